@@ -45,8 +45,13 @@ inline constexpr int kIdNo = 7;
 
 /// The answer a box gives when the person just confirms it (its default button).
 int DefaultButton(unsigned style);
-/// The answer of the Escape key: Cancel where the box has one, else nothing (0).
+/// The answer of the Escape key: Cancel where the box has one, OK for an OK-only box, else
+/// nothing (0: the key does not close the box).
 int EscapeButton(unsigned style);
+/// The buttons of a style, left to right (1 to 3 mb::kId values).
+std::vector<int> Buttons(unsigned style);
+/// The English label of a button ("OK", "Cancel", "Yes", ...).
+std::string_view ButtonLabel(int id);
 } // namespace mb
 
 /// Beep kinds for MessageBeep.
@@ -56,6 +61,15 @@ inline constexpr unsigned kStop = 0x0010;
 inline constexpr unsigned kQuestion = 0x0020;
 inline constexpr unsigned kExclamation = 0x0030;
 } // namespace beep
+
+/// A box or window text as a person reads it: UTF-8 with plain line feeds for the CR LF breaks.
+std::string DisplayText(std::string_view ansi);
+
+/// The next handle of a 16-bit counter: 1, 2, ... and 1 again after 0xFFFF (0 is never a window).
+inline WindowHandle NextWindowHandle(WindowHandle& last) {
+    last = static_cast<WindowHandle>(last == 0xFFFF ? 1 : last + 1);
+    return last;
+}
 
 class UserInterface {
 public:
@@ -76,12 +90,21 @@ public:
 /// terminal and takes the default button otherwise. The main window counts as closed at once.
 class ConsoleUserInterface : public UserInterface {
 public:
+    /// Reads answers from `inFd` and writes boxes to `errFd` (standard input and error by default).
+    explicit ConsoleUserInterface(int inFd = 0, int errFd = 2) : in_(inFd), err_(errFd) {}
+
     int MessageBox(WindowHandle owner, std::string_view text, std::string_view caption,
                    unsigned style) override;
     void MessageBeep(unsigned kind) override;
     void SetMainWindowText(WindowHandle window, std::string_view text) override;
     WindowHandle CreateMainWindow(std::string_view caption) override;
     void RunMainWindow(WindowHandle window) override;
+
+private:
+    void Write(std::string_view utf8) const;
+    int in_;
+    int err_;
+    WindowHandle lastHandle_ = 0;
 };
 
 /// For tests: records everything and answers boxes from a list (the default button once the list
@@ -101,6 +124,7 @@ public:
     std::deque<int> answers;
     std::vector<std::string> mainWindows; ///< captions of the main windows created
     int runs = 0;
+    WindowHandle lastHandle = 0; ///< handle of the last main window created (1, 2, ...)
 
     int MessageBox(WindowHandle owner, std::string_view text, std::string_view caption,
                    unsigned style) override;
@@ -114,5 +138,11 @@ public:
 /// display is present (DISPLAY or WAYLAND_DISPLAY) and its module loads, else the console. The
 /// Qt module (libqv97_qtui.so) is loaded only here, so a console run never loads Qt.
 std::unique_ptr<UserInterface> MakeUserInterface();
+
+/// The file name of the Qt module and the C function it exports: it returns a new back end owned by
+/// the caller, or null when no display can be used. The module stays loaded until the process ends.
+inline constexpr const char* kQtModuleFile = "libqv97_qtui.so";
+inline constexpr const char* kQtModuleFactory = "qv97_qtui_create_v1";
+using QtModuleFactory = UserInterface* (*)();
 
 } // namespace qv97::platform
