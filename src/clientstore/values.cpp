@@ -1,9 +1,7 @@
 /** @file values.cpp Conversion of the 6-byte real to and from double. */
 #include "clientstore/values.h"
 
-#include <cfenv>
 #include <cmath>
-#include <limits>
 
 namespace qv97 {
 

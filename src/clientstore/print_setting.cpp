@@ -1,0 +1,72 @@
+/** @file print_setting.cpp Reading "T1FromTP1" of the suite's initialisation file. */
+#include "clientstore/print_setting.h"
+
+#include <ini.h>
+#include <strings.h>
+
+#include <cstdlib>
+
+#include "platform/files.h"
+
+namespace qv97 {
+
+std::string WindowsDirectory() {
+    if (const char* dir = std::getenv("QV97_WINDIR"); dir != nullptr && *dir != '\0') {
+        return dir;
+    }
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
+        return std::string(xdg) + "/qv97";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : ".") + "/.config/qv97";
+}
+
+namespace {
+struct Lookup {
+    std::string value;
+    bool found = false;
+};
+
+int OnEntry(void* user, const char* section, const char* name, const char* value) {
+    auto* lookup = static_cast<Lookup*>(user);
+    // Profile sections and keys are found whatever the case of their letters; the first
+    // occurrence of the key wins.
+    if (!lookup->found && strcasecmp(section, "PRINT_TP1") == 0 &&
+        strcasecmp(name, "T1FromTP1") == 0) {
+        lookup->value = value;
+        lookup->found = true;
+    }
+    return 1;
+}
+
+/// The profile value as an integer the way the suite converts it: the text (at most three
+/// characters, as its 4-byte buffer holds) must be a whole decimal number, else it counts as 0.
+int ProfileInteger(std::string text) {
+    text = text.substr(0, 3);
+    if (text.empty()) {
+        return 0;
+    }
+    std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size()) {
+        return 0;
+    }
+    for (std::size_t k = i; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') {
+            return 0;
+        }
+    }
+    return std::atoi(text.c_str());
+}
+} // namespace
+
+bool LoadPrintCmdT1FromTP1(std::string_view windowsDirectory) {
+    const std::string path =
+        platform::ResolvePath(std::string(windowsDirectory) + "\\tavrel7.ini");
+    Lookup lookup;
+    if (ini_parse(path.c_str(), OnEntry, &lookup) < 0) {
+        return false; // no initialisation file: the setting is off
+    }
+    return lookup.found && ProfileInteger(lookup.value) == 1;
+}
+
+} // namespace qv97

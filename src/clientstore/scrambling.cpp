@@ -1,0 +1,70 @@
+/** @file scrambling.cpp Scrambling of text values and of the password. */
+#include "clientstore/scrambling.h"
+
+#include <chrono>
+#include <random>
+
+namespace qv97 {
+
+namespace {
+constexpr std::size_t kAlphaMax = 32;
+constexpr unsigned char kPasswordMask = 0x1F;
+} // namespace
+
+bool IsModelClientNumber(std::string_view NoClient) {
+    return NoClient.find("MODEL1") != std::string_view::npos ||
+           NoClient.find("MODEL2") != std::string_view::npos;
+}
+
+std::string CoderAlpha(std::string_view StrForCoding, std::uint8_t RandCode,
+                       std::string_view NoClient) {
+    std::string text(StrForCoding.substr(0, kAlphaMax));
+    if (RandCode == 0 || IsModelClientNumber(NoClient)) {
+        return text;
+    }
+    for (char& ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        ch = static_cast<char>(static_cast<unsigned char>((c ^ RandCode) + RandCode));
+    }
+    return text;
+}
+
+std::string DecoderAlpha(std::string_view StrForDecoding, std::uint8_t RandCode,
+                         std::string_view NoClient) {
+    std::string text(StrForDecoding.substr(0, kAlphaMax));
+    if (RandCode == 0 || IsModelClientNumber(NoClient)) {
+        return text;
+    }
+    for (char& ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        ch = static_cast<char>(static_cast<unsigned char>(c - RandCode) ^ RandCode);
+    }
+    return text;
+}
+
+std::string EncryptDecryptPswd(std::string_view MotPasse) {
+    std::string out(MotPasse);
+    for (char& ch : out) {
+        ch = static_cast<char>(static_cast<unsigned char>(ch) ^ kPasswordMask);
+    }
+    return out;
+}
+
+std::uint8_t Rand(std::uint8_t previous) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::mt19937 gen(static_cast<std::mt19937::result_type>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    for (;;) {
+        const auto code = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(1, 255)(gen));
+        if (code != previous) {
+            return code;
+        }
+    }
+}
+
+void RightTrim(std::string& champs) {
+    const auto last = champs.find_last_not_of(' ');
+    champs.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+} // namespace qv97

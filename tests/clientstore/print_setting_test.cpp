@@ -1,0 +1,70 @@
+/** @file print_setting_test.cpp The print-command setting of the suite's initialisation file. */
+#include "clientstore/print_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace qv97 {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrintSettingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "qv97iniXXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Write(const std::string& name, const std::string& content) {
+        std::ofstream(dir / name) << content;
+    }
+    fs::path dir;
+};
+
+TEST_F(PrintSettingTest, OnlyTheIntegerOneTurnsItOn) {
+    struct Case {
+        std::string content;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"[PRINT_TP1]\nT1FromTP1=1\n", true},
+        {"[print_tp1]\nt1fromtp1 = 1\n", true},
+        {"[OTHER]\nx=2\n[PRINT_TP1]\nT1FromTP1=1\n", true},
+        {"[PRINT_TP1]\nT1FromTP1=2\n", false},
+        {"[PRINT_TP1]\nT1FromTP1=on\n", false},
+        {"[PRINT_TP1]\nT1FromTP1=\n", false},
+        {"[PRINT_TP1]\nOther=1\n", false},
+        {"[PRINT_T1]\nT1FromTP1=1\n", false},
+        {"[PRINT_TP1]\nT1FromTP1=1abc\n", false}, // "1ab" does not convert
+        {"[PRINT_TP1]\nT1FromTP1=0001\n", false}, // only "000" fits the buffer
+    };
+    for (const auto& c : cases) {
+        Write("tavrel7.ini", c.content);
+        EXPECT_EQ(LoadPrintCmdT1FromTP1(dir.string()), c.expected) << c.content;
+    }
+}
+
+TEST_F(PrintSettingTest, MissingFileIsOffAndNameCaseDoesNotMatter) {
+    EXPECT_FALSE(LoadPrintCmdT1FromTP1(dir.string()));
+    EXPECT_FALSE(LoadPrintCmdT1FromTP1((dir / "missing").string()));
+    Write("TAVREL7.INI", "[PRINT_TP1]\nT1FromTP1=1\n");
+    EXPECT_TRUE(LoadPrintCmdT1FromTP1(dir.string()));
+}
+
+TEST(WindowsDirectory, ComesFromTheSettingFirst) {
+    setenv("QV97_WINDIR", "/tmp/qv97-windir", 1);
+    EXPECT_EQ(WindowsDirectory(), "/tmp/qv97-windir");
+    unsetenv("QV97_WINDIR");
+    setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
+    EXPECT_EQ(WindowsDirectory(), "/tmp/xdg/qv97");
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
+} // namespace qv97
