@@ -1,7 +1,6 @@
 /** @file client_model.cpp Allocation, selection and clearing of the client tables. */
 #include "clientstore/client_model.h"
 
-
 namespace qv97 {
 
 namespace {
@@ -116,7 +115,9 @@ void InitTabF9(ClientModel& c) {
     ClearFlags(*c.TabF9Tp1);
 }
 
-void InitFlag(ClientModel& c) { c.FlagMulti.fill(false); }
+void InitFlag(ClientModel& c) {
+    c.FlagMulti.fill(false);
+}
 
 void InitTableTransfert(ClientModel& c, bool keep) {
     for (auto& sel : c.TransSel->items) {

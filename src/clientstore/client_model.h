@@ -3,20 +3,20 @@
  * the current-return selection (TypDeclar, N, A, TableOver, CJ, SP). */
 #pragma once
 
+#include "clientstore/values.h"
+
 #include <array>
 #include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "clientstore/values.h"
-
 namespace qv97 {
 
-inline constexpr int kPersons = 2;           ///< row 1 the taxpayer, row 2 the spouse
-inline constexpr int kNumericFields = 5261;  ///< numeric (and override) field numbers 1..5261
-inline constexpr int kAlphaFields = 743;     ///< text field numbers 1..743
-inline constexpr int kFormNumbers = 255;     ///< form numbers 1..255
+inline constexpr int kPersons = 2;          ///< row 1 the taxpayer, row 2 the spouse
+inline constexpr int kNumericFields = 5261; ///< numeric (and override) field numbers 1..5261
+inline constexpr int kAlphaFields = 743;    ///< text field numbers 1..743
+inline constexpr int kFormNumbers = 255;    ///< form numbers 1..255
 inline constexpr int kTransferSelections = 124;
 /// The page window: numeric slots CteBN+1..CteBN+460 and text slots CteBA+1..CteBA+70 show one
 /// page of a multipage form; they are never written to the table records of a client file.

@@ -10,7 +10,8 @@ void ArrangerNom(std::string& Nom) {
     if (Nom.size() < 9) {
         Nom.resize(9, ' ');
     }
-    const bool allBlank = std::all_of(Nom.begin(), Nom.begin() + 9, [](char c) { return c == ' '; });
+    const bool allBlank =
+        std::all_of(Nom.begin(), Nom.begin() + 9, [](char c) { return c == ' '; });
     for (std::size_t i = allBlank ? 0 : 1; i < 9; ++i) {
         if (Nom[i] == ' ') {
             Nom[i] = '_';

@@ -11,7 +11,9 @@ namespace qv97 {
 /// nine are blank). Operates on the first nine characters in place.
 void ArrangerNom(std::string& Nom);
 /// Same operation, kept under its own name for last year's files.
-inline void ArrangerNomLastYear(std::string& Nom) { ArrangerNom(Nom); }
+inline void ArrangerNomLastYear(std::string& Nom) {
+    ArrangerNom(Nom);
+}
 
 /// The file name of a client number: eight characters, ".", the ninth character, the product
 /// letter ("M" for edition code M, else "J") and the year digit ('7' this year, '6' last year).

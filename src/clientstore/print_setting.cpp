@@ -1,12 +1,11 @@
 /** @file print_setting.cpp Reading "T1FromTP1" of the suite's initialisation file. */
 #include "clientstore/print_setting.h"
 
-#include <ini.h>
-#include <strings.h>
+#include "platform/files.h"
 
 #include <cstdlib>
-
-#include "platform/files.h"
+#include <ini.h>
+#include <strings.h>
 
 namespace qv97 {
 
@@ -60,8 +59,7 @@ int ProfileInteger(std::string text) {
 } // namespace
 
 bool LoadPrintCmdT1FromTP1(std::string_view windowsDirectory) {
-    const std::string path =
-        platform::ResolvePath(std::string(windowsDirectory) + "\\tavrel7.ini");
+    const std::string path = platform::ResolvePath(std::string(windowsDirectory) + "\\tavrel7.ini");
     Lookup lookup;
     if (ini_parse(path.c_str(), OnEntry, &lookup) < 0) {
         return false; // no initialisation file: the setting is off

@@ -55,7 +55,8 @@ std::uint8_t Rand(std::uint8_t previous) {
     std::mt19937 gen(static_cast<std::mt19937::result_type>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     for (;;) {
-        const auto code = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(1, 255)(gen));
+        const auto code =
+            static_cast<std::uint8_t>(std::uniform_int_distribution<int>(1, 255)(gen));
         if (code != previous) {
             return code;
         }

@@ -15,19 +15,24 @@ public:
     /// Builds the translation tables for the given OEM code page (850 by default). A code page
     /// that the system cannot convert falls back to 850.
     explicit CodePage(int oemCodePage = 850);
-    /// The OEM code page named by QV97_OEM_CODEPAGE, or 850.
+    /// The OEM code page named by QV97_OEM_CODEPAGE (its number, e.g. 437), or 850 when the
+    /// variable is unset or not a positive number.
     static CodePage FromEnvironment();
 
+    /// The code page the tables were built for (850 after a fallback).
     [[nodiscard]] int OemCodePage() const { return oem_; }
 
-    /// Length-preserving conversions; a character without counterpart becomes the nearest
-    /// look-alike the system offers, or "?" when there is none.
+    /// Length-preserving conversions; bytes 0 to 127 stay as they are. A character without
+    /// counterpart becomes the one-character look-alike the system offers (a box-drawing line
+    /// becomes "-", "|" or "+"), or "?" when there is none. The five bytes that Windows-1252
+    /// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become "?".
     [[nodiscard]] std::string OemToAnsi(std::string_view text) const;
     [[nodiscard]] std::string AnsiToOem(std::string_view text) const;
     [[nodiscard]] char OemToAnsi(char c) const;
     [[nodiscard]] char AnsiToOem(char c) const;
 
-    /// For display: Windows-1252 to UTF-8 and back (unrepresentable characters become "?").
+    /// For display: Windows-1252 to UTF-8 and back. The undefined bytes show as "?"; a character
+    /// that Windows-1252 lacks, or malformed UTF-8 (one "?" per bad byte), becomes "?".
     [[nodiscard]] static std::string AnsiToUtf8(std::string_view ansi);
     [[nodiscard]] static std::string Utf8ToAnsi(std::string_view utf8);
 

@@ -31,23 +31,42 @@ inline constexpr std::uint16_t kFileNotOpenForInput = 104;
 inline constexpr std::uint16_t kFileNotOpenForOutput = 105;
 inline constexpr std::uint16_t kWriteProtected = 150;
 inline constexpr std::uint16_t kDriveNotReady = 152;
+inline constexpr std::uint16_t kDeviceWriteFault = 160;
 inline constexpr std::uint16_t kHardwareFailure = 162;
+inline constexpr std::uint16_t kInsufficientMemory = 203;
 } // namespace status
 
-/// Maps an errno value onto the status codes above.
+/// Maps an errno value onto the status codes above. ENOENT gives 2 (file not found); the
+/// operations turn it into 3 themselves when the directory of the name is missing. EROFS gives
+/// 150 (write-protected), EIO 162 (hardware failure) outside reads and writes, and an errno
+/// without a closer meaning 162 as well.
 std::uint16_t StatusFromErrno(int err);
+/// The status of a failed read: EIO is a disk read error (100), the rest as StatusFromErrno.
+std::uint16_t ReadStatusFromErrno(int err);
+/// The status of a failed write, flush or close: ENOSPC, EDQUOT and EFBIG are a full disk
+/// (101), EIO a device write fault (160), the rest as StatusFromErrno.
+std::uint16_t WriteStatusFromErrno(int err);
 
-/// A DOS name with "\" or "/" separators in the host's form ("/" only; a drive letter is kept as
-/// a plain component).
+/// A DOS name with "\" or "/" separators in the host's form: "/" only, a run of separators made
+/// one (a trailing separator is kept); a drive letter is kept as a plain component.
 std::string NormalizePath(std::string_view dosPath);
 
 /// The path on disk for a name of the suite: the exact name when it exists, otherwise each
 /// component looked up without regard to the case of its letters. A component that cannot be
-/// found is kept as given, so the result also names a file that is about to be created.
+/// found is kept as given, so the result also names a file that is about to be created; so are
+/// the components after it. Letters compare without case in ASCII only; when several entries
+/// differ only by case, the first in byte order wins.
 std::string ResolvePath(std::string_view dosPath);
 
-/// DOS wildcard match of one 8.3 name: "?" matches one character or nothing at the end of the
-/// name or extension part, "*" the rest of that part; letters compare without case.
+/// DOS wildcard match of one name: the pattern and the name are each split into a name part and
+/// an extension part at their last dot (a leading dot belongs to the name part, so ".x" is a name
+/// without extension; a name without a dot has an empty extension), and the parts are matched
+/// separately. "?" matches one character, or nothing once the part of the name is used up (so
+/// "????????" matches one to eight characters); "*" matches the rest of its part, whatever its
+/// length, and what follows "*" in that part of the pattern is ignored; other characters
+/// compare without case (ASCII). A pattern without a dot matches only names without extension
+/// ("*" is "*." as on DOS); "*.*" matches every name. Names longer than 8.3 on disk match only
+/// where the pattern reaches: "????????.NOT" does not match "ABCDEFGHI.NOT", "*.NOT" does.
 bool MatchDosWildcard(std::string_view pattern, std::string_view name);
 
 struct DirEntry {
@@ -75,15 +94,25 @@ public:
     void SetPending(std::uint16_t status); ///< keeps an earlier pending error
     void ClearPending() { pending_ = 0; }
 
-    /// Every entry (directories and hidden entries included) of the directory of `pattern` whose
-    /// name matches its last component, in a stable (name) order. Sets status 3 when the directory
-    /// is missing; an empty result with an existing directory leaves status 2.
+    /// Every entry (directories and hidden entries included, "." and ".." not) of the directory of
+    /// `pattern` whose name matches its last component (MatchDosWildcard), sorted by name in byte
+    /// order. The directory is found without regard to case. Sets status 3 when the directory is
+    /// missing; an empty result with an existing directory leaves status 2. A pattern ending in a
+    /// separator, or whose last component is "." or "..", names that directory itself.
     std::vector<DirEntry> FindFiles(std::string_view pattern);
-    bool Exists(std::string_view dosPath);          ///< any entry matches; status cleared after
+    /// Whether any entry matches the possibly wildcarded name. It looks even while a status is
+    /// pending, and leaves no status pending afterwards (an earlier pending status is dropped too).
+    bool Exists(std::string_view dosPath);
+    /// Deletes one file (no wildcards); a directory gives status 5.
     void Erase(std::string_view dosPath);
+    /// Renames or moves a file or directory on one disk. An existing target is not replaced
+    /// (status 5), except by the entry itself (a change of case only); another disk gives 17.
     void Rename(std::string_view from, std::string_view to);
+    /// Creates one directory; an existing entry of that name gives status 5.
     void MakeDirectory(std::string_view dosPath);
-    /// The first line of a text file (without its line end), or nothing with the status set.
+    /// The first line of a text file, without its line end (CR, LF or the end-of-file byte 26
+    /// ends it), cut to `maxLength` characters; an empty file gives an empty line. Nothing, with
+    /// the status set, when the file cannot be read.
     std::optional<std::string> ReadFirstLine(std::string_view dosPath, std::size_t maxLength);
     /// The process's current directory.
     static std::string CurrentDirectory();
@@ -92,13 +121,20 @@ public:
 
 private:
     friend class BinaryFile;
-    bool Blocked() const { return pending_ != 0; }
-    /// Consumes the fault plan for a write of `bytes`; false when the write must fail.
-    bool AllowWrite(std::size_t bytes, std::size_t& allowed);
+    [[nodiscard]] bool Blocked() const { return pending_ != 0; }
+    /// Consumes the fault plan for one write call of `bytes`: how many of them may go to disk.
+    /// Fewer than `bytes` means the write fails with status 101 after writing that many.
+    std::size_t AllowWrite(std::size_t bytes);
+    /// Sets the status of an operation on `path` that failed with `err`; ENOENT becomes 3 when
+    /// the directory of `path` is missing.
+    void SetPendingForPath(int err, const std::string& path);
     std::uint16_t pending_ = 0;
 };
 
 /// An untyped file (record size 1) or a file of fixed-size records, opened and closed explicitly.
+/// Every operation does nothing while a status is pending, except Close, which always releases
+/// the file (it sets no status then). An operation on a file that is not open gives 103, a write
+/// to a file opened read-only 105, an open without a name 102.
 class BinaryFile {
 public:
     BinaryFile(FileServices& files, std::size_t recordSize);
@@ -112,28 +148,44 @@ public:
     [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
     [[nodiscard]] std::size_t RecordSize() const { return recordSize_; }
 
-    void Reset(bool readOnly = true); ///< opens an existing file at its start
-    void Rewrite();                   ///< creates the file, truncating an existing one
+    /// Opens an existing file at its start (a file already open is closed first); a directory
+    /// gives status 5.
+    void Reset(bool readOnly = true);
+    void Rewrite(); ///< creates the file for reading and writing, truncating an existing one
     void Close();
 
-    /// Reads one record; a short read leaves status 100 and returns false.
+    /// Reads one record; a short read (the end of the file included) leaves status 100 and
+    /// returns false.
     bool Read(void* record);
     /// Writes one record; a short write leaves status 101.
     void Write(const void* record);
-    /// Reads up to `count` records; returns how many were read whole.
+    /// Reads up to `count` records; returns how many were read whole. Meeting the end of the file
+    /// is not an error; the position stays on the record after the last one read whole.
     std::size_t BlockRead(void* buffer, std::size_t count);
     /// Writes `count` records; returns how many were written whole (short: status 101).
     std::size_t BlockWrite(const void* buffer, std::size_t count);
 
+    /// Moves to a record; beyond the end is allowed (a write there extends the file), a negative
+    /// record gives status 12 (EINVAL).
     void Seek(std::int64_t record);
-    [[nodiscard]] std::int64_t FilePos();
-    [[nodiscard]] std::int64_t FileSize(); ///< in whole records
-    [[nodiscard]] bool Eof();
-    void SeekEnd();
+    [[nodiscard]] std::int64_t FilePos(); ///< in records; 0 when it cannot be told
+    [[nodiscard]] std::int64_t FileSize(); ///< in whole records; 0 when it cannot be told
+    [[nodiscard]] bool Eof(); ///< true also when it cannot be told, so read loops end
+    void SeekEnd();           ///< to the end of the file, for appending
     /// Flushes written data to the disk (fsync).
     void Flush();
 
 private:
+    /// Sets 103 and returns false when the file is not open or a status is pending.
+    bool Usable();
+    /// Writes `bytes` with the fault plan applied; returns how many went to disk.
+    std::size_t WriteBytes(const void* data, std::size_t bytes);
+    /// Reads up to `bytes` until the end of the file; returns how many came, sets the status on
+    /// an error.
+    std::size_t ReadBytes(void* data, std::size_t bytes);
+    void Open(int flags);
+    void Release();
+
     FileServices& files_;
     std::size_t recordSize_;
     std::string name_;

@@ -117,9 +117,7 @@ TEST_F(ClientModelTest, InitTabOverLeavesQuebecOverridesWithoutAQuebecReturn) {
 
 TEST_F(ClientModelTest, InitTableTransfertKeepsTheSelectionsOnRequest) {
     auto& sel = (*c.TransSel)[124];
-    const auto fill = [&] {
-        sel = TypTransfert{true, 2, 3, 71, 4321, Real48::FromDouble(12.5)};
-    };
+    const auto fill = [&] { sel = TypTransfert{true, 2, 3, 71, 4321, Real48::FromDouble(12.5)}; };
     fill();
     InitTableTransfert(c, true);
     EXPECT_FALSE(sel.AltQPressed);

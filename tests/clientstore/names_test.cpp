@@ -2,7 +2,6 @@
 #include "clientstore/names.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace qv97 {
@@ -16,14 +15,11 @@ TEST(ClientFileName, FollowsTheNamingRule) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"MODEL1   ", ' ', '7', "MODEL1__._J7"},
-        {"MODEL1   ", 'J', '6', "MODEL1__._J6"},
-        {"AB CD    ", 'J', '7', "AB_CD___._J7"},
-        {"123456789", 'J', '7', "12345678.9J7"},
-        {"123456789", 'M', '7', "12345678.9M7"},
-        {"         ", 'J', '7', "________._J7"},
+        {"MODEL1   ", ' ', '7', "MODEL1__._J7"}, {"MODEL1   ", 'J', '6', "MODEL1__._J6"},
+        {"AB CD    ", 'J', '7', "AB_CD___._J7"}, {"123456789", 'J', '7', "12345678.9J7"},
+        {"123456789", 'M', '7', "12345678.9M7"}, {"         ", 'J', '7', "________._J7"},
         {" 23      ", 'J', '7', " 23_____._J7"}, // a leading blank stays unless all are blank
-        {"ABC", 'J', '7', "ABC_____._J7"},         // short numbers are padded first
+        {"ABC", 'J', '7', "ABC_____._J7"},       // short numbers are padded first
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ClientFileName(c.number, c.edition, c.year), c.expected) << c.number;

@@ -1,11 +1,10 @@
 /** @file print_setting_test.cpp The print-command setting of the suite's initialisation file. */
 #include "clientstore/print_setting.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace qv97 {

@@ -2,7 +2,6 @@
 #include "clientstore/scrambling.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace qv97 {
@@ -69,8 +68,8 @@ TEST(RightTrim, RemovesTrailingBlanksOnly) {
     struct Case {
         std::string in, out;
     };
-    for (const auto& c : {Case{"abc   ", "abc"}, Case{"         ", ""}, Case{"", ""},
-                          Case{"  a b  ", "  a b"}}) {
+    for (const auto& c :
+         {Case{"abc   ", "abc"}, Case{"         ", ""}, Case{"", ""}, Case{"  a b  ", "  a b"}}) {
         std::string s = c.in;
         RightTrim(s);
         EXPECT_EQ(s, c.out);

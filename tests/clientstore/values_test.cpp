@@ -1,9 +1,8 @@
 /** @file values_test.cpp The 6-byte real and the length-prefixed string. */
 #include "clientstore/values.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace qv97 {
@@ -20,12 +19,9 @@ TEST(Real48, KnownEncodings) {
         Real48 bytes;
     };
     const std::vector<Case> cases = {
-        {1.0, Bytes(0x81, 0, 0, 0, 0, 0)},
-        {-1.0, Bytes(0x81, 0, 0, 0, 0, 0x80)},
-        {2.0, Bytes(0x82, 0, 0, 0, 0, 0)},
-        {0.5, Bytes(0x80, 0, 0, 0, 0, 0)},
-        {1.5, Bytes(0x81, 0, 0, 0, 0, 0x40)},
-        {10.0, Bytes(0x84, 0, 0, 0, 0, 0x20)},
+        {1.0, Bytes(0x81, 0, 0, 0, 0, 0)},    {-1.0, Bytes(0x81, 0, 0, 0, 0, 0x80)},
+        {2.0, Bytes(0x82, 0, 0, 0, 0, 0)},    {0.5, Bytes(0x80, 0, 0, 0, 0, 0)},
+        {1.5, Bytes(0x81, 0, 0, 0, 0, 0x40)}, {10.0, Bytes(0x84, 0, 0, 0, 0, 0x20)},
         {0.0, Bytes(0, 0, 0, 0, 0, 0)},
     };
     for (const auto& c : cases) {
