@@ -1,0 +1,50 @@
+/** @file client_store.h The client file store of one run: the client it loads and saves, its
+ * page lists, the reporting it goes through, the directories and settings it works with, and the
+ * reader's and writer's working state. */
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "clientstore/client_model.h"
+#include "messages/reporting.h"
+#include "multipage/forms.h"
+#include "multipage/page_store.h"
+
+namespace qv97 {
+
+/// The suite's product code when QV97_PRODUCT_CODE does not name one.
+inline constexpr char kDefaultProductCode = 'Q';
+/// The product code of this run: the first character of QV97_PRODUCT_CODE, or the default.
+char ProductCodeFromEnvironment();
+
+struct ClientStore {
+    ClientStore(messages::Reporting& reporting, ClientModel& model, PageStore& pageStore)
+        : rep(reporting), client(model), pages(pageStore) {}
+
+    messages::Reporting& rep; ///< platform, language, CurrentFile
+    ClientModel& client;
+    PageStore& pages;
+
+    // Settings of the suite.
+    char ProductCode = kDefaultProductCode; ///< client files must carry it
+    std::string WindowsDir;                 ///< holds "\tavrel7.ini"
+
+    // Directories set by the conversion driver.
+    std::string ExecutePath; ///< the host's directory (its parameter file and "tmp")
+    std::string SwapFile;    ///< ExecutePath followed by "\tmp\": notes and working files
+    /// True while last year's client is being read: file names then take the year digit 6.
+    bool Conversion = false;
+
+    // Working state of the reader and the writer.
+    std::uint16_t Result = 0; ///< status of the current load or save, 0 = no error
+    char TypDuRecord = 0;     ///< kind of the record being read or written
+    bool SaveRecordNum = false;
+    bool SaveRecordAlp = false;
+    bool EndLoad = false;
+    Forms RecDest{};         ///< the page being assembled by the reader
+    std::uint8_t NoForm = 0; ///< form of the pages being read or written
+    std::int32_t NoPage = 0; ///< page number being written
+};
+
+} // namespace qv97
