@@ -67,4 +67,9 @@ bool LoadPrintCmdT1FromTP1(std::string_view windowsDirectory) {
     return lookup.found && ProfileInteger(lookup.value) == 1;
 }
 
+void RightTrim(std::string& champs) {
+    const auto last = champs.find_last_not_of(' ');
+    champs.erase(last == std::string::npos ? 0 : last + 1);
+}
+
 } // namespace qv97

@@ -15,4 +15,7 @@ std::string WindowsDirectory();
 /// values. A missing file, section or key, or any other value, gives false. Read at every call.
 bool LoadPrintCmdT1FromTP1(std::string_view windowsDirectory);
 
+/// Removes the trailing blanks of a text in place; a text of blanks only becomes empty.
+void RightTrim(std::string& champs);
+
 } // namespace qv97

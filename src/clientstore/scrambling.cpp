@@ -63,9 +63,4 @@ std::uint8_t Rand(std::uint8_t previous) {
     }
 }
 
-void RightTrim(std::string& champs) {
-    const auto last = champs.find_last_not_of(' ');
-    champs.erase(last == std::string::npos ? 0 : last + 1);
-}
-
 } // namespace qv97

@@ -28,7 +28,4 @@ std::string EncryptDecryptPswd(std::string_view MotPasse);
 /// code `previous`, so that every save of a file scrambles differently from the last one.
 std::uint8_t Rand(std::uint8_t previous);
 
-/// Removes the trailing blanks of a text in place.
-void RightTrim(std::string& champs);
-
 } // namespace qv97

@@ -65,5 +65,17 @@ TEST(WindowsDirectory, ComesFromTheSettingFirst) {
     unsetenv("XDG_CONFIG_HOME");
 }
 
+TEST(RightTrim, RemovesTrailingBlanksOnly) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const auto& c :
+         {Case{"abc   ", "abc"}, Case{"         ", ""}, Case{"", ""}, Case{"  a b  ", "  a b"}}) {
+        std::string s = c.in;
+        RightTrim(s);
+        EXPECT_EQ(s, c.out);
+    }
+}
+
 } // namespace
 } // namespace qv97

@@ -64,17 +64,5 @@ TEST(Rand, DrawsNonZeroCodesThatDifferFromThePreviousOne) {
     EXPECT_GT(seen.size(), 100u);
 }
 
-TEST(RightTrim, RemovesTrailingBlanksOnly) {
-    struct Case {
-        std::string in, out;
-    };
-    for (const auto& c :
-         {Case{"abc   ", "abc"}, Case{"         ", ""}, Case{"", ""}, Case{"  a b  ", "  a b"}}) {
-        std::string s = c.in;
-        RightTrim(s);
-        EXPECT_EQ(s, c.out);
-    }
-}
-
 } // namespace
 } // namespace qv97

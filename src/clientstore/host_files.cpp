@@ -1,0 +1,123 @@
+/** @file host_files.cpp Client file paths, the model directory, the host's parameter file and
+ * the deletion of the host's working files. */
+#include "clientstore/host_files.h"
+
+#include "clientstore/names.h"
+#include "clientstore/print_setting.h"
+#include "messages/error_reporting.h"
+#include "multipage/page_store.h"
+#include "multipage/utilities.h"
+
+#include <cstdlib>
+
+namespace qv97 {
+
+namespace {
+constexpr std::size_t kParamLength = 100;
+constexpr std::size_t kModelPathLength = 255;
+constexpr std::string_view kModelConfig = "FJ7TPMOD.CFG";
+} // namespace
+
+char ProductCodeFromEnvironment() {
+    const char* code = std::getenv("QV97_PRODUCT_CODE");
+    return (code != nullptr && *code != '\0') ? *code : kDefaultProductCode;
+}
+
+std::string CompFileName(const ClientStore& s, std::string_view Path, std::string_view FileName) {
+    return std::string(Path) + ClientFile(FileName, s.client.ParamAt(11), s.Conversion);
+}
+
+std::string CompFileNameLastYear(const ClientStore& s, std::string_view Path,
+                                 std::string_view FileName) {
+    return std::string(Path) + ClientFileLastYear(FileName, s.client.ParamAt(11));
+}
+
+std::string ModelFile(const ClientModel& c) {
+    return c.ParamAt(41) == '2' ? "MODEL2   " : "MODEL1   ";
+}
+
+void PathPourClientModel(ClientStore& s, std::string& CheminModel) {
+    auto& files = s.rep.sys.files;
+    if (s.client.ParamAt(10) == 'Y' && ExistFichier(files, kModelConfig)) {
+        auto line = files.ReadFirstLine(kModelConfig, kModelPathLength);
+        files.ClearPending();
+        if (line.has_value()) {
+            RightTrim(*line);
+            if (!line->empty()) {
+                CheminModel = WithTrailingSeparator(*line);
+                return;
+            }
+        }
+        // An unreadable or empty configuration file leaves the standard model directory.
+    }
+    CheminModel = s.ExecutePath + "\\DATA\\";
+}
+
+void EraseTMPFiles(ClientStore& s, std::string_view FileMask) {
+    auto& files = s.rep.sys.files;
+    s.Result = 0;
+    const auto matches = files.FindFiles(s.SwapFile + std::string(FileMask));
+    // A search that finds nothing (or no directory) is not an error of the deletion.
+    files.ClearPending();
+    for (const auto& entry : matches) {
+        files.Erase(entry.path);
+        messages::CheckFileWarning(s.rep, entry.path, s.Result);
+        if (s.Result != 0) {
+            return;
+        }
+    }
+}
+
+void EraseLstFiles(ClientStore& s) {
+    auto& files = s.rep.sys.files;
+    for (const char* name : {"prnlst1.lst", "prnlstp1.lst"}) {
+        const std::string path = s.SwapFile + name;
+        if (ExistFichier(files, path)) {
+            files.Erase(path);
+            files.ClearPending();
+        }
+    }
+}
+
+void EraseAllTMPFiles(ClientStore& s) {
+    const auto erase = [&s](std::string_view mask) {
+        EraseTMPFiles(s, mask);
+        return s.Result == 0;
+    };
+    if (!erase("buffer.TMP") || !erase("noclient.TMP") || !erase("statust1.TMP")) {
+        return;
+    }
+    DetruitToutPtrMultipage(s.pages, s.client);
+    if (!erase("???1.DTA") || !erase("???2.DTA") || !erase("????????.NOT")) {
+        return;
+    }
+    if (s.client.HasQuebecReturn() && !erase("CLIENT.TM?")) {
+        return;
+    }
+    EraseLstFiles(s);
+}
+
+std::string ParamFileName(std::string_view ExecutePath) {
+    return std::string(ExecutePath) + "\\INFO97.PRM";
+}
+
+std::uint16_t IOParam(ClientStore& s, int CodeOpr) {
+    if (CodeOpr != 1) {
+        return 0;
+    }
+    auto& files = s.rep.sys.files;
+    auto line = files.ReadFirstLine(ParamFileName(s.ExecutePath), kParamLength);
+    const std::uint16_t status = files.IoResult();
+    if (status != 0 || !line.has_value()) {
+        return status != 0 ? status : platform::status::kDiskRead;
+    }
+    std::string param = line->substr(0, kParamLength);
+    param.resize(kParamLength, ' ');
+    if (param[7] != 'F') {
+        param[7] = 'A';
+    }
+    s.client.Param = param;
+    return 0;
+}
+
+} // namespace qv97

@@ -1,0 +1,44 @@
+/** @file host_files.h Where the client file store finds its files: client file paths, the model
+ * directory, the host's parameter file and the host's working files deleted before a load. */
+#pragma once
+
+#include "clientstore/client_store.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv97 {
+
+/// Path followed by this year's file name of a client (year digit 6 while Conversion is set).
+std::string CompFileName(const ClientStore& s, std::string_view Path, std::string_view FileName);
+/// Path followed by last year's file name of a client.
+std::string CompFileNameLastYear(const ClientStore& s, std::string_view Path,
+                                 std::string_view FileName);
+
+/// The model client of this run: "MODEL2   " when Param position 41 is '2', else "MODEL1   ".
+std::string ModelFile(const ClientModel& c);
+
+/// The directory of the model clients: the first line of FJ7TPMOD.CFG in the current directory
+/// when Param position 10 is 'Y' and that file can be read, else ExecutePath followed by
+/// "\DATA\". The result always ends with a separator.
+void PathPourClientModel(ClientStore& s, std::string& CheminModel);
+
+/// Deletes every entry of SwapFile matching FileMask, each delete checked; the first error stops
+/// the deletions and stays in Result.
+void EraseTMPFiles(ClientStore& s, std::string_view FileMask);
+/// Deletes the two print list files of SwapFile when they exist; errors are not reported.
+void EraseLstFiles(ClientStore& s);
+/// The host's working files of the previous client, deleted after the client file was opened,
+/// with every page list emptied on the way; any error stops the sequence with Result set.
+void EraseAllTMPFiles(ClientStore& s);
+
+/// Reads the host's parameter file ExecutePath\INFO97.PRM into Param (CodeOpr 1): its first line,
+/// at most 100 characters, padded with blanks to 100; position 8 is forced to 'A' unless it is
+/// 'F'. Returns the I/O status, 0 when the file was read; Param is unchanged on failure.
+std::uint16_t IOParam(ClientStore& s, int CodeOpr);
+
+/// The host's parameter file of a host directory.
+std::string ParamFileName(std::string_view ExecutePath);
+
+} // namespace qv97
