@@ -70,8 +70,8 @@ std::string ResolvePath(std::string_view dosPath);
 bool MatchDosWildcard(std::string_view pattern, std::string_view name);
 
 struct DirEntry {
-    std::string name;     ///< the entry's name as it is on disk
-    std::string path;     ///< the directory's resolved path followed by the name
+    std::string name; ///< the entry's name as it is on disk
+    std::string path; ///< the directory's resolved path followed by the name
     bool isDirectory = false;
     std::uint64_t size = 0;
 };
@@ -168,10 +168,10 @@ public:
     /// Moves to a record; beyond the end is allowed (a write there extends the file), a negative
     /// record gives status 12 (EINVAL).
     void Seek(std::int64_t record);
-    [[nodiscard]] std::int64_t FilePos(); ///< in records; 0 when it cannot be told
+    [[nodiscard]] std::int64_t FilePos();  ///< in records; 0 when it cannot be told
     [[nodiscard]] std::int64_t FileSize(); ///< in whole records; 0 when it cannot be told
-    [[nodiscard]] bool Eof(); ///< true also when it cannot be told, so read loops end
-    void SeekEnd();           ///< to the end of the file, for appending
+    [[nodiscard]] bool Eof();              ///< true also when it cannot be told, so read loops end
+    void SeekEnd();                        ///< to the end of the file, for appending
     /// Flushes written data to the disk (fsync).
     void Flush();
 

@@ -1,0 +1,234 @@
+/** @file codepage.cpp Translation tables between the OEM code page of the data files and
+ * Windows-1252, built with the system's iconv, and Windows-1252 to UTF-8 for display. */
+#include "platform/codepage.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <iconv.h>
+#include <optional>
+
+namespace qv97::platform {
+
+namespace {
+
+constexpr int kDefaultOemCodePage = 850;
+
+/// One iconv conversion, closed when it goes out of scope.
+class Converter {
+public:
+    Converter(const std::string& to, const std::string& from)
+        : cd_(::iconv_open(to.c_str(), from.c_str())) {}
+    ~Converter() {
+        if (Valid()) {
+            ::iconv_close(cd_);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    [[nodiscard]] bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    /// The single byte that `byte` becomes, or nothing when it has no one-byte counterpart.
+    std::optional<std::uint8_t> Convert(std::uint8_t byte) const {
+        if (!Valid()) {
+            return std::nullopt;
+        }
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        char in = static_cast<char>(byte);
+        char out[8];
+        char* inPtr = &in;
+        char* outPtr = out;
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        const std::size_t rc = ::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+        if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof out - outLeft != 1) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint8_t>(out[0]);
+    }
+
+private:
+    iconv_t cd_;
+};
+
+/// The table from one single-byte character set to another: bytes 0..127 stay as they are; a
+/// byte above them becomes its counterpart, else the one-byte look-alike that iconv's
+/// transliteration offers, else "?". Returns false when the system cannot convert between the
+/// two at all.
+bool BuildTable(const std::string& to, const std::string& from,
+                std::array<std::uint8_t, 256>& table) {
+    const Converter exact(to, from);
+    if (!exact.Valid()) {
+        return false;
+    }
+    const Converter lookAlike(to + "//TRANSLIT", from);
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        if (b < 128) {
+            table[b] = byte;
+            continue;
+        }
+        auto mapped = exact.Convert(byte);
+        if (!mapped) {
+            mapped = lookAlike.Convert(byte);
+        }
+        table[b] = mapped.value_or(static_cast<std::uint8_t>('?'));
+    }
+    return true;
+}
+
+std::string OemName(int codePage) {
+    return "CP" + std::to_string(codePage);
+}
+
+/// Unicode code points of Windows-1252 bytes 0x80..0x9F; 0 marks the five bytes the code page
+/// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D), which are shown and kept as "?". Every other
+/// byte is the code point of the same number.
+constexpr std::array<char32_t, 32> kAnsiHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80..87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,      // 88..8F
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90..97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178, // 98..9F
+};
+
+char32_t AnsiToCodePoint(std::uint8_t byte) {
+    if (byte >= 0x80 && byte < 0xA0) {
+        const char32_t cp = kAnsiHigh[byte - 0x80];
+        return cp == 0 ? U'?' : cp;
+    }
+    return byte;
+}
+
+/// The Windows-1252 byte of a code point, or "?".
+char CodePointToAnsi(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        return static_cast<char>(cp);
+    }
+    for (std::size_t i = 0; i < kAnsiHigh.size(); ++i) {
+        if (kAnsiHigh[i] == cp && cp != 0) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return '?';
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+/// Decodes the UTF-8 sequence at the start of `text` and removes it; a malformed or overlong
+/// sequence, a surrogate or a value beyond U+10FFFF yields U+FFFD and removes one byte.
+char32_t TakeCodePoint(std::string_view& text) {
+    const auto lead = static_cast<std::uint8_t>(text.front());
+    std::size_t length = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+        text.remove_prefix(1);
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        cp = lead & 0x07;
+    }
+    bool valid = length != 0 && text.size() >= length;
+    for (std::size_t i = 1; valid && i < length; ++i) {
+        const auto next = static_cast<std::uint8_t>(text[i]);
+        valid = (next & 0xC0) == 0x80;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = valid && cp >= kMinimum[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    text.remove_prefix(valid ? length : 1);
+    return valid ? cp : U'\uFFFD';
+}
+
+} // namespace
+
+CodePage::CodePage(int oemCodePage) : oem_(oemCodePage) {
+    if (!BuildTable("CP1252", OemName(oem_), oemToAnsi_) ||
+        !BuildTable(OemName(oem_), "CP1252", ansiToOem_)) {
+        oem_ = kDefaultOemCodePage;
+        if (!BuildTable("CP1252", OemName(oem_), oemToAnsi_) ||
+            !BuildTable(OemName(oem_), "CP1252", ansiToOem_)) {
+            // No conversion modules on this system: keep ASCII and mark everything else.
+            for (unsigned b = 0; b < 256; ++b) {
+                const auto byte = static_cast<std::uint8_t>(b < 128 ? b : '?');
+                oemToAnsi_[b] = byte;
+                ansiToOem_[b] = byte;
+            }
+        }
+    }
+}
+
+CodePage CodePage::FromEnvironment() {
+    const char* value = std::getenv("QV97_OEM_CODEPAGE");
+    int codePage = kDefaultOemCodePage;
+    if (value != nullptr) {
+        const std::string_view text(value);
+        int parsed = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        if (ec == std::errc() && end == text.data() + text.size() && parsed > 0) {
+            codePage = parsed;
+        }
+    }
+    return CodePage(codePage);
+}
+
+std::string CodePage::OemToAnsi(std::string_view text) const {
+    std::string out(text);
+    for (char& c : out) {
+        c = OemToAnsi(c);
+    }
+    return out;
+}
+
+std::string CodePage::AnsiToOem(std::string_view text) const {
+    std::string out(text);
+    for (char& c : out) {
+        c = AnsiToOem(c);
+    }
+    return out;
+}
+
+char CodePage::OemToAnsi(char c) const {
+    return static_cast<char>(oemToAnsi_[static_cast<std::uint8_t>(c)]);
+}
+
+char CodePage::AnsiToOem(char c) const {
+    return static_cast<char>(ansiToOem_[static_cast<std::uint8_t>(c)]);
+}
+
+std::string CodePage::AnsiToUtf8(std::string_view ansi) {
+    std::string out;
+    out.reserve(ansi.size() * 2);
+    for (const char c : ansi) {
+        AppendUtf8(out, AnsiToCodePoint(static_cast<std::uint8_t>(c)));
+    }
+    return out;
+}
+
+std::string CodePage::Utf8ToAnsi(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        out.push_back(CodePointToAnsi(TakeCodePoint(utf8)));
+    }
+    return out;
+}
+
+} // namespace qv97::platform

@@ -1,0 +1,705 @@
+/** @file files.cpp File services on a POSIX disk: DOS names found without regard to case,
+ * wildcard search, record files and the pending status of the last file operation. */
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv97::platform {
+
+namespace {
+
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldCase(x) == FoldCase(y);
+           });
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+/// The directory that holds `path` ("." for a bare name).
+std::string ParentOf(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+/// Calls `visit(entry)` for every entry of an open directory but "." and ".."; returns the errno
+/// of a failed read, or 0.
+template <typename Visit>
+int ForEachEntry(DIR* dir, Visit&& visit) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            return errno;
+        }
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            visit(name);
+        }
+    }
+}
+
+/// The entry of `dir` whose name equals `name` without regard to case (the first in byte order
+/// when there are several), or nothing.
+std::optional<std::string> FindNoCase(const std::string& dir, std::string_view name) {
+    const DirHandle handle(::opendir(dir.c_str()));
+    if (!handle) {
+        return std::nullopt;
+    }
+    std::optional<std::string> best;
+    ForEachEntry(handle.get(), [&](std::string_view entry) {
+        if (EqualNoCase(entry, name) && (!best || entry < *best)) {
+            best = std::string(entry);
+        }
+    });
+    return best;
+}
+
+/// A name split into its name and extension parts at the last dot; a leading dot belongs to
+/// the name part.
+struct NameParts {
+    std::string_view name;
+    std::string_view ext;
+};
+
+NameParts SplitName(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) {
+        return {name, {}};
+    }
+    return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+/// One part of a DOS pattern against one part of a name. The pattern walks the name one
+/// position at a time as in the fixed-width directory entries of DOS: "?" takes any character
+/// or a blank past the end, "*" the rest.
+bool MatchPart(std::string_view pattern, std::string_view name) {
+    for (const char p : pattern) {
+        if (p == '*') {
+            return true;
+        }
+        if (p == '?') {
+            if (!name.empty()) {
+                name.remove_prefix(1);
+            }
+            continue;
+        }
+        if (name.empty() || FoldCase(p) != FoldCase(name.front())) {
+            return false;
+        }
+        name.remove_prefix(1);
+    }
+    return name.empty();
+}
+
+struct SearchResult {
+    std::vector<DirEntry> entries;
+    std::uint16_t status = status::kOk;
+};
+
+DirEntry MakeEntry(int dirFd, std::string_view name, const std::string& prefix) {
+    DirEntry entry;
+    entry.name = std::string(name);
+    entry.path = prefix + entry.name;
+    struct stat st {};
+    if (::fstatat(dirFd, entry.name.c_str(), &st, 0) == 0 ||
+        ::fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.isDirectory = S_ISDIR(st.st_mode);
+        entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    }
+    return entry;
+}
+
+/// The find-first and find-next of DOS in one call: every matching entry and the status the
+/// search leaves.
+SearchResult SearchEntries(std::string_view pattern) {
+    SearchResult result;
+    std::string path = NormalizePath(pattern);
+    // A trailing separator names the directory itself: look it up in its parent.
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    if (path.empty()) {
+        result.status = status::kFileNotFound;
+        return result;
+    }
+    if (path == "/") {
+        result.entries.push_back({"/", "/", true, 0});
+        return result;
+    }
+    const auto slash = path.rfind('/');
+    const std::string dirPart = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string namePattern = path.substr(dirPart.size());
+    const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
+    const std::string dir = prefix.empty() ? "." : prefix;
+
+    if (namePattern == "." || namePattern == "..") {
+        if (IsDirectory(prefix + namePattern)) {
+            result.entries.push_back({namePattern, prefix + namePattern, true, 0});
+        } else {
+            result.status = status::kPathNotFound;
+        }
+        return result;
+    }
+
+    const DirHandle handle(::opendir(dir.c_str()));
+    if (!handle) {
+        const int err = errno;
+        result.status = err == ENOENT ? status::kPathNotFound : StatusFromErrno(err);
+        return result;
+    }
+    const int dirFd = ::dirfd(handle.get());
+    const int err = ForEachEntry(handle.get(), [&](std::string_view name) {
+        if (MatchDosWildcard(namePattern, name)) {
+            result.entries.push_back(MakeEntry(dirFd, name, prefix));
+        }
+    });
+    std::sort(result.entries.begin(), result.entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    if (err != 0) {
+        result.status = ReadStatusFromErrno(err);
+    } else if (result.entries.empty()) {
+        result.status = status::kFileNotFound;
+    }
+    return result;
+}
+
+} // namespace
+
+std::uint16_t StatusFromErrno(int err) {
+    switch (err) {
+    case 0:
+        return status::kOk;
+    case ENOENT:
+        return status::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return status::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+        return status::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EEXIST:
+    case EISDIR:
+    case ENOTEMPTY:
+    case EBUSY:
+    case ETXTBSY:
+        return status::kAccessDenied;
+    case EBADF:
+        return status::kInvalidHandle;
+    case EINVAL:
+        return status::kInvalidAccessCode;
+    case EXDEV:
+        return status::kNotSameDevice;
+    case EROFS:
+        return status::kWriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return status::kDiskFull;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return status::kDriveNotReady;
+    case ENOMEM:
+        return status::kInsufficientMemory;
+    default:
+        return status::kHardwareFailure;
+    }
+}
+
+std::uint16_t ReadStatusFromErrno(int err) {
+    return err == EIO ? status::kDiskRead : StatusFromErrno(err);
+}
+
+std::uint16_t WriteStatusFromErrno(int err) {
+    return err == EIO ? status::kDeviceWriteFault : StatusFromErrno(err);
+}
+
+std::string NormalizePath(std::string_view dosPath) {
+    std::string path;
+    path.reserve(dosPath.size());
+    for (const char c : dosPath) {
+        const bool separator = c == '\\' || c == '/';
+        if (separator && !path.empty() && path.back() == '/') {
+            continue;
+        }
+        path.push_back(separator ? '/' : c);
+    }
+    return path;
+}
+
+std::string ResolvePath(std::string_view dosPath) {
+    const std::string path = NormalizePath(dosPath);
+    if (path.empty() || EntryExists(path)) {
+        return path;
+    }
+    const bool trailing = path.back() == '/';
+    std::string result = path.front() == '/' ? "/" : "";
+    bool lookUp = true; // false once a component is missing: nothing below it can exist
+    std::size_t start = result.size();
+    while (start < path.size()) {
+        auto end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string_view component(path.data() + start, end - start);
+        std::string candidate = result + std::string(component);
+        if (lookUp && component != "." && component != ".." && !EntryExists(candidate)) {
+            if (auto match = FindNoCase(result.empty() ? "." : result, component)) {
+                candidate = result + *match;
+            } else {
+                lookUp = false;
+            }
+        }
+        result = std::move(candidate) + '/';
+        start = end + 1;
+    }
+    if (!trailing && result.size() > 1) {
+        result.pop_back();
+    }
+    return result;
+}
+
+bool MatchDosWildcard(std::string_view pattern, std::string_view name) {
+    const NameParts p = SplitName(pattern);
+    const NameParts n = SplitName(name);
+    return MatchPart(p.name, n.name) && MatchPart(p.ext, n.ext);
+}
+
+// ---------------------------------------------------------------------------------------------
+// FileServices
+
+std::uint16_t FileServices::IoResult() {
+    const std::uint16_t taken = pending_;
+    pending_ = status::kOk;
+    return taken;
+}
+
+void FileServices::SetPending(std::uint16_t status) {
+    if (pending_ == status::kOk) {
+        pending_ = status;
+    }
+}
+
+void FileServices::SetPendingForPath(int err, const std::string& path) {
+    if (err == ENOENT && !IsDirectory(ParentOf(path))) {
+        SetPending(status::kPathNotFound);
+    } else {
+        SetPending(StatusFromErrno(err));
+    }
+}
+
+std::size_t FileServices::AllowWrite(std::size_t bytes) {
+    if (faults.writesBeforeFailure) {
+        if (*faults.writesBeforeFailure == 0) {
+            return 0;
+        }
+        --*faults.writesBeforeFailure;
+    }
+    if (faults.writeBudget) {
+        const auto allowed =
+            static_cast<std::size_t>(std::min<std::uint64_t>(bytes, *faults.writeBudget));
+        *faults.writeBudget -= allowed;
+        return allowed;
+    }
+    return bytes;
+}
+
+std::vector<DirEntry> FileServices::FindFiles(std::string_view pattern) {
+    if (Blocked()) {
+        return {};
+    }
+    SearchResult result = SearchEntries(pattern);
+    SetPending(result.status);
+    return std::move(result.entries);
+}
+
+bool FileServices::Exists(std::string_view dosPath) {
+    const bool found = !SearchEntries(dosPath).entries.empty();
+    ClearPending();
+    return found;
+}
+
+void FileServices::Erase(std::string_view dosPath) {
+    if (Blocked()) {
+        return;
+    }
+    const std::string path = ResolvePath(dosPath);
+    if (::unlink(path.c_str()) != 0) {
+        SetPendingForPath(errno, path);
+    }
+}
+
+void FileServices::Rename(std::string_view from, std::string_view to) {
+    if (Blocked()) {
+        return;
+    }
+    const std::string source = ResolvePath(from);
+    if (!EntryExists(source)) {
+        SetPendingForPath(ENOENT, source);
+        return;
+    }
+    std::string target = ResolvePath(to);
+    if (target == source) {
+        // The target is the entry itself: at most the case of its name changes.
+        const std::string given = NormalizePath(to);
+        const auto slash = target.rfind('/');
+        target = (slash == std::string::npos ? "" : target.substr(0, slash + 1)) +
+                 given.substr(given.rfind('/') + 1);
+        if (target == source) {
+            return;
+        }
+        if (::rename(source.c_str(), target.c_str()) != 0) {
+            SetPendingForPath(errno, target);
+        }
+        return;
+    }
+    int rc = ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        // A file system without the no-replace rename: check first.
+        if (EntryExists(target)) {
+            errno = EEXIST;
+        } else {
+            rc = ::rename(source.c_str(), target.c_str());
+        }
+    }
+    if (rc != 0) {
+        SetPendingForPath(errno, target);
+    }
+}
+
+void FileServices::MakeDirectory(std::string_view dosPath) {
+    if (Blocked()) {
+        return;
+    }
+    const std::string path = ResolvePath(dosPath);
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        SetPendingForPath(errno, path);
+    }
+}
+
+std::optional<std::string> FileServices::ReadFirstLine(std::string_view dosPath,
+                                                       std::size_t maxLength) {
+    if (Blocked()) {
+        return std::nullopt;
+    }
+    BinaryFile file(*this, 1);
+    file.Assign(dosPath);
+    file.Reset();
+    std::string line;
+    bool ended = false;
+    char buffer[512];
+    while (!ended && !Blocked()) {
+        const std::size_t count = file.BlockRead(buffer, sizeof buffer);
+        for (std::size_t i = 0; i < count && !ended; ++i) {
+            const char c = buffer[i];
+            ended = c == '\r' || c == '\n' || c == '\x1A' || line.size() == maxLength;
+            if (!ended) {
+                line.push_back(c);
+            }
+        }
+        ended = ended || count < sizeof buffer;
+    }
+    file.Close();
+    if (Blocked()) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::string FileServices::CurrentDirectory() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+            return buffer;
+        }
+        if (errno != ERANGE) {
+            return ".";
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// BinaryFile
+
+BinaryFile::BinaryFile(FileServices& files, std::size_t recordSize)
+    : files_(files), recordSize_(recordSize == 0 ? 1 : recordSize) {}
+
+BinaryFile::~BinaryFile() {
+    Release();
+}
+
+void BinaryFile::Assign(std::string_view dosPath) {
+    name_ = std::string(dosPath);
+}
+
+void BinaryFile::Release() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool BinaryFile::Usable() {
+    if (files_.Blocked()) {
+        return false;
+    }
+    if (fd_ < 0) {
+        files_.SetPending(status::kFileNotOpen);
+        return false;
+    }
+    return true;
+}
+
+void BinaryFile::Open(int flags) {
+    if (files_.Blocked()) {
+        return;
+    }
+    if (name_.empty()) {
+        files_.SetPending(status::kFileNotAssigned);
+        return;
+    }
+    Release();
+    const std::string path = ResolvePath(name_);
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        files_.SetPendingForPath(errno, path);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        files_.SetPending(status::kAccessDenied);
+        return;
+    }
+    fd_ = fd;
+    readOnly_ = (flags & O_ACCMODE) == O_RDONLY;
+}
+
+void BinaryFile::Reset(bool readOnly) {
+    Open(readOnly ? O_RDONLY : O_RDWR);
+}
+
+void BinaryFile::Rewrite() {
+    Open(O_RDWR | O_CREAT | O_TRUNC);
+}
+
+void BinaryFile::Close() {
+    if (fd_ < 0) {
+        files_.SetPending(status::kFileNotOpen);
+        return;
+    }
+    const int rc = ::close(fd_);
+    const int err = errno;
+    fd_ = -1;
+    if (rc != 0 && err != EINTR) {
+        files_.SetPending(WriteStatusFromErrno(err));
+    }
+}
+
+std::size_t BinaryFile::ReadBytes(void* data, std::size_t bytes) {
+    auto* out = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::read(fd_, out + done, bytes - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            files_.SetPending(ReadStatusFromErrno(errno));
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+std::size_t BinaryFile::WriteBytes(const void* data, std::size_t bytes) {
+    const auto* in = static_cast<const char*>(data);
+    const std::size_t allowed = files_.AllowWrite(bytes);
+    std::size_t done = 0;
+    while (done < allowed) {
+        const ssize_t n = ::write(fd_, in + done, allowed - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            files_.SetPending(WriteStatusFromErrno(errno));
+            return done;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (done < bytes) {
+        files_.SetPending(status::kDiskFull);
+    }
+    return done;
+}
+
+bool BinaryFile::Read(void* record) {
+    if (!Usable()) {
+        return false;
+    }
+    if (ReadBytes(record, recordSize_) < recordSize_) {
+        files_.SetPending(status::kDiskRead);
+        return false;
+    }
+    return true;
+}
+
+void BinaryFile::Write(const void* record) {
+    if (!Usable()) {
+        return;
+    }
+    if (readOnly_) {
+        files_.SetPending(status::kFileNotOpenForOutput);
+        return;
+    }
+    WriteBytes(record, recordSize_);
+}
+
+std::size_t BinaryFile::BlockRead(void* buffer, std::size_t count) {
+    std::size_t bytes = 0;
+    if (!Usable() || count == 0) {
+        return 0;
+    }
+    if (__builtin_mul_overflow(count, recordSize_, &bytes)) {
+        files_.SetPending(StatusFromErrno(EINVAL));
+        return 0;
+    }
+    const std::size_t done = ReadBytes(buffer, bytes);
+    const std::size_t partial = done % recordSize_;
+    if (partial != 0) {
+        // Leave the position on the record after the last whole one.
+        ::lseek(fd_, -static_cast<off_t>(partial), SEEK_CUR);
+    }
+    return done / recordSize_;
+}
+
+std::size_t BinaryFile::BlockWrite(const void* buffer, std::size_t count) {
+    std::size_t bytes = 0;
+    if (!Usable() || count == 0) {
+        return 0;
+    }
+    if (readOnly_) {
+        files_.SetPending(status::kFileNotOpenForOutput);
+        return 0;
+    }
+    if (__builtin_mul_overflow(count, recordSize_, &bytes)) {
+        files_.SetPending(StatusFromErrno(EINVAL));
+        return 0;
+    }
+    return WriteBytes(buffer, bytes) / recordSize_;
+}
+
+void BinaryFile::Seek(std::int64_t record) {
+    if (!Usable()) {
+        return;
+    }
+    off_t offset = 0;
+    if (record < 0 || __builtin_mul_overflow(record, static_cast<off_t>(recordSize_), &offset)) {
+        files_.SetPending(StatusFromErrno(EINVAL));
+        return;
+    }
+    if (::lseek(fd_, offset, SEEK_SET) < 0) {
+        files_.SetPending(StatusFromErrno(errno));
+    }
+}
+
+std::int64_t BinaryFile::FilePos() {
+    if (!Usable()) {
+        return 0;
+    }
+    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
+    if (offset < 0) {
+        files_.SetPending(StatusFromErrno(errno));
+        return 0;
+    }
+    return offset / static_cast<off_t>(recordSize_);
+}
+
+std::int64_t BinaryFile::FileSize() {
+    if (!Usable()) {
+        return 0;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        files_.SetPending(StatusFromErrno(errno));
+        return 0;
+    }
+    return st.st_size / static_cast<off_t>(recordSize_);
+}
+
+bool BinaryFile::Eof() {
+    if (!Usable()) {
+        return true;
+    }
+    struct stat st {};
+    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
+    if (offset < 0 || ::fstat(fd_, &st) != 0) {
+        files_.SetPending(StatusFromErrno(errno));
+        return true;
+    }
+    return offset >= st.st_size;
+}
+
+void BinaryFile::SeekEnd() {
+    if (!Usable()) {
+        return;
+    }
+    if (::lseek(fd_, 0, SEEK_END) < 0) {
+        files_.SetPending(StatusFromErrno(errno));
+    }
+}
+
+void BinaryFile::Flush() {
+    if (!Usable()) {
+        return;
+    }
+    // Descriptors that cannot be synchronised (pipes, some special files) have nothing to flush.
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+        files_.SetPending(WriteStatusFromErrno(errno));
+    }
+}
+
+} // namespace qv97::platform
