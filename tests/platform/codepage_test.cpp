@@ -1,0 +1,141 @@
+/** @file codepage_test.cpp Tests of the OEM and Windows-1252 translation tables and of the
+ * UTF-8 conversions for display. */
+#include "platform/codepage.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace qv97::platform {
+namespace {
+
+/// Sets QV97_OEM_CODEPAGE for one test and puts the old value back.
+class OemCodePageVariable {
+public:
+    explicit OemCodePageVariable(const char* value) {
+        if (const char* old = std::getenv(kName)) {
+            old_ = old;
+        }
+        if (value != nullptr) {
+            ::setenv(kName, value, 1);
+        } else {
+            ::unsetenv(kName);
+        }
+    }
+    ~OemCodePageVariable() {
+        if (old_) {
+            ::setenv(kName, old_->c_str(), 1);
+        } else {
+            ::unsetenv(kName);
+        }
+    }
+    OemCodePageVariable(const OemCodePageVariable&) = delete;
+    OemCodePageVariable& operator=(const OemCodePageVariable&) = delete;
+
+private:
+    static constexpr const char* kName = "QV97_OEM_CODEPAGE";
+    std::optional<std::string> old_;
+};
+
+std::string AllBytes() {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) {
+        bytes.push_back(static_cast<char>(b));
+    }
+    return bytes;
+}
+
+TEST(CodePageTest, FrenchLettersRoundTripBetweenCp850AndCp1252) {
+    struct Case {
+        const char* letter;
+        char ansi;
+        char oem;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"e acute",      '\xE9', '\x82'},
+        {"c cedilla",    '\xE7', '\x87'},
+        {"E acute",      '\xC9', '\x90'},
+        {"a grave",      '\xE0', '\x85'},
+        {"E grave",      '\xC8', '\xD4'},
+        {"o circumflex", '\xF4', '\x93'},
+        {"C cedilla",    '\xC7', '\x80'},
+    };
+    // clang-format on
+    const CodePage cp850;
+    for (const auto& c : cases) {
+        EXPECT_EQ(cp850.AnsiToOem(c.ansi), c.oem) << c.letter;
+        EXPECT_EQ(cp850.OemToAnsi(c.oem), c.ansi) << c.letter;
+    }
+    EXPECT_EQ(cp850.OemToAnsi("Acc\x8As refus\x82 !"), "Acc\xE8s refus\xE9 !");
+    EXPECT_EQ(cp850.AnsiToOem("\xC9t\xE9 \xE0 Qu\xE9"
+                              "bec"),
+              "\x90t\x82 \x85 Qu\x82"
+              "bec");
+}
+
+TEST(CodePageTest, AsciiStaysAndEveryLatin1CharacterSurvivesTheRoundTrip) {
+    const CodePage cp850;
+    for (int b = 0; b < 128; ++b) {
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(cp850.OemToAnsi(c), c) << b;
+        EXPECT_EQ(cp850.AnsiToOem(c), c) << b;
+    }
+    // Code page 850 holds every character of Windows-1252's upper half from 0xA0 on.
+    for (int b = 0xA0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(cp850.OemToAnsi(cp850.AnsiToOem(c)), c) << b;
+    }
+}
+
+TEST(CodePageTest, ConversionsKeepTheLengthAndMarkWhatHasNoCounterpart) {
+    const CodePage cp850;
+    const std::string bytes = AllBytes();
+    EXPECT_EQ(cp850.OemToAnsi(bytes).size(), 256U);
+    EXPECT_EQ(cp850.AnsiToOem(bytes).size(), 256U);
+    EXPECT_EQ(cp850.OemToAnsi('\xC4'), '-'); // box-drawing line: its look-alike
+    EXPECT_EQ(cp850.OemToAnsi('\xB3'), '|');
+    EXPECT_EQ(cp850.OemToAnsi('\xB0'), '?'); // shade: none
+    EXPECT_EQ(cp850.AnsiToOem('\x80'), '?'); // the euro sign is not in code page 850
+    for (const char undefined : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) {
+        EXPECT_EQ(cp850.AnsiToOem(undefined), '?');
+    }
+}
+
+TEST(CodePageTest, TheEnvironmentChoosesTheOemCodePage) {
+    {
+        const OemCodePageVariable variable("437");
+        const CodePage cp = CodePage::FromEnvironment();
+        EXPECT_EQ(cp.OemCodePage(), 437);
+        EXPECT_EQ(cp.OemToAnsi('\x9B'), '\xA2'); // cent sign in 437, o slash in 850
+        EXPECT_EQ(cp.OemToAnsi('\x82'), '\xE9'); // the two agree on the French letters
+    }
+    EXPECT_EQ(CodePage(850).OemToAnsi('\x9B'), '\xF8');
+    for (const char* invalid : {static_cast<const char*>(nullptr), "", "abc", "850x", "-437", "0",
+                                "99999", "99999999999999999999"}) {
+        const OemCodePageVariable variable(invalid);
+        const CodePage cp = CodePage::FromEnvironment();
+        EXPECT_EQ(cp.OemCodePage(), 850) << (invalid ? invalid : "(unset)");
+        EXPECT_EQ(cp.OemToAnsi('\x9B'), '\xF8');
+    }
+}
+
+TEST(CodePageTest, AnsiTextIsShownInUtf8AndComesBack) {
+    EXPECT_EQ(CodePage::AnsiToUtf8("Acc\xE8s refus\xE9 !"), "Acc\xC3\xA8s refus\xC3\xA9 !");
+    EXPECT_EQ(CodePage::AnsiToUtf8("\x80\x92\x9C"), "\xE2\x82\xAC\xE2\x80\x99\xC5\x93");
+    EXPECT_EQ(CodePage::AnsiToUtf8("\x81"), "?");
+    EXPECT_EQ(CodePage::Utf8ToAnsi("\xC3\x89t\xC3\xA9 \xE2\x82\xAC"), "\xC9t\xE9 \x80");
+    EXPECT_EQ(CodePage::Utf8ToAnsi("\xC5\x82\xF0\x9F\x98\x80"), "??"); // l with stroke, emoji
+    EXPECT_EQ(CodePage::Utf8ToAnsi("a\xC3"), "a?");                    // cut short
+    EXPECT_EQ(CodePage::Utf8ToAnsi("\xC0\xAF"), "??");                 // overlong
+    for (int b = 0; b < 256; ++b) {
+        const std::string c(1, static_cast<char>(b));
+        if (CodePage::AnsiToUtf8(c) != "?") {
+            EXPECT_EQ(CodePage::Utf8ToAnsi(CodePage::AnsiToUtf8(c)), c) << b;
+        }
+    }
+}
+
+} // namespace
+} // namespace qv97::platform

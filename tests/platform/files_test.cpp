@@ -1,0 +1,609 @@
+/** @file files_test.cpp Tests of the file services: status codes, the pending status, the fault
+ * plan, names found without regard to case, DOS wildcard search and record files. */
+#include "platform/files.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qv97::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A fresh directory per test, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "qv97-files-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "mkdtemp failed";
+        }
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    /// The path of `name` inside the directory, with "/" separators.
+    [[nodiscard]] std::string operator/(std::string_view name) const {
+        return path_ + "/" + std::string(name);
+    }
+    /// The same path written the DOS way, with "\" separators.
+    [[nodiscard]] std::string Dos(std::string_view name) const {
+        std::string dos = *this / name;
+        for (char& c : dos) {
+            if (c == '/') {
+                c = '\\';
+            }
+        }
+        return dos;
+    }
+    void Write(std::string_view name, std::string_view content) const {
+        std::ofstream(*this / name, std::ios::binary) << content;
+    }
+    void MakeDir(std::string_view name) const { fs::create_directories(*this / name); }
+    [[nodiscard]] std::string Read(std::string_view name) const {
+        std::ifstream in(*this / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    [[nodiscard]] const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class FilesTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    FileServices files;
+};
+
+std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
+    std::vector<std::string> names;
+    for (const auto& entry : entries) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
+// --- Status codes ------------------------------------------------------------------------------
+
+TEST(StatusFromErrnoTest, MapsTheSystemErrorsOntoTheFileStatusCodes) {
+    struct Case {
+        int err;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {0, 0},       {ENOENT, 2},   {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4},
+        {EACCES, 5},  {EPERM, 5},    {EEXIST, 5},   {EISDIR, 5},       {EBADF, 6},  {EXDEV, 17},
+        {EROFS, 150}, {ENOSPC, 101}, {EDQUOT, 101}, {EFBIG, 101},      {EIO, 162},  {ENXIO, 152},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StatusFromErrno(c.err), c.expected) << "errno " << c.err;
+    }
+    EXPECT_EQ(ReadStatusFromErrno(EIO), status::kDiskRead);
+    EXPECT_EQ(WriteStatusFromErrno(EIO), status::kDeviceWriteFault);
+    EXPECT_EQ(WriteStatusFromErrno(ENOSPC), status::kDiskFull);
+    EXPECT_EQ(ReadStatusFromErrno(ENOENT), status::kFileNotFound);
+}
+
+TEST_F(FilesTest, FailedOperationsLeaveTheStatusOfTheirCause) {
+    dir.MakeDir("SUB");
+    dir.Write("EXISTS.TXT", "x");
+    dir.Write("OTHER.TXT", "y");
+    struct Case {
+        const char* what;
+        std::function<void(FileServices&)> run;
+        std::uint16_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"reset of a missing file",
+         [&](FileServices& f) {
+             BinaryFile file(f, 506);
+             file.Assign(dir.Dos("MISSING._J6"));
+             file.Reset();
+         },
+         status::kFileNotFound},
+        {"reset in a missing directory",
+         [&](FileServices& f) {
+             BinaryFile file(f, 506);
+             file.Assign(dir.Dos("NODIR\\CLIENT._J6"));
+             file.Reset();
+         },
+         status::kPathNotFound},
+        {"rewrite in a missing directory",
+         [&](FileServices& f) {
+             BinaryFile file(f, 506);
+             file.Assign(dir.Dos("NODIR\\CLIENT._J7"));
+             file.Rewrite();
+         },
+         status::kPathNotFound},
+        {"reset of a directory",
+         [&](FileServices& f) {
+             BinaryFile file(f, 1);
+             file.Assign(dir.Dos("SUB"));
+             file.Reset();
+         },
+         status::kAccessDenied},
+        {"reset without a name",
+         [&](FileServices& f) {
+             BinaryFile file(f, 1);
+             file.Reset();
+         },
+         status::kFileNotAssigned},
+        {"read of a file not open",
+         [&](FileServices& f) {
+             BinaryFile file(f, 1);
+             char c = 0;
+             file.Read(&c);
+         },
+         status::kFileNotOpen},
+        {"write to a file opened for reading",
+         [&](FileServices& f) {
+             BinaryFile file(f, 1);
+             file.Assign(dir.Dos("EXISTS.TXT"));
+             file.Reset(true);
+             file.Write("z");
+         },
+         status::kFileNotOpenForOutput},
+        {"erase of a missing file", [&](FileServices& f) { f.Erase(dir.Dos("MISSING.TMP")); },
+         status::kFileNotFound},
+        {"erase in a missing directory", [&](FileServices& f) { f.Erase(dir.Dos("NODIR\\A.TMP")); },
+         status::kPathNotFound},
+        {"erase of a directory", [&](FileServices& f) { f.Erase(dir.Dos("SUB")); },
+         status::kAccessDenied},
+        {"directory that exists", [&](FileServices& f) { f.MakeDirectory(dir.Dos("sub")); },
+         status::kAccessDenied},
+        {"directory in a missing directory",
+         [&](FileServices& f) { f.MakeDirectory(dir.Dos("NODIR\\NEW")); }, status::kPathNotFound},
+        {"rename of a missing file",
+         [&](FileServices& f) { f.Rename(dir.Dos("MISSING"), dir.Dos("NEW")); },
+         status::kFileNotFound},
+        {"rename onto an existing file",
+         [&](FileServices& f) { f.Rename(dir.Dos("EXISTS.TXT"), dir.Dos("other.txt")); },
+         status::kAccessDenied},
+        {"rename into a missing directory",
+         [&](FileServices& f) { f.Rename(dir.Dos("EXISTS.TXT"), dir.Dos("NODIR\\X.TXT")); },
+         status::kPathNotFound},
+        {"first line of a missing file",
+         [&](FileServices& f) { EXPECT_FALSE(f.ReadFirstLine(dir.Dos("FJ7TPMOD.CFG"), 255)); },
+         status::kFileNotFound},
+    };
+    for (const auto& c : cases) {
+        FileServices f;
+        c.run(f);
+        EXPECT_EQ(f.IoResult(), c.expected) << c.what;
+    }
+    // Nothing was replaced or removed by the failures.
+    EXPECT_EQ(dir.Read("EXISTS.TXT"), "x");
+    EXPECT_EQ(dir.Read("OTHER.TXT"), "y");
+    EXPECT_TRUE(fs::is_directory(dir / "SUB"));
+}
+
+/// The status that `run` leaves, run as an unprivileged user: permissions do not stop root, so
+/// root runs it in a child that has given its rights up.
+template <typename Run>
+std::uint16_t StatusWithoutPrivileges(Run run) {
+    if (::geteuid() != 0) {
+        FileServices files;
+        run(files);
+        return files.IoResult();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(255);
+        }
+        FileServices files;
+        run(files);
+        ::_exit(files.IoResult());
+    }
+    int wstatus = 0;
+    ::waitpid(child, &wstatus, 0);
+    return WIFEXITED(wstatus) ? static_cast<std::uint16_t>(WEXITSTATUS(wstatus)) : 0xFFFF;
+}
+
+TEST_F(FilesTest, PermissionDeniedGivesStatus5) {
+    ::chmod(dir.Path().c_str(), 0755);
+    dir.Write("LOCKED.TXT", "x");
+    dir.MakeDir("READONLY");
+    dir.Write("READONLY/KEPT.TXT", "k");
+    ::chmod((dir / "LOCKED.TXT").c_str(), 0);
+    ::chmod((dir / "READONLY").c_str(), 0555);
+    EXPECT_EQ(StatusWithoutPrivileges([&](FileServices& f) {
+                  BinaryFile file(f, 1);
+                  file.Assign(dir / "LOCKED.TXT");
+                  file.Reset();
+              }),
+              status::kAccessDenied);
+    EXPECT_EQ(StatusWithoutPrivileges([&](FileServices& f) {
+                  BinaryFile file(f, 1);
+                  file.Assign(dir / "READONLY/NEW.TXT");
+                  file.Rewrite();
+              }),
+              status::kAccessDenied);
+    EXPECT_EQ(StatusWithoutPrivileges([&](FileServices& f) { f.Erase(dir / "READONLY/KEPT.TXT"); }),
+              status::kAccessDenied);
+    EXPECT_EQ(dir.Read("READONLY/KEPT.TXT"), "k");
+}
+
+// --- The pending status ------------------------------------------------------------------------
+
+TEST_F(FilesTest, TheFirstErrorStaysPendingAndBlocksLaterOperationsUntilTaken) {
+    BinaryFile missing(files, 506);
+    missing.Assign(dir / "MISSING._J6");
+    missing.Reset();
+    EXPECT_EQ(files.Pending(), status::kFileNotFound);
+
+    // While 2 is pending nothing happens: no file is created, no other status replaces it.
+    BinaryFile created(files, 506);
+    created.Assign(dir / "NEW._J7");
+    created.Rewrite();
+    files.MakeDirectory(dir / "NEWDIR");
+    files.Erase(dir / "NODIR/X");
+    EXPECT_FALSE(created.IsOpen());
+    EXPECT_FALSE(fs::exists(dir / "NEW._J7"));
+    EXPECT_FALSE(fs::exists(dir / "NEWDIR"));
+    EXPECT_TRUE(files.FindFiles(dir / "*.*").empty());
+    EXPECT_EQ(files.IoResult(), status::kFileNotFound);
+    EXPECT_EQ(files.IoResult(), status::kOk); // taking it cleared it
+
+    created.Rewrite();
+    EXPECT_TRUE(created.IsOpen());
+    EXPECT_EQ(files.IoResult(), status::kOk);
+}
+
+TEST_F(FilesTest, CloseWhilePendingReleasesTheFileAndKeepsTheStatus) {
+    BinaryFile file(files, 1);
+    file.Assign(dir / "A.TMP");
+    file.Rewrite();
+    files.SetPending(status::kDiskFull);
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(files.IoResult(), status::kDiskFull);
+    file.Close(); // closing twice
+    EXPECT_EQ(files.IoResult(), status::kFileNotOpen);
+}
+
+TEST_F(FilesTest, ExistsLooksWhilePendingAndClearsTheStatus) {
+    dir.Write("A.NOT", "");
+    files.SetPending(status::kFileNotFound);
+    EXPECT_TRUE(files.Exists(dir.Dos("A.NOT")));
+    EXPECT_EQ(files.Pending(), status::kOk);
+    EXPECT_FALSE(files.Exists(dir.Dos("B.NOT")));
+    EXPECT_EQ(files.Pending(), status::kOk);
+    EXPECT_FALSE(files.Exists(dir.Dos("NODIR\\A.NOT")));
+    EXPECT_EQ(files.Pending(), status::kOk);
+}
+
+// --- Short reads and the fault plan ------------------------------------------------------------
+
+TEST_F(FilesTest, AShortRecordReadGivesStatus100) {
+    dir.Write("SHORT._J6", std::string(506 + 10, 'r'));
+    BinaryFile file(files, 506);
+    file.Assign(dir / "SHORT._J6");
+    file.Reset();
+    std::array<char, 506> record{};
+    EXPECT_TRUE(file.Read(record.data()));
+    EXPECT_FALSE(file.Eof()); // ten bytes remain, not a whole record
+    EXPECT_FALSE(file.Read(record.data()));
+    EXPECT_EQ(files.IoResult(), status::kDiskRead);
+    EXPECT_FALSE(file.Read(record.data())); // at the end of the file
+    EXPECT_EQ(files.IoResult(), status::kDiskRead);
+}
+
+TEST_F(FilesTest, BlockReadStopsAtTheEndWithoutError) {
+    dir.Write("NOTE.NOT", std::string(990 + 1, 'n'));
+    BinaryFile file(files, 1);
+    file.Assign(dir / "NOTE.NOT");
+    file.Reset();
+    std::array<char, 495> block{};
+    EXPECT_EQ(file.BlockRead(block.data(), block.size()), 495U);
+    EXPECT_EQ(file.BlockRead(block.data(), block.size()), 495U);
+    EXPECT_EQ(file.BlockRead(block.data(), block.size()), 1U);
+    EXPECT_EQ(file.BlockRead(block.data(), block.size()), 0U);
+    EXPECT_EQ(files.IoResult(), status::kOk);
+
+    // With records larger than one byte, a trailing part record is not counted nor consumed.
+    BinaryFile records(files, 400);
+    records.Assign(dir / "NOTE.NOT");
+    records.Reset();
+    std::vector<char> buffer(400 * 3);
+    EXPECT_EQ(records.BlockRead(buffer.data(), 3), 2U);
+    EXPECT_EQ(records.FilePos(), 2);
+    EXPECT_EQ(files.IoResult(), status::kOk);
+}
+
+TEST_F(FilesTest, AWriteBudgetWritesWhatFitsThenReportsAFullDisk) {
+    files.faults.writeBudget = 1000;
+    BinaryFile file(files, 506);
+    file.Assign(dir / "CLIENT._J7");
+    file.Rewrite();
+    const std::array<char, 506> record{'1'};
+    file.Write(record.data());
+    EXPECT_EQ(files.Pending(), status::kOk);
+    file.Write(record.data());
+    EXPECT_EQ(files.Pending(), status::kDiskFull);
+    file.Write(record.data()); // blocked: nothing more is written
+    file.Close();
+    EXPECT_EQ(files.IoResult(), status::kDiskFull);
+    EXPECT_EQ(fs::file_size(dir / "CLIENT._J7"), 1000U);
+
+    // Block writes are bound by the same budget and say how many records went out whole.
+    files.faults.writeBudget = 506 * 2 + 100;
+    file.Rewrite();
+    const std::vector<char> records(506 * 3, 'b');
+    EXPECT_EQ(file.BlockWrite(records.data(), 3), 2U);
+    file.Close();
+    EXPECT_EQ(files.IoResult(), status::kDiskFull);
+    EXPECT_EQ(fs::file_size(dir / "CLIENT._J7"), 506U * 2 + 100);
+}
+
+TEST_F(FilesTest, WritesBeforeFailureCountsWriteCallsThenFailsEveryWrite) {
+    files.faults.writesBeforeFailure = 2;
+    BinaryFile file(files, 506);
+    file.Assign(dir / "CLIENT._J7");
+    file.Rewrite();
+    const std::vector<char> records(506 * 4, 'w');
+    file.Write(records.data());
+    EXPECT_EQ(file.BlockWrite(records.data(), 4), 4U); // one call, four records
+    EXPECT_EQ(files.Pending(), status::kOk);
+    file.Write(records.data());
+    EXPECT_EQ(files.IoResult(), status::kDiskFull);
+    EXPECT_EQ(file.BlockWrite(records.data(), 1), 0U); // the disk stays failed
+    EXPECT_EQ(files.IoResult(), status::kDiskFull);
+    file.Close();
+    EXPECT_EQ(fs::file_size(dir / "CLIENT._J7"), 506U * 5);
+}
+
+// --- Record files ------------------------------------------------------------------------------
+
+TEST_F(FilesTest, RecordsAreWrittenReadAndSoughtByNumber) {
+    BinaryFile file(files, 506);
+    file.Assign(dir.Dos("CLIENT1__._J7"));
+    file.Rewrite();
+    for (char kind : {'1', 'A', 'E'}) {
+        std::array<char, 506> record{};
+        record.fill(kind);
+        file.Write(record.data());
+    }
+    file.Flush();
+    EXPECT_EQ(file.FileSize(), 3);
+    EXPECT_EQ(file.FilePos(), 3);
+    EXPECT_TRUE(file.Eof());
+    file.Seek(1);
+    std::array<char, 506> record{};
+    ASSERT_TRUE(file.Read(record.data()));
+    EXPECT_EQ(record[0], 'A');
+    EXPECT_EQ(record[505], 'A');
+    EXPECT_EQ(file.FilePos(), 2);
+    EXPECT_FALSE(file.Eof());
+    file.Close();
+    EXPECT_EQ(files.IoResult(), status::kOk);
+
+    // Reopened, read-only, from the start.
+    file.Reset();
+    ASSERT_TRUE(file.Read(record.data()));
+    EXPECT_EQ(record[0], '1');
+    file.Seek(-1);
+    EXPECT_EQ(files.IoResult(), status::kInvalidAccessCode);
+    file.Close();
+}
+
+TEST_F(FilesTest, AnUntypedFileIsAppendedAtItsEnd) {
+    dir.Write("CLIENT1.NOT", "first ");
+    BinaryFile file(files, 1);
+    file.Assign(dir.Dos("client1.not"));
+    file.Reset(false);
+    file.SeekEnd();
+    EXPECT_EQ(file.BlockWrite("second", 6), 6U);
+    file.Close();
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(dir.Read("CLIENT1.NOT"), "first second");
+}
+
+TEST_F(FilesTest, ReadFirstLineEndsAtTheLineEndOrTheLimit) {
+    struct Case {
+        std::string content;
+        std::size_t limit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"C:\\TAVREL\\MODELES\\\r\nsecond line", 255, "C:\\TAVREL\\MODELES\\"},
+        {"unix line\nsecond", 255, "unix line"},
+        {"no line end", 255, "no line end"},
+        {"", 255, ""},
+        {"before\x1A"
+         "after",
+         255, "before"},
+        {"0123456789", 4, "0123"},
+        {std::string(1000, 'p') + "\n", 100, std::string(100, 'p')},
+    };
+    for (const auto& c : cases) {
+        dir.Write("INFO97.PRM", c.content);
+        EXPECT_EQ(files.ReadFirstLine(dir.Dos("info97.prm"), c.limit), c.expected);
+        EXPECT_EQ(files.IoResult(), status::kOk);
+    }
+}
+
+// --- Names on a case-sensitive disk --------------------------------------------------------------
+
+TEST(NormalizePathTest, TurnsDosSeparatorsIntoSlashes) {
+    EXPECT_EQ(NormalizePath("C:\\TAVREL\\INFO97.PRM"), "C:/TAVREL/INFO97.PRM");
+    EXPECT_EQ(NormalizePath("\\host\\\\tmp\\"), "/host/tmp/");
+    EXPECT_EQ(NormalizePath("a/b\\c"), "a/b/c");
+    EXPECT_EQ(NormalizePath(""), "");
+}
+
+TEST_F(FilesTest, NamesAreFoundWhateverTheCaseOfTheirLetters) {
+    dir.MakeDir("Host/tmp");
+    dir.MakeDir("Host/DATA");
+    dir.Write("Host/Info97.prm", "param");
+    dir.Write("Host/DATA/model1__._j7", "");
+    const std::string root = dir.Path();
+    EXPECT_EQ(ResolvePath(dir.Dos("HOST\\INFO97.PRM")), root + "/Host/Info97.prm");
+    EXPECT_EQ(ResolvePath(dir.Dos("host\\data\\MODEL1__._J7")), root + "/Host/DATA/model1__._j7");
+    EXPECT_EQ(ResolvePath(dir.Dos("HOST\\TMP\\")), root + "/Host/tmp/");
+    // A missing name is kept as given, below the part that was found.
+    EXPECT_EQ(ResolvePath(dir.Dos("HOST\\TMP\\CLIENT1.NOT")), root + "/Host/tmp/CLIENT1.NOT");
+    EXPECT_EQ(ResolvePath(dir.Dos("HOST\\NODIR\\Host")), root + "/Host/NODIR/Host");
+
+    // Opening and creating go through the same look-up.
+    EXPECT_EQ(files.ReadFirstLine(dir.Dos("HOST\\INFO97.PRM"), 100), "param");
+    BinaryFile file(files, 1);
+    file.Assign(dir.Dos("HOST\\TMP\\CLIENT1.NOT"));
+    file.Rewrite();
+    file.Close();
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_TRUE(fs::exists(dir / "Host/tmp/CLIENT1.NOT"));
+}
+
+TEST_F(FilesTest, TheExactNameWinsOverOneThatDiffersInCase) {
+    dir.Write("a.not", "lower");
+    dir.Write("A.NOT", "upper");
+    dir.Write("b.Not", "mixed");
+    EXPECT_EQ(ResolvePath(dir / "a.not"), dir / "a.not");
+    EXPECT_EQ(ResolvePath(dir / "A.NOT"), dir / "A.NOT");
+    EXPECT_EQ(ResolvePath(dir / "A.Not"), dir / "A.NOT"); // first in byte order
+    EXPECT_EQ(ResolvePath(dir / "B.NOT"), dir / "b.Not");
+}
+
+TEST_F(FilesTest, EraseAndRenameFindTheirFilesWithoutRegardToCase) {
+    dir.Write("STATUST1.TMP", "s");
+    dir.Write("client1.not", "note");
+    files.Erase(dir.Dos("statust1.TMP"));
+    files.Rename(dir.Dos("CLIENT1.NOT"), dir.Dos("CLIENT1.MOD"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_FALSE(fs::exists(dir / "STATUST1.TMP"));
+    EXPECT_EQ(dir.Read("CLIENT1.MOD"), "note");
+
+    // A change of case only renames the entry itself.
+    files.Rename(dir.Dos("client1.mod"), dir.Dos("Client1.Mod"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(dir.Read("Client1.Mod"), "note");
+    EXPECT_FALSE(fs::exists(dir / "CLIENT1.MOD"));
+}
+
+// --- Wildcards and search ----------------------------------------------------------------------
+
+TEST(MatchDosWildcardTest, MatchesAsDosDoes) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // note files of one to eight characters
+        {"????????.NOT", "A.NOT",         true},
+        {"????????.NOT", "ABCDEFGH.NOT",  true},
+        {"????????.NOT", "ABCDEFGHI.NOT", false},
+        {"????????.NOT", "x.not",         true},
+        {"????????.NOT", "A.NOTE",        false},
+        {"????????.NOT", "A.MOD",         false},
+        {"????????.NOT", "A",             false},
+        // a plain name
+        {"STATUST1.TMP", "statust1.tmp",  true},
+        {"STATUST1.TMP", "STATUST1.TM",   false},
+        {"STATUST1.TMP", "STATUST.TMP",   false},
+        // "?" inside a part takes exactly one character
+        {"???1.DTA",     "ABC1.DTA",      true},
+        {"???1.DTA",     "AB1.DTA",       false},
+        {"???1.DTA",     "ABCD1.DTA",     false},
+        {"???1.DTA",     "ABC2.DTA",      false},
+        {"A?B",          "AXB",           true},
+        {"A?B",          "AB",            false},
+        // "?" at the end of a part also matches nothing
+        {"CLIENT.TM?",   "CLIENT.TMP",    true},
+        {"CLIENT.TM?",   "client.tm",     true},
+        {"CLIENT.TM?",   "CLIENT.TMPX",   false},
+        {"CLIENT.TM?",   "CLIENT",        false},
+        // "*" takes the rest of its part, whatever its length
+        {"*.NOT",        "a.not",         true},
+        {"*.NOT",        "ABCDEFGHI.NOT", true},
+        {"*.NOT",        "A.MOD",         false},
+        {"*.NOT",        "NOT",           false},
+        {"A*B.TXT",      "AXYZ.TXT",      true},   // what follows "*" is ignored
+        {"AB*",          "AB",            true},
+        {"*.*",          "ANY.TXT",       true},
+        {"*.*",          "NOEXT",         true},
+        {"*.*",          ".x",            true},
+        {"*.*",          "archive.tar.gz", true},
+        {"*",            "NOEXT",         true},
+        {"*",            "A.TXT",         false},  // no dot: names without extension only
+        {"*.",           "NOEXT",         true},
+        // a leading dot belongs to the name
+        {"??",           ".x",            true},
+        {"*.NOT",        ".hidden.NOT",   true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(MatchDosWildcard(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+    }
+}
+
+class SearchTest : public FilesTest {
+protected:
+    void SetUp() override {
+        dir.MakeDir("Tmp/SUBDIR.NOT");
+        dir.Write("Tmp/A.NOT", "12345");
+        dir.Write("Tmp/b.not", "");
+        dir.Write("Tmp/ABCDEFGHI.NOT", "");
+        dir.Write("Tmp/C.MOD", "");
+        dir.Write("Tmp/.x", "");
+    }
+};
+
+TEST_F(SearchTest, FindsEveryKindOfEntryInNameOrder) {
+    const auto notes = files.FindFiles(dir.Dos("TMP\\????????.NOT"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(Names(notes), (std::vector<std::string>{"A.NOT", "SUBDIR.NOT", "b.not"}));
+    ASSERT_EQ(notes.size(), 3U);
+    EXPECT_EQ(notes[0].path, dir / "Tmp/A.NOT");
+    EXPECT_EQ(notes[0].size, 5U);
+    EXPECT_FALSE(notes[0].isDirectory);
+    EXPECT_TRUE(notes[1].isDirectory);
+
+    EXPECT_EQ(
+        Names(files.FindFiles(dir.Dos("tmp\\*.*"))),
+        (std::vector<std::string>{".x", "A.NOT", "ABCDEFGHI.NOT", "C.MOD", "SUBDIR.NOT", "b.not"}));
+    EXPECT_EQ(Names(files.FindFiles(dir.Dos("tmp\\*.NOT"))),
+              (std::vector<std::string>{"A.NOT", "ABCDEFGHI.NOT", "SUBDIR.NOT", "b.not"}));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+}
+
+TEST_F(SearchTest, AMissDistinguishesAMissingDirectoryFromNoMatch) {
+    EXPECT_TRUE(files.FindFiles(dir.Dos("TMP\\???1.DTA")).empty());
+    EXPECT_EQ(files.IoResult(), status::kFileNotFound);
+    EXPECT_TRUE(files.FindFiles(dir.Dos("NODIR\\*.*")).empty());
+    EXPECT_EQ(files.IoResult(), status::kPathNotFound);
+}
+
+TEST_F(SearchTest, ExistsCountsDirectoriesAndHiddenEntries) {
+    EXPECT_TRUE(files.Exists(dir.Dos("TMP")));
+    EXPECT_TRUE(files.Exists(dir.Dos("tmp\\")));
+    EXPECT_TRUE(files.Exists(dir.Dos("TMP\\SUBDIR.NOT")));
+    EXPECT_TRUE(files.Exists(dir.Dos("TMP\\??"))); // only ".x" is that short
+    EXPECT_TRUE(files.Exists(dir.Dos("TMP\\.")));
+    EXPECT_TRUE(files.Exists(dir.Dos("TMP\\C.MO?")));
+    EXPECT_FALSE(files.Exists(dir.Dos("TMP\\CLIENT.TM?")));
+    EXPECT_FALSE(files.Exists(dir.Dos("TMP\\ABCDEFGHI")));
+    EXPECT_EQ(files.Pending(), status::kOk);
+}
+
+} // namespace
+} // namespace qv97::platform
