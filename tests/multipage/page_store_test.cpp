@@ -265,6 +265,15 @@ TEST_F(PageStoreTest, DetruitOnNothingClearsTheHeadOfTheForm) {
     EXPECT_NE(HeadNamed("Fed0721"), nullptr);
 }
 
+TEST_F(PageStoreTest, DetruitHandedAnotherFormsListLeavesNoHeadOnFreedPages) {
+    TypFormsPtr other = AddPages(72, '1', 2);
+    AddPages(71, '1', 2);
+    DetruitPtrMultipage(store, client, other, 71, '1');
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(HeadNamed("Fed0711"), nullptr);
+    EXPECT_EQ(HeadNamed("Fed0721"), nullptr); // its pages are gone: the head does not dangle
+}
+
 TEST_F(PageStoreTest, DetruitActsOnTheCurrentPersonsHead) {
     client.SetPerson(2);
     TypFormsPtr spouse = AddPages(71, '3', 2);
