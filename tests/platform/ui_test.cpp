@@ -196,7 +196,7 @@ TEST(ConsoleUserInterface, AsksAtATerminal) {
         ConsoleUserInterface ui(tty.slave, err.fds[1]);
         tty.Type(c.typed);
         EXPECT_EQ(ui.MessageBox(0, "Question", "Tavrel", c.style), c.expected);
-        EXPECT_NE(err.Drain().find("[Y]es"), std::string::npos) << "buttons listed";
+        EXPECT_NE(err.Drain().find("(Enter: "), std::string::npos) << "buttons listed";
     }
 }
 
@@ -227,28 +227,31 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(UserInterfaceFactory, ConsoleIsForcedAndLoadsNoQt) {
-    EXPECT_EXIT(
-        {
-            EnvGuard env;
-            env.Set("QV97_UI", "console").Set("DISPLAY", ":0").Set("QT_QPA_PLATFORM", "offscreen");
-            auto ui = MakeUserInterface();
-            const bool console = dynamic_cast<ConsoleUserInterface*>(ui.get()) != nullptr;
-            std::exit(console && !QtLoaded() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
-TEST_F(UserInterfaceFactory, NoDisplayMeansConsole) {
-    EXPECT_EXIT(
-        {
-            EnvGuard env;
-            env.Set("QV97_UI", nullptr).Set("DISPLAY", nullptr).Set("WAYLAND_DISPLAY", nullptr);
-            auto ui = MakeUserInterface();
-            const bool console = dynamic_cast<ConsoleUserInterface*>(ui.get()) != nullptr;
-            std::exit(console && !QtLoaded() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+TEST_F(UserInterfaceFactory, ConsoleRunsLoadNoQt) {
+    struct Case {
+        const char* what;
+        const char* choice;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"console forced on a display", "console", ":0"},
+        {"no display", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                EnvGuard env;
+                env.Set("QV97_UI", c.choice)
+                    .Set("DISPLAY", c.display)
+                    .Set("WAYLAND_DISPLAY", nullptr)
+                    .Set("QT_QPA_PLATFORM", "offscreen");
+                auto ui = MakeUserInterface();
+                const bool console = dynamic_cast<ConsoleUserInterface*>(ui.get()) != nullptr;
+                std::exit(console && !QtLoaded() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(UserInterfaceFactory, GuiWithoutAnyDisplayFallsBackToTheConsoleWithOneLine) {
