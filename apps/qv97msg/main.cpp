@@ -1,0 +1,126 @@
+/** @file main.cpp qv97msg: makes the message file FJ7TEMSG.IFX from a readable UTF-8 source of
+ * bilingual messages, or prints the source of an existing message file. The source format is
+ * described in messages/message_builder.h and by --help. */
+#include "messages/message_builder.h"
+#include "platform/codepage.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: qv97msg [--codepage N] SOURCE OUTPUT
+       qv97msg [--codepage N] --dump MESSAGEFILE
+       qv97msg --help
+
+Builds a message file (163-byte records, texts in the OEM code page) from SOURCE, a UTF-8 text
+of blocks, one per message:
+
+    # a comment; blank lines are ignored
+    [12] type=5
+    fr=Remplacer le fichier ~ ?{159}Confirmation
+    en=Replace the file ~ ?{159}Confirmation
+
+  [n]        starts message n (1 to 32767); numbers may come in any order, and a number left
+             out becomes an empty record of type 10, which shows nothing.
+  type=t     the message's ErrorType, 0 to 255 (0 when left out): 0, 2-4 OK box with a sound,
+             1 title of the main window, 5 Yes/No, 6 OK/Cancel, 7-8 Yes/No/Cancel, 9 Yes/No
+             with a sound, 10 and above nothing.
+  fr= en=    the French and English texts, exactly as written up to the end of the line, at
+             most 80 bytes each once converted.
+  In a text: ^ the first one is not shown; ~ where the caller's text goes; {n} the byte n of
+  the file as it is (decimal, 0 to 255, not converted): {159} separates the message from its
+  own caption, {123} is a literal "{".
+
+Texts go from UTF-8 to the Windows code page and then to the OEM code page N (default: the
+QV97_OEM_CODEPAGE environment variable, else 850). --dump prints the source of MESSAGEFILE,
+which builds the same file again.
+)";
+
+bool ReadWhole(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+int Fail(const std::string& what) {
+    std::cerr << "qv97msg: " << what << "\n";
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::optional<int> oemCodePage;
+    bool dump = false;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--dump") {
+            dump = true;
+        } else if (arg == "--codepage" && i + 1 < argc) {
+            const std::string value = argv[++i];
+            int cp = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), cp);
+            if (ec != std::errc() || end != value.data() + value.size() || cp <= 0) {
+                return Fail("--codepage needs a code page number, not \"" + value + "\"");
+            }
+            oemCodePage = cp;
+        } else if (!arg.empty() && arg.front() == '-') {
+            std::cerr << "qv97msg: unknown option " << arg << "\n" << kUsage;
+            return 2;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != (dump ? 1U : 2U)) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const qv97::platform::CodePage codepage = oemCodePage
+                                                  ? qv97::platform::CodePage(*oemCodePage)
+                                                  : qv97::platform::CodePage::FromEnvironment();
+
+    std::string input;
+    if (!ReadWhole(files[0], input)) {
+        return Fail("cannot read " + files[0] + ": " + std::strerror(errno));
+    }
+    if (dump) {
+        std::cout << qv97::messages::FormatMessageSource(
+            std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()), codepage);
+        return 0;
+    }
+
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes =
+            qv97::messages::BuildMessageFile(qv97::messages::ParseMessageSource(input), codepage);
+    } catch (const std::invalid_argument& e) {
+        return Fail(files[0] + ": " + e.what());
+    }
+    std::ofstream out(files[1], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        return Fail("cannot write " + files[1] + ": " + std::strerror(errno));
+    }
+    return 0;
+}

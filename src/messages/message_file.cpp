@@ -1,0 +1,218 @@
+/** @file message_file.cpp Reading a numbered message from the message file, preparing its text and
+ * showing it as its record asks. */
+#include "messages/message_file.h"
+
+#include "messages/error_reporting.h"
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace qv97::messages {
+
+namespace {
+
+/// Gives a string back its value of entry when the scope ends, however it ends.
+class Restore {
+public:
+    explicit Restore(std::string& target) : target_(target), saved_(target) {}
+    ~Restore() { target_ = saved_; }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+private:
+    std::string& target_;
+    std::string saved_;
+};
+
+/// Reads record `number` of the message file named by `path`. The caller's pending file status is
+/// neither taken nor in the way: it is put aside during the read and pending again afterwards.
+TypErrorRecord ReadRecord(platform::FileServices& files, const std::string& path,
+                          std::int16_t number) {
+    const std::uint16_t callerStatus = files.Pending();
+    files.ClearPending();
+    TypErrorRecord record;
+    std::uint16_t status = 0;
+    {
+        platform::BinaryFile file(files, sizeof(TypErrorRecord));
+        file.Assign(path);
+        file.Reset(true);
+        status = files.IoResult();
+        if (status == 0) {
+            // Number 0 or below lies before the first record: the read meets no record there.
+            if (number < 1 || number > file.FileSize()) {
+                status = platform::status::kDiskRead;
+            } else {
+                file.Seek(number - 1);
+                file.Read(&record);
+                status = files.IoResult();
+            }
+            file.Close();
+            files.ClearPending(); // a failing close of a file only read loses nothing
+        }
+    }
+    files.SetPending(callerStatus);
+    if (status != 0) {
+        throw FatalRuntimeError(status, platform::ResolvePath(path), number);
+    }
+    return record;
+}
+
+} // namespace
+
+std::string_view Trim(std::string_view text) {
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+unsigned MsgTypeStyle(MsgType typeMsg) {
+    using namespace platform::mb;
+    switch (typeMsg) {
+    case MsgType::YesNoCancel:
+        return kTaskModal | kIconQuestion | kYesNoCancel; // 0x2023
+    case MsgType::YesNo:
+        return kTaskModal | kIconQuestion | kYesNo; // 0x2024
+    case MsgType::OkCancel:
+        return kTaskModal | kIconExclamation | kOkCancel; // 0x2031
+    case MsgType::Ok:
+        break;
+    }
+    return kTaskModal | kIconExclamation | kOk; // 0x2030
+}
+
+FatalRuntimeError::FatalRuntimeError(std::uint16_t status, std::string path, std::int16_t number)
+    : std::runtime_error("runtime error " + std::to_string(status) + ": cannot read message " +
+                         std::to_string(number) + " from message file " + path),
+      code(status), file(std::move(path)), messageNumber(number) {}
+
+void TFicMessage::ExtractMessage(Reporting& r, std::int16_t MessageNumber, std::string& StMessage,
+                                 std::uint8_t* PtrMessageType) const {
+    const std::string st = StMessage;
+    r.CurrentFile = r.ProgPath + std::string(MsgErrorFile);
+    const TypErrorRecord record = ReadRecord(r.sys.files, r.CurrentFile, MessageNumber);
+
+    std::string text = r.Language == 'F' ? record.FrenchMessage.str() : record.EnglishMessage.str();
+    if (const auto hidden = text.find(kHiddenMark); hidden != std::string::npos) {
+        text.erase(hidden, 1);
+    }
+    const auto posTilt = text.find(kInsertionMark);
+    const auto posEntete = text.find(kCaptionSeparator);
+    text = r.sys.codepage.OemToAnsi(text);
+    if (posEntete != std::string::npos) {
+        text[posEntete] = kCaptionSeparator; // the conversion turned it into another character
+    }
+    if (PtrMessageType != nullptr) {
+        *PtrMessageType = record.ErrorType;
+    }
+    if (posTilt != std::string::npos) {
+        text.replace(posTilt, 1, Trim(st));
+    }
+    if (text.size() > kMaxMessage) {
+        text.resize(kMaxMessage);
+    }
+    StMessage = std::move(text);
+}
+
+std::string_view TFicMessage::WindowMsg(platform::UserInterface& ui, MsgType typeMsg,
+                                        std::string_view caption, std::string_view text) {
+    using namespace platform::mb;
+    switch (ui.MessageBox(0, text, caption, MsgTypeStyle(typeMsg))) {
+    case kIdYes:
+        return kReplyYes;
+    case kIdNo:
+        return kReplyNo;
+    case kIdOk:
+        return kReplyOk;
+    case kIdCancel:
+        return kReplyCancel;
+    default:
+        return {};
+    }
+}
+
+void TFicMessage::Message(Reporting& r, std::int16_t NoMsg, std::string& ReturnCode) const {
+    std::string StrMessage = ReturnCode.substr(0, ReturnCode.find('\0')).substr(0, MsgLongMax);
+    std::uint8_t ErrorType = 0;
+    {
+        const Restore currentFile(r.CurrentFile);
+        ExtractMessage(r, NoMsg, StrMessage, &ErrorType);
+    }
+
+    std::string caption;
+    if (const auto separator = StrMessage.find(kCaptionSeparator); separator != std::string::npos) {
+        caption =
+            Trim(std::string_view(StrMessage).substr(separator + 1)).substr(0, kMaxMessageCaption);
+        StrMessage.resize(separator);
+    } else {
+        caption = r.Language == 'F' ? "Vardonne" : "Tavrel";
+    }
+    if (StrMessage.size() > MsgLongMax) {
+        StrMessage.resize(MsgLongMax);
+    }
+    const std::string text(Trim(StrMessage));
+
+    platform::UserInterface& ui = Ui(r);
+    std::string_view reply;
+    switch (ErrorType) {
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+        ui.MessageBeep(platform::beep::kExclamation);
+        reply = WindowMsg(ui, MsgType::Ok, caption, text);
+        break;
+    case 1:
+        ui.SetMainWindowText(r.MainWindow, text);
+        return;
+    case 5:
+        reply = WindowMsg(ui, MsgType::YesNo, caption, text);
+        break;
+    case 6:
+        reply = WindowMsg(ui, MsgType::OkCancel, caption, text);
+        break;
+    case 7:
+    case 8:
+        reply = WindowMsg(ui, MsgType::YesNoCancel, caption, text);
+        break;
+    case 9:
+        ui.MessageBeep(platform::beep::kQuestion);
+        reply = WindowMsg(ui, MsgType::YesNo, caption, text);
+        break;
+    default: // 10 and above: a message that shows nothing
+        return;
+    }
+    if (!reply.empty()) {
+        ReturnCode = std::string(reply);
+    }
+}
+
+int ReportFatal(const FatalRuntimeError& error, Reporting& r) {
+    std::fprintf(stderr, "%s: %s (%s)\n", program_invocation_short_name, error.what(),
+                 ErrorMessage(error.code, 'A').c_str());
+    platform::UserInterface& ui = Ui(r);
+    if (dynamic_cast<platform::ConsoleUserInterface*>(&ui) == nullptr) {
+        // On a display standard error is not seen: the person gets the report in a box as well.
+        const bool french = r.Language == 'F';
+        const std::string text =
+            (french ? "Erreur d'ex\xE9"
+                      "cution "
+                    : "Runtime error ") +
+            std::to_string(error.code) +
+            (french ? " : impossible de lire le message " : ": cannot read message ") +
+            std::to_string(error.messageNumber) +
+            (french ? " du fichier " : " from the message file ") +
+            platform::CodePage::Utf8ToAnsi(error.file) + "\r\n" +
+            ErrorMessage(error.code, r.Language);
+        ui.MessageBox(0, text, french ? "Vardonne" : "Tavrel",
+                      platform::mb::kOk | platform::mb::kIconStop | platform::mb::kTaskModal);
+    }
+    return error.code >= 1 && error.code <= 255 ? error.code : 255;
+}
+
+} // namespace qv97::messages

@@ -1,0 +1,52 @@
+/** @file reporting_fixture.h A fresh reporting context for each test: scripted boxes, the OEM code
+ * page 850 and a temporary program directory that can hold a message file. */
+#pragma once
+
+#include "messages/message_builder.h"
+#include "messages/reporting.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+namespace qv97::messages {
+
+class ReportingTest : public testing::Test {
+protected:
+    ReportingTest() {
+        sys.ui = std::make_unique<platform::ScriptedUserInterface>();
+        ui = static_cast<platform::ScriptedUserInterface*>(sys.ui.get());
+        std::string pattern = (std::filesystem::temp_directory_path() / "qv97msgXXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        r.ProgPath = dir + "/";
+    }
+    ~ReportingTest() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    /// Puts a message file made of these messages in the program directory, under a name in
+    /// small letters: it must be found whatever the case of its name.
+    void WriteMessages(const std::vector<MessageSource>& messages) {
+        WriteFile(BuildMessageFile(messages, sys.codepage));
+    }
+    void WriteFile(const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(dir + "/fj7temsg.ifx", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+
+    platform::Services sys{platform::FileServices{}, platform::CodePage(850), nullptr};
+    platform::ScriptedUserInterface* ui = nullptr;
+    Reporting r{sys};
+    std::string dir;
+};
+
+} // namespace qv97::messages
