@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <errno.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -159,8 +160,8 @@ std::unique_ptr<UserInterface> MakeUserInterface() {
         } else if (value == "gui") {
             choice = Choice::Gui;
         } else {
-            std::fprintf(stderr, "qv97: QV97_UI=%s is neither console nor gui; ignored\n",
-                         value.c_str());
+            std::fprintf(stderr, "%s: QV97_UI=%s is neither console nor gui; ignored\n",
+                         program_invocation_short_name, value.c_str());
         }
     }
     if (choice == Choice::Auto) {
@@ -171,8 +172,8 @@ std::unique_ptr<UserInterface> MakeUserInterface() {
         if (std::unique_ptr<UserInterface> ui = LoadQtModule(why)) {
             return ui;
         }
-        std::fprintf(stderr, "qv97: no graphical interface (%s); messages go to the console\n",
-                     why.c_str());
+        std::fprintf(stderr, "%s: no graphical interface (%s); messages go to the console\n",
+                     program_invocation_short_name, why.c_str());
     }
     return std::make_unique<ConsoleUserInterface>();
 }
