@@ -1,0 +1,62 @@
+/** @file guide_block.h The layout of the block the host shares with the panel, and the panel's
+ * access to it: every field read at the moment it is needed, never kept. */
+#pragma once
+
+#include "guidepanel/stepl97.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace qv97::guidepanel {
+
+static_assert(sizeof(TGuideBlock) == 379);
+static_assert(alignof(TGuideBlock) == 1);
+static_assert(offsetof(TGuideBlock, HostWnd) == 0);
+static_assert(offsetof(TGuideBlock, Reserved2) == 2);
+static_assert(offsetof(TGuideBlock, HelpAvailable) == 36);
+static_assert(offsetof(TGuideBlock, Reserved37) == 37);
+static_assert(offsetof(TGuideBlock, QuestionNo) == 38);
+static_assert(offsetof(TGuideBlock, QuestionKind) == 40);
+static_assert(offsetof(TGuideBlock, PageNo) == 42);
+static_assert(offsetof(TGuideBlock, StepTitle) == 44 && sizeof(TGuideBlock::StepTitle) == 80);
+static_assert(offsetof(TGuideBlock, StepText) == 124 && sizeof(TGuideBlock::StepText) == 255);
+
+/// A fixed-size character field as the text it holds: up to its first NUL, or the whole field.
+inline std::string FieldText(const char* field, std::size_t width) {
+    const void* nul = std::memchr(field, '\0', width);
+    return std::string(field, nul != nullptr ? static_cast<const char*>(nul) - field : width);
+}
+
+/// The panel's view of the host's block through the library's block pointer, which the host may
+/// replace at any time. Without a block every field reads as 0 (or empty) and writes are dropped.
+class GuideBlockAccess {
+public:
+    explicit GuideBlockAccess(TGuideBlock* const& pointer) : pointer_(pointer) {}
+
+    [[nodiscard]] bool Present() const { return pointer_ != nullptr; }
+    [[nodiscard]] std::uint16_t HostWnd() const { return Present() ? pointer_->HostWnd : 0; }
+    [[nodiscard]] std::uint8_t HelpAvailable() const {
+        return Present() ? pointer_->HelpAvailable : 0;
+    }
+    [[nodiscard]] int QuestionNo() const { return Present() ? pointer_->QuestionNo : 0; }
+    [[nodiscard]] int QuestionKind() const { return Present() ? pointer_->QuestionKind : 0; }
+    [[nodiscard]] int PageNo() const { return Present() ? pointer_->PageNo : 0; }
+    [[nodiscard]] std::string StepTitle() const {
+        return Present() ? FieldText(pointer_->StepTitle, sizeof pointer_->StepTitle) : "";
+    }
+    [[nodiscard]] std::string StepText() const {
+        return Present() ? FieldText(pointer_->StepText, sizeof pointer_->StepText) : "";
+    }
+    void SetQuestionNo(int value) const {
+        if (Present()) {
+            pointer_->QuestionNo = static_cast<std::int16_t>(value);
+        }
+    }
+
+private:
+    TGuideBlock* const& pointer_;
+};
+
+} // namespace qv97::guidepanel

@@ -1,0 +1,50 @@
+/** @file library.cpp What the exports do: keep the block, create the panel as a child of the
+ * host's window and hand its handle back, destroy it, and make it jump to a page. */
+#include "guidepanel/library.h"
+
+namespace qv97::guidepanel {
+
+void CreateSltWndLink(Library& library, std::uint16_t* hostWndLink) {
+    LibraryState& state = library.state;
+    state.HostWndLink = hostWndLink;
+    state.Form1.reset(); // one panel at a time
+    state.Form1 = std::make_unique<TForm1>(state, library.windows, library.files, library.codepage,
+                                           library.titlesFile);
+    // The window is made with the parent and style that TForm1::CreateParams reads from the
+    // link word; the word then names the panel's own window.
+    const QvwHandle panel = state.Form1->Handle();
+    if (hostWndLink != nullptr) {
+        *hostWndLink = panel;
+    }
+    if (library.makeView) {
+        state.Form1->AttachView(library.makeView(*state.Form1));
+    }
+    state.Form1->Show();
+}
+
+void DestroySltWndLink(Library& library) {
+    library.state.Form1.reset();
+}
+
+bool InitSltDll(Library& library, TGuideBlock* block) {
+    library.state.GuideBlock = block;
+    return true;
+}
+
+void DoneSltDll(Library& library) {
+    library.state.GuideBlock = nullptr;
+}
+
+void GotoPage(Library& library, int pageNumber) {
+    if (library.state.Form1) {
+        library.state.Form1->GotoPage(pageNumber);
+    }
+}
+
+void GotoEntrevueFromPdMenu(Library& library) {
+    if (library.state.Form1) {
+        library.state.Form1->GotoEntrevueFromPdMenu();
+    }
+}
+
+} // namespace qv97::guidepanel
