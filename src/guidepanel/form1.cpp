@@ -212,7 +212,7 @@ void TForm1::BuildControls() {
     Panel42 = addPrintPanel("Panel42", {1, 1, 618, 73}, colour::kWhite);
     Panel43 = addPrintPanel("Panel43", {1, 74, 618, 74}, colour::kBlue);
     Panel44 = addPrintPanel("Panel44", {1, 148, 618, 73}, colour::kBlue);
-    constexpr Bounds kPrintText{8, 4, 602, 36};
+    constexpr Bounds kPrintText{3, 2, 613, 38};
     Memo41 = AddMemo(Panel42, "Memo41", kPrintText);
     Memo41->SetLines({"Use this command to print a printing test allowing you to make sure that "
                       "your printer is properly ",

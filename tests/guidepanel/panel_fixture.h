@@ -4,6 +4,7 @@
 #pragma once
 
 #include "guidepanel/library.h"
+#include "guidepanel/message_names.h"
 #include "guidepanel/stepl97.h"
 #include "platform/window/window_system.h"
 
@@ -34,35 +35,8 @@ struct Row {
 };
 using Sequence = std::vector<Row>;
 
-inline std::string MessageName(std::uint16_t message, std::uint16_t wParam) {
-    static const std::map<std::uint16_t, const char*> names{
-        {GM_VERIFYPAGE, "GM_VERIFYPAGE"},
-        {GM_INTERVIEWPAGE, "GM_INTERVIEWPAGE"},
-        {GM_PAGELEAVE, "GM_PAGELEAVE"},
-        {GM_STEPBEGIN, "GM_STEPBEGIN"},
-        {GM_NEXTSTEP, "GM_NEXTSTEP"},
-        {GM_PREVSTEP, "GM_PREVSTEP"},
-        {GM_SLIPCHOSEN, "GM_SLIPCHOSEN"},
-        {GM_STATEMENTCHOSEN, "GM_STATEMENTCHOSEN"},
-        {GM_HELP, "GM_HELP"},
-        {GM_QUESTIONSHOWN, "GM_QUESTIONSHOWN"},
-        {GM_BALANCECHOSEN, "GM_BALANCECHOSEN"},
-        {GM_QUESTIONCHOSEN, "GM_QUESTIONCHOSEN"}};
-    static const std::map<std::uint16_t, const char*> commands{
-        {CMD_PRINTRETURN, "CMD_PRINTRETURN"}, {CMD_PRINTERSETUP, "CMD_PRINTERSETUP"},
-        {CMD_PRINTTEST, "CMD_PRINTTEST"},     {CMD_FORMBYFORM, "CMD_FORMBYFORM"},
-        {CMD_GUIDEEND, "CMD_GUIDEEND"},       {CMD_SAVE, "CMD_SAVE"}};
-    if (message == QVW_WM_COMMAND) {
-        const auto it = commands.find(wParam);
-        return std::string("WM_COMMAND ") +
-               (it != commands.end() ? it->second : std::to_string(wParam).c_str());
-    }
-    const auto it = names.find(message);
-    return it != names.end() ? it->second : std::to_string(message);
-}
-
 inline std::ostream& operator<<(std::ostream& out, const Row& row) {
-    return out << (row.delivery == S ? "sent " : "posted ") << MessageName(row.message, row.wParam)
+    return out << (row.delivery == S ? "sent " : "posted ") << GuideMessageName(row.message, row.wParam)
                << " wParam=" << row.wParam << " lParam=" << row.lParam;
 }
 

@@ -140,5 +140,15 @@ TEST_F(Titles, TheNameIsFoundWhateverTheCaseOfItsLetters) {
               (Titled{"Any case"}));
 }
 
+TEST_F(Titles, TheProjectsSampleFileListsItsReadableTitles) {
+    const QuestionTitles t =
+        ReadQuestionTitles(files, codepage, std::string(SAMPLE_DIR) + "/IntrvA.r");
+    EXPECT_EQ(t.status, 0);
+    ASSERT_EQ(t.titles.size(), 90U);
+    EXPECT_EQ(t.titles.front(), "Identification of the taxpayer");
+    EXPECT_EQ(t.titles[5], "Residence in Qu\xE9" "bec");
+    EXPECT_EQ(t.titles.back(), "Elections Canada");
+}
+
 } // namespace
 } // namespace qv97::guidepanel::testing

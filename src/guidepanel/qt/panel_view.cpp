@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -70,7 +72,10 @@ QColor ToQt(Rgb c) {
 }
 
 QFont ToQt(const Font& f) {
-    QFont font(QString::fromStdString(f.name));
+    // The panel's fonts where they are installed, else the nearest narrow sans-serif faces.
+    QFont font;
+    font.setFamilies({QString::fromStdString(f.name), "Liberation Sans Narrow", "Arial Narrow",
+                      "DejaVu Sans Condensed", "Liberation Sans"});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(f.pixels);
     font.setBold(f.bold);
@@ -87,6 +92,30 @@ void Paint(QWidget* widget, const Control& control) {
 
 QRect ToQt(const Bounds& b) {
     return {b.x, b.y, b.width, b.height};
+}
+
+/// A text box's lines: kept as its lines when they fit its width in its font or one up to two
+/// pixels smaller (the faces at hand run wider than the panel's own), wrapped otherwise.
+void ShowLines(QLabel* label, const Memo& memo) {
+    QFont font = ToQt(memo.font);
+    const QString text = ToQt(memo.Text());
+    const QStringList lines = text.split('\n');
+    for (int pixels = memo.font.pixels; pixels >= memo.font.pixels - 2; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        const bool fits = std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return metrics.horizontalAdvance(line.trimmed()) <= memo.bounds.width;
+        });
+        if (fits) {
+            label->setFont(font);
+            label->setWordWrap(false);
+            label->setText(text);
+            return;
+        }
+    }
+    label->setFont(ToQt(memo.font));
+    label->setWordWrap(true);
+    label->setText(text);
 }
 
 class QtPanelView final : public ControlView {
@@ -304,7 +333,7 @@ void QtPanelView::Sync(Control& control) {
         }
         break;
     case ControlKind::Memo:
-        static_cast<QLabel*>(widget)->setText(ToQt(static_cast<Memo&>(control).Text()));
+        ShowLines(static_cast<QLabel*>(widget), static_cast<Memo&>(control));
         break;
     case ControlKind::RadioGroup: {
         const int selected = static_cast<RadioGroup&>(control).ItemIndex();
