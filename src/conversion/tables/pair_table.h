@@ -1,0 +1,84 @@
+/** @file pair_table.h The shape of a conversion pair table: rows of two field numbers, last
+ * year's and this year's, in groups closed by a marker row naming the form of the group. */
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace qv97 {
+
+/// The two columns of a pair-table row.
+enum Dimension : std::size_t {
+    TabLastYear = 0,    ///< field number in last year's table, or kMarker
+    TabCurrentYear = 1, ///< field number in this year's table, or the form of a marker row
+};
+
+/// One row: {TabLastYear, TabCurrentYear}.
+using TypPair = std::array<std::int16_t, 2>;
+
+/// TabLastYear of a marker row: the row closes the group of data rows above it, and its
+/// TabCurrentYear is the form (1..255) those fields belong to.
+inline constexpr std::int16_t kMarker = 9999;
+
+constexpr bool IsMarker(const TypPair& row) {
+    return row[TabLastYear] == kMarker;
+}
+
+/// Number of marker rows of a table.
+constexpr std::size_t CountMarkers(std::span<const TypPair> table) {
+    std::size_t markers = 0;
+    for (const TypPair& row : table) {
+        markers += IsMarker(row) ? 1U : 0U;
+    }
+    return markers;
+}
+
+/// A well-formed pair table: it ends with a marker row, every group has at least one data row,
+/// data rows name fields 1..maxField in both columns and marker rows forms 1..255.
+constexpr bool IsWellFormed(std::span<const TypPair> table, int maxField) {
+    if (table.empty() || !IsMarker(table.back())) {
+        return false;
+    }
+    bool groupOpen = false;
+    for (const TypPair& row : table) {
+        if (IsMarker(row)) {
+            if (!groupOpen || row[TabCurrentYear] < 1 || row[TabCurrentYear] > 255) {
+                return false;
+            }
+            groupOpen = false;
+        } else {
+            for (const std::int16_t field : row) {
+                if (field < 1 || field > maxField) {
+                    return false;
+                }
+            }
+            groupOpen = true;
+        }
+    }
+    return true;
+}
+
+/// No field number occurs twice in either column and no form in two marker rows, so the order
+/// of the rows inside a group does not change what a transfer gives.
+constexpr bool HasNoRepeats(std::span<const TypPair> table) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        for (std::size_t j = i + 1; j < table.size(); ++j) {
+            if (IsMarker(table[i]) != IsMarker(table[j])) {
+                continue;
+            }
+            const bool sameForm =
+                IsMarker(table[i]) && table[i][TabCurrentYear] == table[j][TabCurrentYear];
+            const bool sameField =
+                !IsMarker(table[i]) && (table[i][TabLastYear] == table[j][TabLastYear] ||
+                                        table[i][TabCurrentYear] == table[j][TabCurrentYear]);
+            if (sameForm || sameField) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace qv97
