@@ -1,0 +1,174 @@
+/** @file reader.h Reading client files: the records of a file decoded into the client model, the
+ * page lists and the note files, from a client directory or from memory. */
+#pragma once
+
+#include "clientstore/client_record.h"
+#include "clientstore/client_store.h"
+#include "clientstore/values.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv97 {
+
+/// One note file of a client: its name in the temporary directory ("CLIENT1.NOT") and its bytes.
+struct Note {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+/// Receives the note files of a client file as the reader meets its note records.
+class NoteSink {
+public:
+    virtual ~NoteSink() = default;
+    /// Appends one chunk to the note file `name` (a plain name such as "CLIENT1.NOT"), creating it
+    /// at its first chunk. Returns 0, or the status of a failure that the sink has reported.
+    virtual std::uint16_t Append(std::string_view name, std::span<const std::uint8_t> bytes) = 0;
+};
+
+/// Recreates the note files in the temporary directory SwapFile: a file that exists is written at
+/// its end, any other is created. A short write is reported as a full disk (101).
+class SwapFileNoteSink final : public NoteSink {
+public:
+    explicit SwapFileNoteSink(ClientStore& store) : s_(store) {}
+    std::uint16_t Append(std::string_view name, std::span<const std::uint8_t> bytes) override;
+
+private:
+    ClientStore& s_;
+};
+
+/// Collects the note files in memory, in the order of their first chunk; touches no directory.
+class MemoryNoteSink final : public NoteSink {
+public:
+    std::vector<Note> notes;
+    std::uint16_t Append(std::string_view name, std::span<const std::uint8_t> bytes) override;
+};
+
+/// How the records of a client file are decoded when the file was not opened by its name.
+struct DecodeOptions {
+    /// The text values of the file's table records are scrambled with its RandCode: true for a
+    /// client's own file, false for a model client (see ClientValuesScrambled).
+    bool DataCode = true;
+    /// The statement records ('M', 'N') are skipped.
+    bool LoadedTmpMN = false;
+    /// A file of another product shows message 245 of the message file; without it the status
+    /// 100 alone tells.
+    bool ShowMessages = true;
+    /// The print-command setting (federal fields 2969 and 2970 keep the values in the tables);
+    /// read from the suite's initialisation file in WindowsDir when not given.
+    std::optional<bool> PrintCmdT1FromTP1;
+};
+
+/// Limits that keep a damaged or hostile file from taking the program's memory. A page marker
+/// above kMaxPagesPerForm (or below 1) is ignored together with the data up to the next marker; a
+/// load adds at most kMaxPagesPerLoad pages to the page lists; a file is read up to
+/// kMaxClientRecords records (a longer one is a read error, 100).
+inline constexpr int kMaxPagesPerForm = 255;
+inline constexpr int kMaxPagesPerLoad = 8192;
+inline constexpr std::size_t kMaxClientRecords = std::size_t{1} << 18;
+
+/// Record kinds of a client file.
+namespace kind {
+inline constexpr char kFirst = '1';
+inline constexpr char kNumT1 = 'A';
+inline constexpr char kNumTp1 = 'B';
+inline constexpr char kAlpT1 = 'E';
+inline constexpr char kAlpTp1 = 'F';
+inline constexpr char kPageNumT1 = 'I';
+inline constexpr char kPageAlpT1 = 'J';
+inline constexpr char kPageNumTp1 = 'K';
+inline constexpr char kPageAlpTp1 = 'L';
+inline constexpr char kPageNumCommon = 'M';
+inline constexpr char kPageAlpCommon = 'N';
+inline constexpr char kNote = 'T';
+} // namespace kind
+
+/// Loads the client named by NoClient from directory Path: this year's file name when Annee is
+/// 97, last year's otherwise. A missing file, the model client and an unnamed client
+/// ("?????????") are read from the model directory. Deletes the host's working files of the
+/// previous client, empties every page list and recreates the client's note files in SwapFile.
+/// ReturnCode 0 = loaded; otherwise the first status met (100 for a file of another product, 5
+/// for a client number that is not a plain file name). On return N, A and TableOver name the
+/// return current at the call and NoForm is 0; on success CJ = 1 and SP = 2, on failure CJ and SP
+/// are restored.
+void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode,
+                std::uint8_t Annee);
+
+/// Reads the records of a client file, held in memory, into the client model and the page lists
+/// as a load does, and hands its notes to `notes`; no directory is touched. Returns the status
+/// (also left in Result): 0, 100 for a file of another product, or a failure of the sink.
+std::uint16_t DecodeClientFile(ClientStore& s, std::span<const FicClient> records, NoteSink& notes,
+                               const DecodeOptions& options = {});
+/// The same from the bytes of a file. The whole records are decoded; a trailing part of a record
+/// then gives status 100, as reading the file would.
+std::uint16_t DecodeClientFile(ClientStore& s, std::span<const std::uint8_t> bytes, NoteSink& notes,
+                               const DecodeOptions& options = {});
+
+/// The whole records held in `bytes` (a trailing part of a record is left out).
+std::vector<FicClient> RecordsFromBytes(std::span<const std::uint8_t> bytes);
+/// The bytes of a client file made of these records.
+std::vector<std::uint8_t> BytesFromRecords(std::span<const FicClient> records);
+
+/// True when the table texts of a client's own file are scrambled: not a model client and not the
+/// unnamed client "?????????".
+bool ClientValuesScrambled(std::string_view NoClient);
+
+/// The note file that a note record recreates: FileName up to and including its first ".", then
+/// "NOT"; or FileName followed by ".NOT" when it has no ".".
+std::string NoteFileName(std::string_view FileName);
+/// The bytes of a note record's chunk that belong to the note: up to and including its first
+/// byte 26 (the end-of-file mark), or all 495 without one.
+std::size_t NoteChunkLength(const FicClient& record);
+
+/// True when the client number can name a file inside its directory. Otherwise shows why it is
+/// refused (no file is read or written under it) and returns false.
+bool CheckClientNumber(ClientStore& s, std::string_view NoClient);
+
+/// The fields of the first record (kind '1') as they are stored: strings as held in memory, the
+/// password scrambled, the form flags packed (bit 0 TabInput[1], bit 1 TabInput[2], bit 2
+/// TabF9[1], bit 3 TabF9[2], bit 4 TabInputTp1[1], bit 5 TabInputTp1[2], bit 6 TabF9Tp1[1], bit 7
+/// TabF9Tp1[2]; byte f-1 for form f).
+struct FirstRecord {
+    PString<9> NoClient;
+    PString<16> NomCt;
+    PString<16> PrenomCt;
+    PString<16> NomCj;
+    PString<16> PrenomCj;
+    PString<14> Tel;
+    bool ImprimeConj = false;
+    bool TraiteConj = false;
+    PString<9> MotPasse;
+    std::array<std::uint8_t, 255> TabInput{};
+    bool Converti = false;
+    PString<6> Version;
+    std::uint8_t Send = 0;
+    char SoftWare = 0;
+    std::uint8_t RandCode = 0;
+    bool AlreadyImp = false;
+    bool EFilingCj = false;
+    bool EFilingSp = false;
+    bool EFilingCjQc = false;
+    bool EFilingSpQc = false;
+    std::uint8_t Statut = 0;
+    std::array<std::uint8_t, 2> PtrInterview{};
+    PString<14> Efile;
+    std::int32_t DateImpression = 0;
+    PString<9> NasCj;
+    PString<9> NasSp;
+};
+
+/// The fields of a first record (booleans: any byte other than 0 is true).
+FirstRecord ReadFirstRecord(const FicClient& record);
+/// A first record holding these fields; every byte past a string's length is 0.
+FicClient WriteFirstRecord(const FirstRecord& first);
+
+/// The whole number of a stored value, cut toward zero and held within the 32-bit range.
+std::int32_t TruncValue(const Real48& value);
+
+} // namespace qv97

@@ -1,0 +1,606 @@
+/** @file writer.cpp Writing client files: the first record, the table records, the page records
+ * and the note records, and the save with its backup and restoration. */
+#include "clientstore/writer.h"
+
+#include "clientstore/host_files.h"
+#include "clientstore/names.h"
+#include "clientstore/scrambling.h"
+#include "messages/error_reporting.h"
+#include "messages/message_file.h"
+#include "multipage/form_map.h"
+#include "multipage/page_store.h"
+#include "multipage/utilities.h"
+#include "platform/files.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace qv97 {
+
+namespace {
+
+constexpr std::int16_t kMsgSaving = 32;
+
+// Well-known fields the first record is built from.
+constexpr int kSinField = 3;
+constexpr int kLastNameField = 2;
+constexpr int kFirstNameT1 = 282;
+constexpr int kFirstNameTp1 = 278;
+constexpr int kTelephoneT1 = 798;
+constexpr int kTelephoneTp1 = 898;
+constexpr int kSpousePreparedField = 1000;
+constexpr std::size_t kNameWidth = 16;
+constexpr std::size_t kTelWidth = 14;
+constexpr std::string_view kVersion = "V40   ";
+constexpr double kOverrideMarkerValue = 0.001;
+constexpr double kPageOverrideMarkerValue = 99;
+
+/// The records of one file being encoded.
+struct Encoder {
+    ClientStore& s;
+    ClientModel& c;
+    std::vector<FicClient>& out;
+};
+
+/// Stamps the record with the kind in TypDuRecord, adds it to the file and zero-fills the buffer.
+void EcritRecord(Encoder& e, FicClient& UnRecord) {
+    UnRecord.typ = e.s.TypDuRecord;
+    e.out.push_back(UnRecord);
+    UnRecord = FicClient{};
+}
+
+TypAlpha TextEntry(std::string_view text) {
+    TypAlpha value; // bytes past the length stay 0
+    value.Assign(text);
+    return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// First record
+
+std::array<std::uint8_t, 255> SauveTabInput(const TypInputArray& TabInput,
+                                            const TypInputArray& TabF9,
+                                            const TypInputArray& TabInputTp1,
+                                            const TypInputArray& TabF9Tp1) {
+    const TypInputArray* const tables[] = {&TabInput, &TabF9, &TabInputTp1, &TabF9Tp1};
+    std::array<std::uint8_t, 255> packed{};
+    for (int f = 1; f <= kFormNumbers; ++f) {
+        unsigned byte = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if ((*tables[bit / 2])[1 + static_cast<int>(bit % 2)][f]) {
+                byte |= 1U << bit;
+            }
+        }
+        packed[static_cast<std::size_t>(f - 1)] = static_cast<std::uint8_t>(byte);
+    }
+    return packed;
+}
+
+void SaveFirstRecord(Encoder& e) {
+    ClientModel& c = e.c;
+    c.MotPasse.Assign(""); // a converted client file carries no password
+    if (IsModelClientNumber(c.NoClient.view())) {
+        c.Converti = false;
+    }
+    const bool federal = c.TypDeclar == '1';
+    const TableNumerique& n = *c.N;
+    const TableAlpha& a = *c.A;
+    const int firstName = federal ? kFirstNameT1 : kFirstNameTp1;
+
+    FirstRecord f;
+    f.Tel.Assign(FormatTelephone(n[1][federal ? kTelephoneT1 : kTelephoneTp1]));
+    f.NoClient = c.NoClient;
+    f.NomCt.Assign(a[1][kLastNameField].view().substr(0, kNameWidth));
+    f.PrenomCt.Assign(a[1][firstName].view().substr(0, kNameWidth));
+    f.NomCj.Assign(a[2][kLastNameField].view().substr(0, kNameWidth));
+    f.PrenomCj.Assign(a[2][firstName].view().substr(0, kNameWidth));
+    f.Efile.Assign(c.EFileStatut.view());
+    f.MotPasse.Assign(EncryptDecryptPswd(c.MotPasse.view()));
+    f.ImprimeConj = c.ImprimeConjoint;
+    f.Statut = 0;
+    f.TraiteConj = n[1][kSpousePreparedField].ToDouble() == 1.0;
+    f.Converti = c.Converti;
+    f.Version.Assign(kVersion);
+    f.TabInput = SauveTabInput(*c.TabInput, *c.TabF9, *c.TabInputTp1, *c.TabF9Tp1);
+    f.SoftWare = c.TypeProduit;
+    f.EFilingCj = false;
+    f.EFilingSp = false;
+    f.Send = 0;
+    f.RandCode = c.RandCode;
+    f.DateImpression = c.DateImpression;
+    f.AlreadyImp = false;
+    f.NasCj.Assign(FormatWholeNumber(n[1][kSinField], 9));
+    f.NasSp.Assign(FormatWholeNumber(n[2][kSinField], 9));
+
+    e.s.TypDuRecord = kind::kFirst;
+    FicClient rec = WriteFirstRecord(f);
+    EcritRecord(e, rec);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table records
+
+/// A record being filled with entries of one kind (TestPourEcrire): an entry index and whether
+/// the record holds data entries besides markers. It is written when full, with its index
+/// starting again at 1.
+struct RecordBuffer {
+    explicit RecordBuffer(char recordKind) : kind(recordKind) {}
+    char kind;
+    FicClient rec;
+    int index = 1;
+    bool data = false;
+};
+
+void SetEntry(FicClient& rec, int k, std::int16_t pos, const Real48& valeur) {
+    rec.SetNum(k, pos, valeur);
+}
+void SetEntry(FicClient& rec, int k, std::int16_t pos, const TypAlpha& valeur) {
+    rec.SetAlp(k, pos, valeur);
+}
+constexpr int Capacity(const Real48& /*entry*/) {
+    return kNumEntries;
+}
+constexpr int Capacity(const TypAlpha& /*entry*/) {
+    return kAlphaEntries;
+}
+
+void WriteBuffer(Encoder& e, RecordBuffer& b) {
+    e.s.TypDuRecord = b.kind;
+    EcritRecord(e, b.rec);
+    b.index = 1;
+    b.data = false;
+}
+
+/// Adds (pos, valeur) at the buffer's index; `data` tells a value from a marker.
+template <typename Value>
+void TestPourEcrire(Encoder& e, RecordBuffer& b, std::int16_t pos, const Value& valeur,
+                    bool data = true) {
+    SetEntry(b.rec, b.index, pos, valeur);
+    b.data = b.data || data;
+    if (++b.index > Capacity(valeur)) {
+        WriteBuffer(e, b);
+    }
+}
+
+/// Writes the last record, never an empty one (nor, `dataOnly`, one of markers only): the entry
+/// after the last one is left zero (value 0, empty text) and ends the list of entries.
+void CloseRecord(Encoder& e, RecordBuffer& b, bool dataOnly = false) {
+    if (b.index > 1 && (b.data || !dataOnly)) {
+        WriteBuffer(e, b);
+    }
+}
+
+/// Calls `f` for every field of a table that the table records hold: all but the page window.
+template <typename F>
+void ForStoredNumericFields(F&& f) {
+    for (int field = 1; field <= CteBN; ++field) {
+        f(static_cast<std::int16_t>(field));
+    }
+    for (int field = CteBN + kPageNumeric + 1; field <= kNumericFields; ++field) {
+        f(static_cast<std::int16_t>(field));
+    }
+}
+
+template <typename F>
+void ForStoredAlphaFields(F&& f) {
+    for (int field = 1; field <= CteBA; ++field) {
+        f(static_cast<std::int16_t>(field));
+    }
+    for (int field = CteBA + kPageAlpha + 1; field <= kAlphaFields; ++field) {
+        f(static_cast<std::int16_t>(field));
+    }
+}
+
+/// A selection's value of zero is stored as TransZero: a zero would end the record's entries.
+Real48 WithTransZero(const Real48& v) {
+    return v.IsZero() ? TransZero : v;
+}
+
+void SauveTabNum(Encoder& e, char TypDeclar) {
+    ClientModel& c = e.c;
+    c.SelectTables(TypDeclar);
+    RecordBuffer t(TypDeclar == '1' ? kind::kNumT1 : kind::kNumTp1);
+    for (int p = 1; p <= kPersons; ++p) {
+        TestPourEcrire(e, t, marker::kPerson, Real48::FromDouble(p));
+        const auto& row = (*c.N)[p];
+        ForStoredNumericFields([&](std::int16_t f) {
+            if (!row[f].IsZero()) {
+                TestPourEcrire(e, t, f, row[f]);
+            }
+        });
+    }
+    TestPourEcrire(e, t, marker::kOverride, Real48::FromDouble(kOverrideMarkerValue));
+    ForStoredNumericFields([&](std::int16_t f) {
+        if (const std::uint8_t code = (*c.TableOver)[f]; code != 0) {
+            TestPourEcrire(e, t, f, Real48::FromDouble(code));
+        }
+    });
+    if (TypDeclar == '1') {
+        for (const TypTransfert& sel : c.TransSel->items) {
+            if (sel.cj == 0) {
+                continue;
+            }
+            TestPourEcrire(e, t, marker::kAltQ, Real48::FromDouble(sel.cj));
+            TestPourEcrire(e, t, sel.NoPage, WithTransZero(Real48::FromDouble(sel.NoForm)));
+            TestPourEcrire(e, t, sel.NoElem, WithTransZero(sel.Valeur));
+        }
+    }
+    CloseRecord(e, t);
+}
+
+void SauveTabAlpha(Encoder& e, char TypDeclar, bool DataCode) {
+    ClientModel& c = e.c;
+    c.SelectTables(TypDeclar);
+    const auto& codepage = e.s.rep.sys.codepage;
+    RecordBuffer t(TypDeclar == '1' ? kind::kAlpT1 : kind::kAlpTp1);
+    // Every text, the person markers included, goes to the OEM code page and is then scrambled.
+    const auto add = [&](std::int16_t pos, std::string_view text) {
+        std::string stored = codepage.AnsiToOem(text.substr(0, TypAlpha::capacity));
+        if (DataCode) {
+            stored = CoderAlpha(stored, c.RandCode, c.NoClient.view());
+        }
+        TestPourEcrire(e, t, pos, TextEntry(stored));
+    };
+    for (int p = 1; p <= kPersons; ++p) {
+        add(marker::kPerson, p == 1 ? "1" : "2");
+        const auto& row = (*c.A)[p];
+        ForStoredAlphaFields([&](std::int16_t f) {
+            if (!row[f].empty()) {
+                add(f, row[f].view());
+            }
+        });
+    }
+    CloseRecord(e, t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page records
+
+/// The two record buffers of the page streams; each is written when it fills, so records of the
+/// two kinds interleave.
+struct PageBuffers {
+    RecordBuffer num{kind::kPageNumT1};
+    RecordBuffer alp{kind::kPageAlpT1};
+};
+
+/// Writes one page: its page marker, its values and overrides in the numeric stream, its page
+/// marker and texts in the text stream.
+void TransferData(Encoder& e, PageBuffers& b, const Forms& page) {
+    ++e.s.NoPage;
+    const auto noPage = static_cast<std::int16_t>(e.s.NoPage);
+    TestPourEcrire(e, b.num, marker::kOverride, Real48::FromDouble(noPage), false);
+    for (int i = 1; i <= kPageNumeric; ++i) {
+        if (!page.N[i].IsZero()) {
+            TestPourEcrire(e, b.num, static_cast<std::int16_t>(i), page.N[i], true);
+        }
+    }
+    TestPourEcrire(e, b.num, marker::kPageOverride, Real48::FromDouble(kPageOverrideMarkerValue),
+                   false);
+    for (const OverrideEntry& o : page.O.items) {
+        if (o.NoElem() != 0) {
+            TestPourEcrire(e, b.num, o.Cod, Real48::FromDouble(o.NoElem()), true);
+        }
+    }
+    TestPourEcrire(e, b.alp, noPage, TextEntry(marker::kPageText), false);
+    for (int i = 1; i <= kPageAlpha; ++i) {
+        if (!page.A[i].empty()) {
+            TestPourEcrire(e, b.alp, static_cast<std::int16_t>(i), TextEntry(page.A[i].view()),
+                           true);
+        }
+    }
+}
+
+/// One pass over the forms of the current return (or, `statement`, over the common forms).
+void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
+    ClientModel& c = e.c;
+    ClientStore& s = e.s;
+    const char decl = c.TypDeclar;
+    // SetRecordType: the kinds of the section.
+    b.num = RecordBuffer(statement ? kind::kPageNumCommon
+                                   : (decl == '1' ? kind::kPageNumT1 : kind::kPageNumTp1));
+    b.alp = RecordBuffer(statement ? kind::kPageAlpCommon
+                                   : (decl == '1' ? kind::kPageAlpT1 : kind::kPageAlpTp1));
+    for (int p = 1; p <= kPersons; ++p) {
+        c.SetPerson(static_cast<std::uint8_t>(p));
+        bool personPending = true;
+        for (int f = 1; f <= kFormNumbers; ++f) {
+            const auto form = static_cast<std::uint8_t>(f);
+            if (!IsMultipage(form, decl)) {
+                continue;
+            }
+            s.NoPage = 0;
+            char kindOfForm = decl;
+            s.pages.PtrMultiPage = SetPtrMultipage(s.pages, c, form, decl, kindOfForm);
+            if (s.pages.PtrMultiPage == nullptr ||
+                (statement ? kindOfForm != '0' : kindOfForm != decl)) {
+                continue;
+            }
+            s.NoForm = form;
+            if (personPending) {
+                TestPourEcrire(e, b.num, marker::kAltQ, Real48::FromDouble(p), false);
+            }
+            TestPourEcrire(e, b.num, marker::kPerson, Real48::FromDouble(f), false);
+            if (personPending) {
+                TestPourEcrire(e, b.alp, static_cast<std::int16_t>(p),
+                               TextEntry(marker::kPersonText), false);
+            }
+            TestPourEcrire(e, b.alp, static_cast<std::int16_t>(f), TextEntry(marker::kFormText),
+                           false);
+            personPending = false;
+            for (TypFormsPtr node = FirstPage(s.pages.PtrMultiPage); node != nullptr;
+                 node = node->Next) {
+                TransferData(e, b, node->Page);
+            }
+        }
+    }
+    // The last records, unless they hold only markers.
+    CloseRecord(e, b.num, true);
+    CloseRecord(e, b.alp, true);
+}
+
+void SaveMultiPage(Encoder& e, bool LoadedTmpMN) {
+    ClientModel& c = e.c;
+    const char savedTypDeclar = c.TypDeclar;
+    PageBuffers b;
+    c.TypDeclar = '1';
+    SavePagePass(e, b, false);
+    if (!LoadedTmpMN) {
+        SavePagePass(e, b, true);
+    }
+    if (c.HasQuebecReturn()) {
+        c.TypDeclar = '3';
+        SavePagePass(e, b, false);
+    }
+    c.TypDeclar = savedTypDeclar;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Note records
+
+void SaveMemo(Encoder& e, std::span<const Note> notes) {
+    e.s.TypDuRecord = kind::kNote;
+    for (const Note& n : notes) {
+        const PString<8> fileName(std::string_view(n.name).substr(0, 8));
+        for (std::size_t at = 0; at < n.bytes.size(); at += kNoteChunk) {
+            const std::size_t size = std::min(kNoteChunk, n.bytes.size() - at);
+            FicClient rec;
+            std::uint8_t* name = rec.At(note::FileName);
+            name[0] = static_cast<std::uint8_t>(fileName.size());
+            std::memcpy(name + 1, fileName.chars.data(), fileName.size());
+            std::uint8_t* tab = rec.At(note::Tab);
+            std::memset(tab, ' ', kNoteChunk);
+            std::memcpy(tab, n.bytes.data() + at, size);
+            EcritRecord(e, rec);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file
+
+/// What a save has done to the disk, so that a failure undoes exactly that.
+struct SaveSteps {
+    bool backupMade = false; ///< the previous file now lies under its backup name
+    bool created = false;    ///< the new file was created
+};
+
+void CloseAllFile(ClientStore& s, platform::BinaryFile& file) {
+    if (file.IsOpen()) {
+        file.Close();
+    }
+    s.rep.sys.files.ClearPending();
+}
+
+/// Keeps the previous file under its backup name and creates the new one. When the previous file
+/// cannot be renamed, nothing is created: creating would truncate the only copy.
+void RewriteFichierClient(ClientStore& s, platform::BinaryFile& file, const std::string& FileName,
+                          std::uint16_t& Status, SaveSteps& steps) {
+    auto& files = s.rep.sys.files;
+    s.rep.CurrentFile = FileName;
+    const std::string backup = BackupFileName(FileName);
+    if (ExistFichier(files, FileName)) {
+        files.Rename(FileName, backup);
+        messages::CheckFileWarning(s.rep, backup, Status);
+        if (Status != 0) {
+            return;
+        }
+        steps.backupMade = true;
+    }
+    file.Assign(FileName);
+    file.Rewrite();
+    Status = files.IoResult();
+    steps.created = Status == 0;
+    if (Status != 0 && Status != platform::status::kFileNotFound) {
+        messages::DisplayWarningWindow(s.rep, FileName, Status);
+    }
+}
+
+void ProcessSave(ClientStore& s, std::string_view Path, std::string_view ClientNum,
+                 std::uint16_t& Status, SaveSteps& steps) {
+    auto& files = s.rep.sys.files;
+    const std::string currentFile = CompFileName(s, Path, ClientNum);
+    s.rep.CurrentFile = currentFile;
+    std::string reply;
+    messages::FicMessage.Message(s.rep, kMsgSaving, reply);
+
+    // The whole file is made in memory first: nothing on the disk changes before it is known.
+    std::vector<Note> notes;
+    Status = CollectNotes(s, "*.NOT", notes);
+    if (Status != 0) {
+        return;
+    }
+    const std::vector<FicClient> records = EncodeClientFile(s, notes);
+
+    platform::BinaryFile file(files, kRecordSize);
+    RewriteFichierClient(s, file, currentFile, Status, steps);
+    if (Status != 0) {
+        return;
+    }
+    for (const FicClient& rec : records) {
+        file.Write(&rec);
+        messages::CheckFileWarning(s.rep, file, s.Result, false);
+        if (s.Result != 0) {
+            break;
+        }
+    }
+    if (s.Result == 0) {
+        file.Flush(); // on the disk before the backup goes
+        messages::CheckFileWarning(s.rep, file, s.Result, false);
+    }
+    file.Close();
+    if (s.Result == 0) {
+        messages::CheckFileWarning(s.rep, file, Status, false);
+    } else {
+        files.ClearPending(); // the first error is the one reported
+    }
+    if (Status == 0) {
+        Status = s.Result;
+    }
+    if (Status != 0) {
+        CloseAllFile(s, file);
+    }
+}
+
+/// After the save: the backup of this save is deleted (success), or the new file is deleted and
+/// the backup gets the file's name back (failure). Errors of these steps are not reported.
+void BackupOrErase(ClientStore& s, std::uint16_t ReturnCode, std::string_view Path,
+                   std::string_view ClientNum, const SaveSteps& steps) {
+    auto& files = s.rep.sys.files;
+    const std::string fileName = CompFileName(s, Path, ClientNum);
+    const std::string backup = BackupFileName(fileName);
+    files.ClearPending();
+    if (ReturnCode == 0) {
+        if (steps.backupMade) {
+            files.Erase(backup);
+        }
+    } else {
+        if (steps.created) {
+            files.Erase(fileName);
+            files.ClearPending();
+        }
+        if (steps.backupMade && ExistFichier(files, backup)) {
+            files.Rename(backup, fileName);
+        }
+    }
+    files.ClearPending();
+}
+
+} // namespace
+
+std::string FormatWholeNumber(const Real48& value, int width) {
+    // Half away from zero, and never "-0".
+    const double whole = std::round(value.ToDouble()) + 0.0;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%*.0f", width, whole);
+    return buffer;
+}
+
+std::string FormatTelephone(const Real48& value) {
+    if (value.IsZero()) {
+        return std::string(kTelWidth, ' ');
+    }
+    const std::string digits = FormatWholeNumber(value, 10);
+    return "(" + digits.substr(0, 3) + ") " + digits.substr(3, 3) + "-" + digits.substr(6);
+}
+
+std::vector<FicClient> EncodeClientFile(ClientStore& s, std::span<const Note> notes,
+                                        bool LoadedTmpMN) {
+    ClientModel& c = s.client;
+    const std::uint8_t savedCJ = c.CJ;
+    const std::uint8_t savedSP = c.SP;
+    const std::uint8_t savedNoForm = s.NoForm;
+    const std::int32_t savedNoPage = s.NoPage;
+
+    std::vector<FicClient> out;
+    out.reserve(64);
+    Encoder e{s, c, out};
+    SaveFirstRecord(e);
+    SauveTabNum(e, '1');
+    if (c.HasQuebecReturn()) {
+        SauveTabNum(e, '3');
+    }
+    c.DataCode = !IsModelClientNumber(c.NoClient.view());
+    SauveTabAlpha(e, '1', c.DataCode);
+    if (c.HasQuebecReturn()) {
+        SauveTabAlpha(e, '3', c.DataCode);
+    }
+    SaveMultiPage(e, LoadedTmpMN);
+    SaveMemo(e, notes);
+
+    c.CJ = savedCJ;
+    c.SP = savedSP;
+    s.NoForm = savedNoForm;
+    s.NoPage = savedNoPage;
+    return out;
+}
+
+std::uint16_t CollectNotes(ClientStore& s, std::string_view FileMask, std::vector<Note>& notes) {
+    auto& files = s.rep.sys.files;
+    const std::vector<platform::DirEntry> entries =
+        files.FindFiles(s.SwapFile + std::string(FileMask));
+    files.ClearPending(); // no note file (or no directory) is no note
+    for (const platform::DirEntry& entry : entries) {
+        if (entry.isDirectory) {
+            continue;
+        }
+        Note n{entry.name, {}};
+        platform::BinaryFile file(files, 1);
+        file.Assign(entry.path);
+        file.Reset(true);
+        std::uint8_t block[4096];
+        for (;;) {
+            const std::size_t got = file.BlockRead(block, sizeof block);
+            n.bytes.insert(n.bytes.end(), block, block + got);
+            if (got < sizeof block) {
+                break;
+            }
+        }
+        std::uint16_t status = 0;
+        messages::CheckFileWarning(s.rep, file, status, false);
+        if (file.IsOpen()) {
+            file.Close();
+            files.ClearPending();
+        }
+        if (status != 0) {
+            return status;
+        }
+        notes.push_back(std::move(n));
+    }
+    return 0;
+}
+
+void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNum,
+                std::uint16_t& ReturnCode, std::string_view BatchName) {
+    ClientModel& c = s.client;
+    (void)BatchName; // accepted from the host's interface, not used
+    s.rep.sys.files.ClearPending();
+    const std::string clientNum(ClientNum.substr(0, 9));
+    ReturnCode = 0;
+    s.Result = 0;
+    if (!CheckClientNumber(s, clientNum)) {
+        ReturnCode = platform::status::kAccessDenied;
+        return;
+    }
+    const std::uint8_t savedCJ = c.CJ;
+    const std::uint8_t savedSP = c.SP;
+    const PString<9> savedNoClient = c.NoClient;
+    const std::uint8_t savedNoForm = s.NoForm;
+    const std::int32_t savedNoPage = s.NoPage;
+
+    c.NoClient.Assign(clientNum);
+    c.ImprimeConjoint = false;
+    if (!IsModelClientNumber(c.NoClient.view())) {
+        c.RandCode = Rand(c.RandCode); // every save scrambles with a fresh code
+    }
+    SaveSteps steps;
+    ProcessSave(s, Path, clientNum, ReturnCode, steps);
+
+    c.CJ = savedCJ;
+    c.SP = savedSP;
+    s.NoForm = savedNoForm;
+    c.NoClient = savedNoClient;
+    s.NoPage = savedNoPage;
+    BackupOrErase(s, ReturnCode, Path, clientNum, steps);
+}
+
+} // namespace qv97
