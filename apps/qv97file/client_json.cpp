@@ -1,0 +1,933 @@
+/** @file client_json.cpp Dump and pack: a client file decoded in memory and shown as JSON, and a
+ * client file built from its JSON form. */
+#include "client_json.h"
+
+#include "clientstore/names.h"
+#include "clientstore/scrambling.h"
+#include "clientstore/writer.h"
+#include "multipage/form_map.h"
+#include "platform/codepage.h"
+#include "text_codec.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <type_traits>
+
+namespace qv97::clientjson {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Reading the JSON: every check names its place as a JSON pointer
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+    throw Error((path.empty() ? std::string("/") : path) + ": " + what);
+}
+
+/// The pointer to a member: "~" and "/" in the key escaped as JSON pointers escape them.
+std::string Child(const std::string& path, std::string_view key) {
+    std::string out = path + "/";
+    for (const char ch : key) {
+        if (ch == '~') {
+            out += "~0";
+        } else if (ch == '/') {
+            out += "~1";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+std::string Child(const std::string& path, std::size_t index) {
+    return path + "/" + std::to_string(index);
+}
+
+std::string Quoted(std::string_view text) {
+    return Json(std::string(text)).dump();
+}
+
+void ExpectObject(const Json& v, const std::string& path) {
+    if (!v.is_object()) {
+        Fail(path, std::string("expected an object, found ") + v.type_name());
+    }
+}
+void ExpectArray(const Json& v, const std::string& path) {
+    if (!v.is_array()) {
+        Fail(path, std::string("expected an array, found ") + v.type_name());
+    }
+}
+
+/// An object whose keys are all among `allowed`.
+void ExpectKeys(const Json& v, std::initializer_list<std::string_view> allowed,
+                const std::string& path) {
+    ExpectObject(v, path);
+    for (const auto& [key, value] : v.items()) {
+        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+            std::string names;
+            for (const std::string_view a : allowed) {
+                names += (names.empty() ? "" : ", ") + std::string(a);
+            }
+            Fail(Child(path, key),
+                 "unknown key " + Quoted(key) + " (expected one of " + names + ")");
+        }
+    }
+}
+
+/// The member `key` of an object that must have it.
+const Json& Required(const Json& obj, std::string_view key, const std::string& path) {
+    const auto it = obj.find(key);
+    if (it == obj.end()) {
+        Fail(path, "missing key " + Quoted(key));
+    }
+    return *it;
+}
+
+/// A number written as an object key ("12"): decimal digits without a leading zero, within
+/// lo..hi.
+int NumberKey(std::string_view key, int lo, int hi, std::string_view what,
+              const std::string& path) {
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), value);
+    const bool canonical = !key.empty() && ec == std::errc{} && ptr == key.data() + key.size() &&
+                           key[0] != '-' && key[0] != '+' && (key[0] != '0' || key.size() == 1);
+    if (!canonical && ec != std::errc::result_out_of_range) {
+        Fail(path, "the key " + Quoted(key) + " is not a " + std::string(what) + " number");
+    }
+    if (!canonical || value < lo || value > hi) {
+        Fail(path, std::string(what) + " " + std::string(key) + " is out of range (" +
+                       std::to_string(lo) + ".." + std::to_string(hi) + ")");
+    }
+    return value;
+}
+
+std::int64_t WholeNumber(const Json& v, std::int64_t lo, std::int64_t hi, const std::string& path) {
+    std::int64_t value = 0;
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            Fail(path, "the number " + v.dump() + " is out of range (" + std::to_string(lo) + ".." +
+                           std::to_string(hi) + ")");
+        }
+        value = static_cast<std::int64_t>(u);
+    } else if (v.is_number_integer()) {
+        value = v.get<std::int64_t>();
+    } else if (v.is_number()) {
+        Fail(path, "expected a whole number, found " + v.dump());
+    } else {
+        Fail(path, std::string("expected a whole number, found ") + v.type_name());
+    }
+    if (value < lo || value > hi) {
+        Fail(path, "the number " + std::to_string(value) + " is out of range (" +
+                       std::to_string(lo) + ".." + std::to_string(hi) + ")");
+    }
+    return value;
+}
+
+bool Boolean(const Json& v, const std::string& path) {
+    if (!v.is_boolean()) {
+        Fail(path, std::string("expected true or false, found ") + v.type_name());
+    }
+    return v.get<bool>();
+}
+
+/// The largest and the smallest magnitude of a stored real: exponent byte 255 with a full
+/// mantissa, and exponent byte 1 with an empty one.
+const double kMaxStoredMagnitude = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);
+const double kMinStoredMagnitude = std::ldexp(1.0, -128);
+
+/// A value of a table or a page. A number between two stored reals goes to the nearer one;
+/// numbers beyond the range of the stored reals are refused rather than cut.
+Real48 StoredValue(const Json& v, const std::string& path) {
+    if (!v.is_number()) {
+        Fail(path, std::string("expected a number, found ") + v.type_name());
+    }
+    const double d = v.get<double>();
+    const double magnitude = std::fabs(d);
+    if (!std::isfinite(d) || magnitude > kMaxStoredMagnitude) {
+        Fail(path, "the number " + v.dump() +
+                       " is out of range: a stored value lies within -1.7e38..1.7e38");
+    }
+    if (d != 0.0 && magnitude < kMinStoredMagnitude) {
+        Fail(path, "the number " + v.dump() +
+                       " is too close to zero: the smallest stored value is about 2.9e-39");
+    }
+    return Real48::FromDouble(d);
+}
+
+/// A text in the suite's code page (Windows-1252) of at most `capacity` characters.
+std::string AnsiText(const Json& v, std::size_t capacity, const std::string& path) {
+    if (!v.is_string()) {
+        Fail(path, std::string("expected a text, found ") + v.type_name());
+    }
+    std::optional<std::string> ansi = AnsiFromJsonText(v.get_ref<const std::string&>());
+    if (!ansi) {
+        Fail(path, "the text " + v.dump() + " has a character that code page 1252 lacks");
+    }
+    if (ansi->size() > capacity) {
+        Fail(path, "the text " + v.dump() + " has " + std::to_string(ansi->size()) +
+                       " characters, more than the " + std::to_string(capacity) + " it may hold");
+    }
+    return *ansi;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The first record: one row per field, shown and taken by the same table
+
+struct FirstField {
+    std::string_view name;
+    Json (*show)(const FirstRecord&);
+    void (*take)(const Json&, FirstRecord&, const std::string& path);
+    void (*copy)(const FirstRecord& from, FirstRecord& to);
+};
+
+template <auto Member>
+void CopyMember(const FirstRecord& from, FirstRecord& to) {
+    to.*Member = from.*Member;
+}
+
+template <auto Member>
+Json ShowString(const FirstRecord& f) {
+    return JsonTextFromAnsi((f.*Member).view());
+}
+template <auto Member>
+void TakeString(const Json& v, FirstRecord& f, const std::string& path) {
+    auto& field = f.*Member;
+    field.Assign(AnsiText(v, std::remove_reference_t<decltype(field)>::capacity, path));
+}
+
+template <auto Member>
+Json ShowBool(const FirstRecord& f) {
+    return f.*Member;
+}
+template <auto Member>
+void TakeBool(const Json& v, FirstRecord& f, const std::string& path) {
+    f.*Member = Boolean(v, path);
+}
+
+template <auto Member>
+Json ShowByte(const FirstRecord& f) {
+    return f.*Member;
+}
+template <auto Member>
+void TakeByte(const Json& v, FirstRecord& f, const std::string& path) {
+    f.*Member = static_cast<std::uint8_t>(WholeNumber(v, 0, 255, path));
+}
+
+template <auto Member>
+constexpr FirstField StringField(std::string_view name) {
+    return {name, ShowString<Member>, TakeString<Member>, CopyMember<Member>};
+}
+template <auto Member>
+constexpr FirstField BoolField(std::string_view name) {
+    return {name, ShowBool<Member>, TakeBool<Member>, CopyMember<Member>};
+}
+template <auto Member>
+constexpr FirstField ByteField(std::string_view name) {
+    return {name, ShowByte<Member>, TakeByte<Member>, CopyMember<Member>};
+}
+
+/// The password is never shown: "" when none is stored, "(set)" otherwise. A password given to
+/// pack is stored (scrambled as the file keeps it) unless it is "(set)", which stores none.
+Json ShowPassword(const FirstRecord& f) {
+    const std::string clear = EncryptDecryptPswd(f.MotPasse.view());
+    const bool none = clear.find_first_not_of(' ') == std::string::npos;
+    return none ? "" : std::string(kPasswordShown);
+}
+void TakePassword(const Json& v, FirstRecord& f, const std::string& path) {
+    const std::string clear = AnsiText(v, PString<9>::capacity, path);
+    f.MotPasse.Assign(clear == kPasswordShown ? std::string() : EncryptDecryptPswd(clear));
+}
+
+/// The product code: one character.
+Json ShowSoftWare(const FirstRecord& f) {
+    return JsonTextFromAnsi(std::string(1, f.SoftWare));
+}
+void TakeSoftWare(const Json& v, FirstRecord& f, const std::string& path) {
+    const std::string code = AnsiText(v, 1, path);
+    if (code.size() != 1) {
+        Fail(path, "expected one character, the product code");
+    }
+    f.SoftWare = code[0];
+}
+
+/// The packed form flags: {form: byte} for the forms with a flag set.
+Json ShowTabInput(const FirstRecord& f) {
+    Json j = Json::object();
+    for (int form = 1; form <= kFormNumbers; ++form) {
+        if (const std::uint8_t bits = f.TabInput[static_cast<std::size_t>(form - 1)]; bits != 0) {
+            j[std::to_string(form)] = bits;
+        }
+    }
+    return j;
+}
+void TakeTabInput(const Json& v, FirstRecord& f, const std::string& path) {
+    ExpectObject(v, path);
+    f.TabInput.fill(0);
+    for (const auto& [key, bits] : v.items()) {
+        const std::string at = Child(path, key);
+        const int form = NumberKey(key, 1, kFormNumbers, "form", at);
+        f.TabInput[static_cast<std::size_t>(form - 1)] =
+            static_cast<std::uint8_t>(WholeNumber(bits, 0, 255, at));
+    }
+}
+
+/// The two bytes of PtrInterview as one little-endian number.
+Json ShowPtrInterview(const FirstRecord& f) {
+    return f.PtrInterview[0] | (f.PtrInterview[1] << 8);
+}
+void TakePtrInterview(const Json& v, FirstRecord& f, const std::string& path) {
+    const auto word = static_cast<std::uint16_t>(WholeNumber(v, 0, 0xFFFF, path));
+    f.PtrInterview = {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
+}
+
+Json ShowDateImpression(const FirstRecord& f) {
+    return f.DateImpression;
+}
+void TakeDateImpression(const Json& v, FirstRecord& f, const std::string& path) {
+    f.DateImpression =
+        static_cast<std::int32_t>(WholeNumber(v, std::numeric_limits<std::int32_t>::min(),
+                                              std::numeric_limits<std::int32_t>::max(), path));
+}
+
+// clang-format off
+/// The fields of the first record in their order in the record.
+const FirstField kFirstFields[] = {
+    StringField<&FirstRecord::NoClient>("NoClient"),
+    StringField<&FirstRecord::NomCt>("NomCt"),
+    StringField<&FirstRecord::PrenomCt>("PrenomCt"),
+    StringField<&FirstRecord::NomCj>("NomCj"),
+    StringField<&FirstRecord::PrenomCj>("PrenomCj"),
+    StringField<&FirstRecord::Tel>("Tel"),
+    BoolField<&FirstRecord::ImprimeConj>("ImprimeConj"),
+    BoolField<&FirstRecord::TraiteConj>("TraiteConj"),
+    {"MotPasse", ShowPassword, TakePassword, CopyMember<&FirstRecord::MotPasse>},
+    {"TabInput", ShowTabInput, TakeTabInput, CopyMember<&FirstRecord::TabInput>},
+    BoolField<&FirstRecord::Converti>("Converti"),
+    StringField<&FirstRecord::Version>("Version"),
+    ByteField<&FirstRecord::Send>("Send"),
+    {"SoftWare", ShowSoftWare, TakeSoftWare, CopyMember<&FirstRecord::SoftWare>},
+    ByteField<&FirstRecord::RandCode>("RandCode"),
+    BoolField<&FirstRecord::AlreadyImp>("AlreadyImp"),
+    BoolField<&FirstRecord::EFilingCj>("EFilingCj"),
+    BoolField<&FirstRecord::EFilingSp>("EFilingSp"),
+    BoolField<&FirstRecord::EFilingCjQc>("EFilingCjQc"),
+    BoolField<&FirstRecord::EFilingSpQc>("EFilingSpQc"),
+    ByteField<&FirstRecord::Statut>("Statut"),
+    {"PtrInterview", ShowPtrInterview, TakePtrInterview, CopyMember<&FirstRecord::PtrInterview>},
+    StringField<&FirstRecord::Efile>("Efile"),
+    {"DateImpression", ShowDateImpression, TakeDateImpression,
+     CopyMember<&FirstRecord::DateImpression>},
+    StringField<&FirstRecord::NasCj>("NasCj"),
+    StringField<&FirstRecord::NasSp>("NasSp"),
+};
+// clang-format on
+
+const FirstField* FindFirstField(std::string_view name) {
+    for (const FirstField& field : kFirstFields) {
+        if (field.name == name) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+/// The first-record fields a JSON gives, to be laid over the record the writer builds.
+struct FirstGiven {
+    FirstRecord values;
+    std::vector<const FirstField*> fields;
+
+    [[nodiscard]] bool Has(std::string_view name) const {
+        return std::any_of(fields.begin(), fields.end(),
+                           [&](const FirstField* f) { return f->name == name; });
+    }
+};
+
+FirstGiven FirstFromJson(const Json& v, const std::string& path) {
+    ExpectObject(v, path);
+    FirstGiven given;
+    for (const auto& [key, value] : v.items()) {
+        const FirstField* field = FindFirstField(key);
+        if (field == nullptr) {
+            Fail(Child(path, key), "unknown key " + Quoted(key) + " of the first record");
+        }
+        field->take(value, given.values, Child(path, key));
+        given.fields.push_back(field);
+    }
+    return given;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tables of one return
+
+constexpr int kWindowNumericFirst = CteBN + 1;
+constexpr int kWindowNumericLast = CteBN + kPageNumeric;
+constexpr int kWindowAlphaFirst = CteBA + 1;
+constexpr int kWindowAlphaLast = CteBA + kPageAlpha;
+
+std::string_view PersonKey(int person) {
+    return person == 1 ? "1" : "2";
+}
+
+Json TablesToJson(const TableNumerique& n, const TableAlpha& a, const TableOveride& o) {
+    Json numeric = Json::object();
+    Json alpha = Json::object();
+    for (int p = 1; p <= kPersons; ++p) {
+        Json values = Json::object();
+        for (int f = 1; f <= kNumericFields; ++f) {
+            if (!n[p][f].IsZero()) {
+                values[std::to_string(f)] = n[p][f].ToDouble();
+            }
+        }
+        numeric[std::string(PersonKey(p))] = std::move(values);
+        Json texts = Json::object();
+        for (int f = 1; f <= kAlphaFields; ++f) {
+            if (!a[p][f].empty()) {
+                texts[std::to_string(f)] = JsonTextFromAnsi(a[p][f].view());
+            }
+        }
+        alpha[std::string(PersonKey(p))] = std::move(texts);
+    }
+    Json overrides = Json::object();
+    for (int f = 1; f <= kNumericFields; ++f) {
+        if (o[f] != override_code::kNone) {
+            overrides[std::to_string(f)] = o[f];
+        }
+    }
+    Json j = Json::object();
+    j["numeric"] = std::move(numeric);
+    j["alpha"] = std::move(alpha);
+    j["override"] = std::move(overrides);
+    return j;
+}
+
+/// A field of a table: within the table and outside the page window, which a client file never
+/// holds in its table records.
+int TableField(std::string_view key, int last, int windowFirst, int windowLast,
+               const std::string& path) {
+    const int f = NumberKey(key, 1, last, "field", path);
+    if (f >= windowFirst && f <= windowLast) {
+        Fail(path, "field " + std::to_string(f) + " lies in the page window (" +
+                       std::to_string(windowFirst) + ".." + std::to_string(windowLast) +
+                       "), which a client file does not hold; the pages hold those values");
+    }
+    return f;
+}
+
+/// Calls take(person, member value, member path) for each person of {"1": ..., "2": ...}.
+template <typename Take>
+void ForEachPerson(const Json& v, const std::string& path, Take take) {
+    ExpectKeys(v, {"1", "2"}, path);
+    for (const auto& [key, value] : v.items()) {
+        const std::string at = Child(path, key);
+        ExpectObject(value, at);
+        take(key == "1" ? 1 : 2, value, at);
+    }
+}
+
+void TablesFromJson(const Json& v, TableNumerique& n, TableAlpha& a, TableOveride& o,
+                    const std::string& path) {
+    ExpectKeys(v, {"numeric", "alpha", "override"}, path);
+    if (const auto it = v.find("numeric"); it != v.end()) {
+        ForEachPerson(*it, Child(path, "numeric"), [&](int p, const Json& fields, const auto& at) {
+            for (const auto& [key, value] : fields.items()) {
+                const std::string fieldAt = Child(at, key);
+                const int f = TableField(key, kNumericFields, kWindowNumericFirst,
+                                         kWindowNumericLast, fieldAt);
+                n[p][f] = StoredValue(value, fieldAt);
+            }
+        });
+    }
+    if (const auto it = v.find("alpha"); it != v.end()) {
+        ForEachPerson(*it, Child(path, "alpha"), [&](int p, const Json& fields, const auto& at) {
+            for (const auto& [key, value] : fields.items()) {
+                const std::string fieldAt = Child(at, key);
+                const int f =
+                    TableField(key, kAlphaFields, kWindowAlphaFirst, kWindowAlphaLast, fieldAt);
+                a[p][f].Assign(AnsiText(value, TypAlpha::capacity, fieldAt));
+            }
+        });
+    }
+    if (const auto it = v.find("override"); it != v.end()) {
+        const std::string at = Child(path, "override");
+        ExpectObject(*it, at);
+        for (const auto& [key, value] : it->items()) {
+            const std::string fieldAt = Child(at, key);
+            const int f =
+                TableField(key, kNumericFields, kWindowNumericFirst, kWindowNumericLast, fieldAt);
+            o[f] =
+                static_cast<std::uint8_t>(WholeNumber(value, 0, override_code::kSpouse, fieldAt));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Alt-Q selections
+
+Json SelectionsToJson(const TransfertSel& sel) {
+    Json j = Json::array();
+    for (int i = 1; i <= kTransferSelections; ++i) {
+        const TypTransfert& t = sel[i];
+        if (t.cj == 0) {
+            continue; // a free entry
+        }
+        Json s = Json::object();
+        s["cj"] = t.cj;
+        s["NoPage"] = t.NoPage;
+        s["NoForm"] = t.NoForm;
+        s["NoElem"] = t.NoElem;
+        s["Valeur"] = t.Valeur.ToDouble();
+        j.push_back(std::move(s));
+    }
+    return j;
+}
+
+void SelectionsFromJson(const Json& v, TransfertSel& sel, const std::string& path) {
+    ExpectArray(v, path);
+    if (v.size() > static_cast<std::size_t>(kTransferSelections)) {
+        Fail(path, std::to_string(v.size()) + " selections, more than the " +
+                       std::to_string(kTransferSelections) + " a client holds");
+    }
+    int i = 1;
+    for (std::size_t k = 0; k < v.size(); ++k, ++i) {
+        const std::string at = Child(path, k);
+        const Json& s = v[k];
+        ExpectKeys(s, {"cj", "NoPage", "NoForm", "NoElem", "Valeur"}, at);
+        TypTransfert& t = sel[i];
+        t.AltQPressed = true;
+        t.cj = static_cast<std::uint8_t>(WholeNumber(Required(s, "cj", at), 1, 2, Child(at, "cj")));
+        t.NoPage = static_cast<std::uint8_t>(
+            WholeNumber(Required(s, "NoPage", at), 0, 255, Child(at, "NoPage")));
+        // The form goes into the file as a value, and a zero value would end the record.
+        t.NoForm = static_cast<std::uint8_t>(
+            WholeNumber(Required(s, "NoForm", at), 1, kFormNumbers, Child(at, "NoForm")));
+        t.NoElem = static_cast<std::int16_t>(
+            WholeNumber(Required(s, "NoElem", at), 1, kNumericFields, Child(at, "NoElem")));
+        t.Valeur = StoredValue(Required(s, "Valeur", at), Child(at, "Valeur"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The multipage pages
+
+/// The three sections of the page records: the federal forms ('I', 'J'), the forms whose pages
+/// both returns share ('M', 'N') and the Quebec forms ('K', 'L').
+struct Section {
+    std::string_view name;
+    char declaration; ///< the return whose lists the section reads
+    bool shared;      ///< the section of the lists both returns share
+};
+constexpr Section kSections[] = {
+    {"federal", '1', false},
+    {"common", '1', true},
+    {"quebec", '3', false},
+};
+
+bool IsSharedHead(HeadIndex head) {
+    return HeadName(head).starts_with("FedQc");
+}
+
+/// The list of a form and person within a section, or kNoList when the section has none.
+HeadIndex SectionHead(const Section& section, std::uint8_t form, std::uint8_t person) {
+    const HeadIndex head = HeadFor(form, section.declaration, person);
+    if (head == kNoList || IsSharedHead(head) != section.shared) {
+        return kNoList;
+    }
+    return head;
+}
+
+Json PageToJson(const Forms& page) {
+    Json j = Json::object();
+    Json numeric = Json::object();
+    for (int k = 1; k <= kPageNumeric; ++k) {
+        if (!page.N[k].IsZero()) {
+            numeric[std::to_string(k)] = page.N[k].ToDouble();
+        }
+    }
+    Json alpha = Json::object();
+    for (int k = 1; k <= kPageAlpha; ++k) {
+        if (!page.A[k].empty()) {
+            alpha[std::to_string(k)] = JsonTextFromAnsi(page.A[k].view());
+        }
+    }
+    Json overrides = Json::array();
+    for (int k = 1; k <= kPageOverrides; ++k) {
+        if (page.O[k].NoElem() != 0) {
+            overrides.push_back(Json::array({page.O[k].NoElem(), page.O[k].Cod}));
+        }
+    }
+    if (!numeric.empty()) {
+        j["numeric"] = std::move(numeric);
+    }
+    if (!alpha.empty()) {
+        j["alpha"] = std::move(alpha);
+    }
+    if (!overrides.empty()) {
+        j["overrides"] = std::move(overrides);
+    }
+    return j;
+}
+
+Json PagesToJson(const PageStore& store) {
+    Json j = Json::array();
+    for (const Section& section : kSections) {
+        for (std::uint8_t person = 1; person <= kPersons; ++person) {
+            for (int form = 1; form <= kFormNumbers; ++form) {
+                const HeadIndex head =
+                    SectionHead(section, static_cast<std::uint8_t>(form), person);
+                if (head == kNoList || store.heads[head] == nullptr) {
+                    continue;
+                }
+                Json pages = Json::array();
+                for (TypFormsPtr p = FirstPage(store.heads[head]); p != nullptr; p = p->Next) {
+                    pages.push_back(PageToJson(p->Page));
+                }
+                Json entry = Json::object();
+                entry["section"] = section.name;
+                entry["person"] = person;
+                entry["form"] = form;
+                entry["pages"] = std::move(pages);
+                j.push_back(std::move(entry));
+            }
+        }
+    }
+    return j;
+}
+
+/// Merges one page of the JSON into a page of a list, as the reader merges a page that a file
+/// holds twice: the values given replace those of the page, the overrides given fill its
+/// override entries from the first.
+void MergePage(const Json& v, Forms& page, const std::string& path) {
+    ExpectKeys(v, {"numeric", "alpha", "overrides"}, path);
+    if (const auto it = v.find("numeric"); it != v.end()) {
+        const std::string at = Child(path, "numeric");
+        ExpectObject(*it, at);
+        for (const auto& [key, value] : it->items()) {
+            const std::string slotAt = Child(at, key);
+            page.N[NumberKey(key, 1, kPageNumeric, "slot", slotAt)] = StoredValue(value, slotAt);
+        }
+    }
+    if (const auto it = v.find("alpha"); it != v.end()) {
+        const std::string at = Child(path, "alpha");
+        ExpectObject(*it, at);
+        for (const auto& [key, value] : it->items()) {
+            const std::string slotAt = Child(at, key);
+            const int slot = NumberKey(key, 1, kPageAlpha, "slot", slotAt);
+            const std::string text = AnsiText(value, TypAlpha::capacity, slotAt);
+            // The page records tell their markers by these texts.
+            if (text == marker::kFormText || text == marker::kPageText ||
+                text == marker::kPersonText) {
+                Fail(slotAt, "the text " + Quoted(text) +
+                                 " marks forms, pages and persons in the page records and "
+                                 "cannot be a value");
+            }
+            page.A[slot].Assign(text);
+        }
+    }
+    if (const auto it = v.find("overrides"); it != v.end()) {
+        const std::string at = Child(path, "overrides");
+        ExpectArray(*it, at);
+        if (it->size() > static_cast<std::size_t>(kPageOverrides)) {
+            Fail(at, std::to_string(it->size()) + " overrides, more than the " +
+                         std::to_string(kPageOverrides) + " a page holds");
+        }
+        for (std::size_t k = 0; k < it->size(); ++k) {
+            const std::string entryAt = Child(at, k);
+            const Json& e = (*it)[k];
+            if (!e.is_array() || e.size() != 2) {
+                Fail(entryAt, "expected [NoElem, Cod]");
+            }
+            OverrideEntry& o = page.O[static_cast<int>(k) + 1];
+            // The reader takes page overrides of slots 1..459 only.
+            o.SetNoElem(static_cast<std::int16_t>(WholeNumber(e[0], 1, 459, Child(entryAt, 0))));
+            o.Cod = static_cast<std::uint8_t>(
+                WholeNumber(e[1], 0, override_code::kSpouse, Child(entryAt, 1)));
+        }
+    }
+}
+
+/// The pages of the JSON put into the page lists. Returns true when a page of the Quebec
+/// section was given.
+bool PagesFromJson(const Json& v, Workspace& ws, const std::string& path) {
+    ExpectArray(v, path);
+    bool quebec = false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::string at = Child(path, i);
+        const Json& entry = v[i];
+        ExpectKeys(entry, {"section", "person", "form", "pages"}, at);
+        const Json& sectionName = Required(entry, "section", at);
+        const Section* section = nullptr;
+        for (const Section& s : kSections) {
+            if (sectionName.is_string() && sectionName.get_ref<const std::string&>() == s.name) {
+                section = &s;
+            }
+        }
+        if (section == nullptr) {
+            Fail(Child(at, "section"),
+                 "expected \"federal\", \"common\" or \"quebec\", found " + sectionName.dump());
+        }
+        const auto person = static_cast<std::uint8_t>(
+            WholeNumber(Required(entry, "person", at), 1, kPersons, Child(at, "person")));
+        const auto form = static_cast<std::uint8_t>(
+            WholeNumber(Required(entry, "form", at), 1, kFormNumbers, Child(at, "form")));
+        const HeadIndex head = SectionHead(*section, form, person);
+        if (head == kNoList) {
+            Fail(Child(at, "form"), "form " + std::to_string(form) + " has no page list in the " +
+                                        std::string(section->name) + " section");
+        }
+        if (FindFormMapRow(form)->cls == FormClass::NotWritten) {
+            Fail(Child(at, "form"), "the pages of form " + std::to_string(form) +
+                                        " are held in memory only: a client file written by "
+                                        "this system never carries them");
+        }
+        const Json& pages = Required(entry, "pages", at);
+        const std::string pagesAt = Child(at, "pages");
+        ExpectArray(pages, pagesAt);
+        if (pages.size() > static_cast<std::size_t>(kMaxPagesPerForm)) {
+            Fail(pagesAt, std::to_string(pages.size()) + " pages, more than the " +
+                              std::to_string(kMaxPagesPerForm) + " a form may have");
+        }
+        ws.client.SetPerson(person);
+        for (std::size_t k = 0; k < pages.size(); ++k) {
+            TypFormsPtr list =
+                GetPtrMultiPage(ws.pages, ws.client, form, section->declaration, false);
+            if (NbPageOfMultipage(list) <= static_cast<std::int32_t>(k)) {
+                list = GetPtrMultiPage(ws.pages, ws.client, form, section->declaration, true);
+            }
+            SeekPage(list, static_cast<std::int32_t>(k));
+            MergePage(pages[k], list->Page, Child(pagesAt, k));
+        }
+        quebec = quebec || section->declaration == '3';
+    }
+    ws.client.SetPerson(1);
+    return quebec;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The notes
+
+Json NotesToJson(const std::vector<Note>& notes) {
+    Json j = Json::object();
+    for (const Note& n : notes) {
+        j[JsonTextFromAnsi(n.name)] = Base64Encode(n.bytes);
+    }
+    return j;
+}
+
+void NotesFromJson(const Json& v, std::vector<Note>& notes, const std::string& path) {
+    ExpectObject(v, path);
+    for (const auto& [key, value] : v.items()) {
+        const std::string at = Child(path, key);
+        const std::optional<std::string> name = AnsiFromJsonText(key);
+        // A note record keeps the first eight characters of the name, from which the reader
+        // makes the name again.
+        const std::string stored = name ? name->substr(0, 8) : std::string();
+        if (!name || !IsSafeNoteName(stored) || NoteFileName(stored) != *name) {
+            Fail(at, "the note name " + Quoted(key) +
+                         " cannot be carried by a client file: up to eight characters "
+                         "(letters, digits, \"_\", \"-\") and \".NOT\", such as \"CLIENT1.NOT\"");
+        }
+        if (!value.is_string()) {
+            Fail(at,
+                 std::string("expected the note's bytes in base64, found ") + value.type_name());
+        }
+        std::optional<std::vector<std::uint8_t>> bytes =
+            Base64Decode(value.get_ref<const std::string&>());
+        if (!bytes) {
+            Fail(at, "the note's bytes are not valid base64");
+        }
+        if (bytes->empty()) {
+            Fail(at, "the note is empty: a client file holds no empty note");
+        }
+        notes.push_back({*name, std::move(*bytes)});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+/// Throws Error unless the records are those of a client file.
+void CheckClientFile(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        throw Error("not a client file: it is empty");
+    }
+    if (bytes.size() % kRecordSize != 0) {
+        throw Error("not a client file: its length of " + std::to_string(bytes.size()) +
+                    " bytes is not a whole number of 506-byte records");
+    }
+    constexpr std::string_view kKinds = "1ABEFIJKLMNT";
+    for (std::size_t i = 0; i < bytes.size() / kRecordSize; ++i) {
+        const auto typ = static_cast<char>(bytes[i * kRecordSize]);
+        const bool known = kKinds.find(typ) != std::string_view::npos;
+        if (i == 0 && typ != kind::kFirst) {
+            throw Error("not a client file: it does not start with a first record (kind '1')");
+        }
+        if (i > 0 && (!known || typ == kind::kFirst)) {
+            const auto byte = static_cast<unsigned>(static_cast<unsigned char>(typ));
+            throw Error("not a client file: record " + std::to_string(i + 1) +
+                        (typ == kind::kFirst ? " is a second first record"
+                                             : " is of the unknown kind " + std::to_string(byte)));
+        }
+    }
+}
+
+bool HasQuebecRecords(std::span<const FicClient> records) {
+    return std::any_of(records.begin(), records.end(), [](const FicClient& r) {
+        return r.typ == kind::kNumTp1 || r.typ == kind::kAlpTp1 || r.typ == kind::kPageNumTp1 ||
+               r.typ == kind::kPageAlpTp1;
+    });
+}
+
+void SetQuebecReturn(ClientModel& c, bool quebec) {
+    c.Param[10] = quebec ? 'J' : ' '; // position 11: edition code 'J' for a Quebec return
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+Workspace::Workspace()
+    : sys{platform::FileServices{}, platform::CodePage::FromEnvironment(),
+          std::make_unique<platform::ScriptedUserInterface>()},
+      rep{sys}, store{rep, client, pages} {
+    client.AllocateTables();
+    store.ProductCode = ProductCodeFromEnvironment();
+}
+
+Workspace::~Workspace() {
+    DetruitToutPtrMultipage(pages, client);
+    client.ReleaseTables();
+}
+
+std::vector<std::string> Workspace::BoxLines() const {
+    std::vector<std::string> lines;
+    const auto* ui = dynamic_cast<const platform::ScriptedUserInterface*>(sys.ui.get());
+    if (ui == nullptr) {
+        return lines;
+    }
+    for (const auto& box : ui->boxes) {
+        std::string line =
+            platform::DisplayText(box.caption) + ": " + platform::DisplayText(box.text);
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+Json ClientToJson(const Workspace& ws, const FirstRecord& first, bool quebec) {
+    const ClientModel& c = ws.client;
+    Json j = Json::object();
+    Json firstJson = Json::object();
+    for (const FirstField& field : kFirstFields) {
+        firstJson[std::string(field.name)] = field.show(first);
+    }
+    j["first"] = std::move(firstJson);
+    j["federal"] = TablesToJson(*c.NT1, *c.AT1, *c.TableOverT1);
+    if (quebec) {
+        j["quebec"] = TablesToJson(*c.NTp1, *c.ATp1, *c.TableOverTp1);
+    }
+    j["selections"] = SelectionsToJson(*c.TransSel);
+    j["pages"] = PagesToJson(ws.pages);
+    j["notes"] = NotesToJson(ws.notes);
+    return j;
+}
+
+Json DumpClientFile(std::span<const std::uint8_t> bytes, std::vector<std::string>* warnings) {
+    CheckClientFile(bytes);
+    const std::vector<FicClient> records = RecordsFromBytes(bytes);
+    const FirstRecord first = ReadFirstRecord(records.front());
+
+    Workspace ws;
+    ClientModel& c = ws.client;
+    // Any product's file is shown: the product check takes the file's own code.
+    ws.store.ProductCode = first.SoftWare;
+    c.NoClient = first.NoClient;
+    SetQuebecReturn(c, true);
+    c.SelectDeclaration('1');
+
+    DecodeOptions options;
+    options.DataCode = ClientValuesScrambled(first.NoClient.view());
+    options.ShowMessages = false;
+    options.PrintCmdT1FromTP1 = false;
+    MemoryNoteSink sink;
+    const std::uint16_t status = DecodeClientFile(ws.store, records, sink, options);
+    if (status != 0) {
+        throw Error("the client file cannot be read (status " + std::to_string(status) + ")");
+    }
+    ws.notes = std::move(sink.notes);
+    if (warnings != nullptr) {
+        const std::vector<std::string> lines = ws.BoxLines();
+        warnings->insert(warnings->end(), lines.begin(), lines.end());
+    }
+    return ClientToJson(ws, first, HasQuebecRecords(records));
+}
+
+std::vector<std::uint8_t> PackClientFile(const Json& doc) {
+    ExpectKeys(doc, {"first", "federal", "quebec", "selections", "pages", "notes"}, "");
+    Workspace ws;
+    ClientModel& c = ws.client;
+
+    FirstGiven given;
+    if (const auto it = doc.find("first"); it != doc.end()) {
+        given = FirstFromJson(*it, "/first");
+    }
+    c.NoClient = given.values.NoClient;
+    c.TypeProduit = given.Has("SoftWare") ? given.values.SoftWare : ws.store.ProductCode;
+    if (given.Has("RandCode")) {
+        c.RandCode = given.values.RandCode;
+        if (c.RandCode != 0 && !ClientValuesScrambled(c.NoClient.view()) &&
+            !IsModelClientNumber(c.NoClient.view())) {
+            Fail("/first/RandCode", "the values of the unnamed client \"?????????\" are read "
+                                    "as stored, so its RandCode must be 0");
+        }
+    } else {
+        // As a save does: a fresh code, except for the model clients and the unnamed client,
+        // whose values are stored plain.
+        c.RandCode = ClientValuesScrambled(c.NoClient.view()) ? Rand(0) : 0;
+    }
+
+    bool quebec = false;
+    c.SelectDeclaration('1');
+    if (const auto it = doc.find("federal"); it != doc.end()) {
+        TablesFromJson(*it, *c.NT1, *c.AT1, *c.TableOverT1, "/federal");
+    }
+    if (const auto it = doc.find("quebec"); it != doc.end()) {
+        TablesFromJson(*it, *c.NTp1, *c.ATp1, *c.TableOverTp1, "/quebec");
+        quebec = true;
+    }
+    if (const auto it = doc.find("selections"); it != doc.end()) {
+        SelectionsFromJson(*it, *c.TransSel, "/selections");
+    }
+    if (const auto it = doc.find("pages"); it != doc.end()) {
+        quebec = PagesFromJson(*it, ws, "/pages") || quebec;
+    }
+    if (const auto it = doc.find("notes"); it != doc.end()) {
+        NotesFromJson(*it, ws.notes, "/notes");
+    }
+    SetQuebecReturn(c, quebec);
+
+    std::vector<FicClient> records = EncodeClientFile(ws.store, ws.notes);
+
+    // The fields the JSON gives replace those the writer made.
+    FirstRecord first = ReadFirstRecord(records.front());
+    for (const FirstField* field : given.fields) {
+        field->copy(given.values, first);
+    }
+    records.front() = WriteFirstRecord(first);
+    return BytesFromRecords(records);
+}
+
+Json ParseJsonText(std::string_view text) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        // e.what() reads "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+        std::string what = e.what();
+        const std::size_t at = what.find("parse error");
+        throw Error("bad JSON: " + (at == std::string::npos ? what : what.substr(at)));
+    }
+}
+
+} // namespace qv97::clientjson
