@@ -36,6 +36,20 @@ TEST(Exports, DynamicSymbolTableHoldsExactlyTheNineExports) {
     EXPECT_EQ(defined, kExports);
 }
 
+TEST(Exports, MessageAndCommandNumbersAreTheHostsOwn) {
+    const std::pair<int, int> numbers[] = {
+        {GM_VERIFYPAGE, 2040},    {GM_INTERVIEWPAGE, 2057},   {GM_PAGELEAVE, 2064},
+        {GM_STEPBEGIN, 2065},     {GM_NEXTSTEP, 2103},        {GM_PREVSTEP, 2104},
+        {GM_SLIPCHOSEN, 2105},    {GM_STATEMENTCHOSEN, 2106}, {GM_HELP, 2107},
+        {GM_QUESTIONSHOWN, 2108}, {GM_BALANCECHOSEN, 2118},   {GM_QUESTIONCHOSEN, 2121},
+        {QVW_WM_COMMAND, 0x111},  {CMD_PRINTRETURN, 1005},    {CMD_PRINTERSETUP, 1007},
+        {CMD_PRINTTEST, 1017},    {CMD_FORMBYFORM, 1104},     {CMD_GUIDEEND, 1106},
+        {CMD_SAVE, 0x5F0E}};
+    for (const auto& [defined, expected] : numbers) {
+        EXPECT_EQ(defined, expected);
+    }
+}
+
 /// The process's window system as a host in C uses it, with the real library loaded.
 class LoadedLibrary : public ::testing::Test {
 protected:

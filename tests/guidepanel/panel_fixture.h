@@ -36,8 +36,9 @@ struct Row {
 using Sequence = std::vector<Row>;
 
 inline std::ostream& operator<<(std::ostream& out, const Row& row) {
-    return out << (row.delivery == S ? "sent " : "posted ") << GuideMessageName(row.message, row.wParam)
-               << " wParam=" << row.wParam << " lParam=" << row.lParam;
+    return out << (row.delivery == S ? "sent " : "posted ")
+               << GuideMessageName(row.message, row.wParam) << " wParam=" << row.wParam
+               << " lParam=" << row.lParam;
 }
 
 /// A fixed-size field of the block filled with a text (cut to the field).

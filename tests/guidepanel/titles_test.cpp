@@ -146,7 +146,8 @@ TEST_F(Titles, TheProjectsSampleFileListsItsReadableTitles) {
     EXPECT_EQ(t.status, 0);
     ASSERT_EQ(t.titles.size(), 90U);
     EXPECT_EQ(t.titles.front(), "Identification of the taxpayer");
-    EXPECT_EQ(t.titles[5], "Residence in Qu\xE9" "bec");
+    EXPECT_EQ(t.titles[5], "Residence in Qu\xE9"
+                           "bec");
     EXPECT_EQ(t.titles.back(), "Elections Canada");
 }
 

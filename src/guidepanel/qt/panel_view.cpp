@@ -127,6 +127,14 @@ public:
                            form.clientHeight);
         form.Windows().SetNativeView(form.Handle(), QVW_NATIVE_QWIDGET, root_.data());
         SyncAll(form);
+        // The active control takes the focus; for the notebook, its row of tabs.
+        if (const auto active = entries_.find(form.activeControl); active != entries_.end()) {
+            QWidget* focus =
+                active->second.tabs ? active->second.tabs.data() : active->second.widget.data();
+            if (focus != nullptr) {
+                focus->setFocus();
+            }
+        }
     }
 
     ~QtPanelView() override {
