@@ -14,6 +14,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -349,14 +350,16 @@ void OpenMultiPageFile(Reader& r, std::uint8_t FormNumber, char TypDeclar) {
     r.s.pages.PtrMultiPage = FormList(r, TypDeclar);
 }
 
-/// Loads page n - 1 of the current form into RecDest when the list already has it, so that the
-/// data read now are merged into it.
-void MergeExistingPage(Reader& r, std::int32_t n, char declaration) {
+/// Loads page n - 1 of the current form into RecDest when the list already has it; false when
+/// it has not.
+bool MergeExistingPage(Reader& r, std::int32_t n, char declaration) {
     TypFormsPtr list = FormList(r, declaration);
-    if (n <= NbPageOfMultipage(list)) {
-        SeekPage(list, n - 1);
-        r.s.RecDest = list->Page;
+    if (n > NbPageOfMultipage(list)) {
+        return false;
     }
+    SeekPage(list, n - 1);
+    r.s.RecDest = list->Page;
+    return true;
 }
 
 /// The markers shared by the numeric and text page streams. `pending` is SaveRecordNum or
@@ -384,11 +387,13 @@ void PageMarker(Reader& r, std::int32_t n, std::int32_t& Page, bool& pending, ch
     }
     pending = false;
     r.stream.overrideReading = false;
-    InitRecSummary(r.s.RecDest);
     r.stream.skipPage = !valid;
     if (valid) {
         Page = n - 1;
-        MergeExistingPage(r, n, decl);
+    }
+    // The data read now are merged into the page when the list already has it.
+    if (!valid || !MergeExistingPage(r, n, decl)) {
+        InitRecSummary(r.s.RecDest);
     }
 }
 
@@ -406,28 +411,26 @@ void PersonMarker(Reader& r, std::int32_t p, std::int32_t& Page, bool& pending, 
 
 enum class PageEntry { Form, Page, Person, Other };
 
-/// Handles a form, page or person marker of a page stream (the number it carries in `number`);
-/// false for any other entry.
-bool PageStreamMarker(Reader& r, PageEntry what, std::int32_t number, std::int32_t& Page,
+/// Handles a form, page or person marker of a page stream (the number it carries in `number`).
+void PageStreamMarker(Reader& r, PageEntry what, std::int32_t number, std::int32_t& Page,
                       bool& pending, char decl) {
     switch (what) {
     case PageEntry::Form:
         if (!r.personIgnored) {
             FormMarker(r, number, Page, pending, decl);
         }
-        return true;
+        break;
     case PageEntry::Page:
         if (!r.personIgnored && !r.stream.skipForm) {
             PageMarker(r, number, Page, pending, decl);
         }
-        return true;
+        break;
     case PageEntry::Person:
         PersonMarker(r, number, Page, pending, decl);
-        return true;
+        break;
     case PageEntry::Other:
         break;
     }
-    return false;
 }
 
 /// A record whose list of entries ended stores its pending page; a full record leaves the page
@@ -455,8 +458,8 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
                                : pos == marker::kOverride ? PageEntry::Page
                                : pos == marker::kAltQ     ? PageEntry::Person
                                                           : PageEntry::Other;
-        if (PageStreamMarker(r, what, TruncValue(valeur), Page, s.SaveRecordNum, decl)) {
-            // done
+        if (what != PageEntry::Other) {
+            PageStreamMarker(r, what, TruncValue(valeur), Page, s.SaveRecordNum, decl);
         } else if (Skipping(r)) {
             // Entries of an ignored person, form or page.
         } else if (pos == marker::kPageOverride) {
@@ -493,8 +496,8 @@ void LoadAlpMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
                                : text == marker::kPageText   ? PageEntry::Page
                                : text == marker::kPersonText ? PageEntry::Person
                                                              : PageEntry::Other;
-        if (PageStreamMarker(r, what, pos, Page, s.SaveRecordAlp, decl)) {
-            // done
+        if (what != PageEntry::Other) {
+            PageStreamMarker(r, what, pos, Page, s.SaveRecordAlp, decl);
         } else if (!Skipping(r) && OneBased<TypAlpha, kPageAlpha>::InRange(pos)) {
             s.RecDest.A[pos] = text;
             s.SaveRecordAlp = true;
@@ -775,10 +778,46 @@ void ProcessLoad(ClientStore& s, platform::BinaryFile& f, std::string_view Path,
 // Public operations
 
 std::int32_t TruncValue(const Real48& value) {
-    const double v = std::trunc(value.ToDouble());
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::clamp(v, lo, hi));
+    // Straight from the bits: markers and codes are read by the thousand in every load.
+    if (value.IsZero()) {
+        return 0;
+    }
+    const int exponent = value.bytes[0] - 129; // value = 1.mantissa * 2^exponent
+    const bool negative = (value.bytes[5] & 0x80) != 0;
+    if (exponent < 0) {
+        return 0;
+    }
+    if (exponent >= 31) {
+        return negative ? std::numeric_limits<std::int32_t>::min()
+                        : std::numeric_limits<std::int32_t>::max();
+    }
+    std::uint64_t mantissa = value.bytes[5] & 0x7FU;
+    for (int i = 4; i >= 1; --i) {
+        mantissa = (mantissa << 8) | value.bytes[static_cast<std::size_t>(i)];
+    }
+    const std::uint64_t whole = (mantissa | (std::uint64_t{1} << 39)) >> (39 - exponent);
+    return negative ? -static_cast<std::int32_t>(whole) : static_cast<std::int32_t>(whole);
+}
+
+Real48 WholeNumberValue(std::int32_t number) {
+    Real48 r;
+    if (number == 0) {
+        return r;
+    }
+    const bool negative = number < 0;
+    const std::uint64_t magnitude =
+        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(number))
+                 : static_cast<std::uint64_t>(number);
+    const int top = std::bit_width(magnitude) - 1;
+    const std::uint64_t mantissa = (magnitude - (std::uint64_t{1} << top)) << (39 - top);
+    r.bytes[0] = static_cast<std::uint8_t>(129 + top);
+    for (std::size_t i = 1; i <= 5; ++i) {
+        r.bytes[i] = static_cast<std::uint8_t>((mantissa >> (8 * (i - 1))) & 0xFF);
+    }
+    if (negative) {
+        r.bytes[5] |= 0x80;
+    }
+    return r;
 }
 
 bool ClientValuesScrambled(std::string_view NoClient) {

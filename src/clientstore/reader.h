@@ -170,5 +170,7 @@ FicClient WriteFirstRecord(const FirstRecord& first);
 
 /// The whole number of a stored value, cut toward zero and held within the 32-bit range.
 std::int32_t TruncValue(const Real48& value);
+/// The stored form of a whole number (exact: every 32-bit number fits the 39-bit mantissa).
+Real48 WholeNumberValue(std::int32_t number);
 
 } // namespace qv97

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace qv97 {
 
@@ -32,8 +33,8 @@ constexpr int kSpousePreparedField = 1000;
 constexpr std::size_t kNameWidth = 16;
 constexpr std::size_t kTelWidth = 14;
 constexpr std::string_view kVersion = "V40   ";
-constexpr double kOverrideMarkerValue = 0.001;
-constexpr double kPageOverrideMarkerValue = 99;
+
+constexpr std::int32_t kPageOverrideMarkerValue = 99;
 
 /// The records of one file being encoded.
 struct Encoder {
@@ -170,15 +171,52 @@ void CloseRecord(Encoder& e, RecordBuffer& b, bool dataOnly = false) {
     }
 }
 
-/// Calls `f` for every field of a table that the table records hold: all but the page window.
-template <typename F>
-void ForStoredNumericFields(F&& f) {
-    for (int field = 1; field <= CteBN; ++field) {
-        f(static_cast<std::int16_t>(field));
+/// True when `count` bytes from `p` are all 0 (read eight at a time).
+bool AllZeroBytes(const void* p, std::size_t count) {
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        any |= word;
     }
-    for (int field = CteBN + kPageNumeric + 1; field <= kNumericFields; ++field) {
-        f(static_cast<std::int16_t>(field));
+    for (; i < count; ++i) {
+        any |= bytes[i];
     }
+    return any == 0;
+}
+
+/// Calls f(i) for every i in first..last whose element is not `empty`; the tables are mostly
+/// empty, so runs of eight elements whose bytes are all 0 are passed over at once.
+template <typename T, int Count, typename IsEmpty, typename F>
+void ForNonEmpty(const OneBased<T, Count>& values, int first, int last, IsEmpty&& empty, F&& f) {
+    constexpr int kRun = 8;
+    for (int i = first; i <= last;) {
+        if (i + kRun - 1 <= last && AllZeroBytes(&values[i], kRun * sizeof(T))) {
+            i += kRun;
+            continue;
+        }
+        if (!empty(values[i])) {
+            f(static_cast<std::int16_t>(i));
+        }
+        ++i;
+    }
+}
+
+/// Calls f(field) for every non-empty element of a numeric row or the override table among the
+/// fields the table records hold: all but the page window.
+template <typename T, typename IsEmpty, typename F>
+void ForStoredNumericFields(const OneBased<T, kNumericFields>& values, IsEmpty&& empty, F&& f) {
+    ForNonEmpty(values, 1, CteBN, empty, f);
+    ForNonEmpty(values, CteBN + kPageNumeric + 1, kNumericFields, empty, f);
+}
+
+bool ZeroValue(const Real48& v) {
+    return v.IsZero();
+}
+bool NoOverride(std::uint8_t code) {
+    return code == 0;
 }
 
 template <typename F>
@@ -200,28 +238,25 @@ void SauveTabNum(Encoder& e, char TypDeclar) {
     ClientModel& c = e.c;
     c.SelectTables(TypDeclar);
     RecordBuffer t(TypDeclar == '1' ? kind::kNumT1 : kind::kNumTp1);
+    const Real48 overrideMarker = Real48::FromDouble(0.001); // the override marker's value
     for (int p = 1; p <= kPersons; ++p) {
-        TestPourEcrire(e, t, marker::kPerson, Real48::FromDouble(p));
+        TestPourEcrire(e, t, marker::kPerson, WholeNumberValue(p));
         const auto& row = (*c.N)[p];
-        ForStoredNumericFields([&](std::int16_t f) {
-            if (!row[f].IsZero()) {
-                TestPourEcrire(e, t, f, row[f]);
-            }
-        });
+        ForStoredNumericFields(row, ZeroValue,
+                               [&](std::int16_t f) { TestPourEcrire(e, t, f, row[f]); });
     }
-    TestPourEcrire(e, t, marker::kOverride, Real48::FromDouble(kOverrideMarkerValue));
-    ForStoredNumericFields([&](std::int16_t f) {
-        if (const std::uint8_t code = (*c.TableOver)[f]; code != 0) {
-            TestPourEcrire(e, t, f, Real48::FromDouble(code));
-        }
+    TestPourEcrire(e, t, marker::kOverride, overrideMarker);
+    const TableOveride& over = *c.TableOver;
+    ForStoredNumericFields(over, NoOverride, [&](std::int16_t f) {
+        TestPourEcrire(e, t, f, WholeNumberValue(over[f]));
     });
     if (TypDeclar == '1') {
         for (const TypTransfert& sel : c.TransSel->items) {
             if (sel.cj == 0) {
                 continue;
             }
-            TestPourEcrire(e, t, marker::kAltQ, Real48::FromDouble(sel.cj));
-            TestPourEcrire(e, t, sel.NoPage, WithTransZero(Real48::FromDouble(sel.NoForm)));
+            TestPourEcrire(e, t, marker::kAltQ, WholeNumberValue(sel.cj));
+            TestPourEcrire(e, t, sel.NoPage, WithTransZero(WholeNumberValue(sel.NoForm)));
             TestPourEcrire(e, t, sel.NoElem, WithTransZero(sel.Valeur));
         }
     }
@@ -268,17 +303,14 @@ struct PageBuffers {
 void TransferData(Encoder& e, PageBuffers& b, const Forms& page) {
     ++e.s.NoPage;
     const auto noPage = static_cast<std::int16_t>(e.s.NoPage);
-    TestPourEcrire(e, b.num, marker::kOverride, Real48::FromDouble(noPage), false);
-    for (int i = 1; i <= kPageNumeric; ++i) {
-        if (!page.N[i].IsZero()) {
-            TestPourEcrire(e, b.num, static_cast<std::int16_t>(i), page.N[i], true);
-        }
-    }
-    TestPourEcrire(e, b.num, marker::kPageOverride, Real48::FromDouble(kPageOverrideMarkerValue),
+    TestPourEcrire(e, b.num, marker::kOverride, WholeNumberValue(noPage), false);
+    ForNonEmpty(page.N, 1, kPageNumeric, ZeroValue,
+                [&](std::int16_t i) { TestPourEcrire(e, b.num, i, page.N[i], true); });
+    TestPourEcrire(e, b.num, marker::kPageOverride, WholeNumberValue(kPageOverrideMarkerValue),
                    false);
     for (const OverrideEntry& o : page.O.items) {
         if (o.NoElem() != 0) {
-            TestPourEcrire(e, b.num, o.Cod, Real48::FromDouble(o.NoElem()), true);
+            TestPourEcrire(e, b.num, o.Cod, WholeNumberValue(o.NoElem()), true);
         }
     }
     TestPourEcrire(e, b.alp, noPage, TextEntry(marker::kPageText), false);
@@ -317,9 +349,9 @@ void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
             }
             s.NoForm = form;
             if (personPending) {
-                TestPourEcrire(e, b.num, marker::kAltQ, Real48::FromDouble(p), false);
+                TestPourEcrire(e, b.num, marker::kAltQ, WholeNumberValue(p), false);
             }
-            TestPourEcrire(e, b.num, marker::kPerson, Real48::FromDouble(f), false);
+            TestPourEcrire(e, b.num, marker::kPerson, WholeNumberValue(f), false);
             if (personPending) {
                 TestPourEcrire(e, b.alp, static_cast<std::int16_t>(p),
                                TextEntry(marker::kPersonText), false);

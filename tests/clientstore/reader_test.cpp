@@ -6,6 +6,7 @@
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 
 namespace qv97 {
@@ -377,6 +378,23 @@ TEST_F(ReaderTest, NoteNamesThatAreNotPlainNamesAreRefused) {
     ASSERT_EQ(ui->boxes.size(), 3U); // one box per refused name
     EXPECT_EQ(ui->boxes[0].caption, "Error");
     EXPECT_EQ(ui->boxes[0].text, "Note name refused: ../../x\r\nThe note is not recreated.");
+}
+
+TEST(StoredNumbers, WholeNumbersMatchTheRealConversion) {
+    for (const std::int32_t n :
+         {1, 2, 3, 99, 255, 459, 460, 4800, 32767, 65535, 1 << 30, -1, -77,
+          std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(WholeNumberValue(n).SameBytes(R(n)));
+        EXPECT_EQ(TruncValue(R(n)), n);
+    }
+    EXPECT_TRUE(WholeNumberValue(0).IsZero());
+    EXPECT_EQ(TruncValue(R(2.99)), 2);
+    EXPECT_EQ(TruncValue(R(-2.99)), -2);
+    EXPECT_EQ(TruncValue(R(0.001)), 0);
+    EXPECT_EQ(TruncValue(TransZero), 0);
+    EXPECT_EQ(TruncValue(R(1e30)), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(TruncValue(R(-1e30)), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(ReaderTest, NoteFileNames) {
