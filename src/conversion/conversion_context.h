@@ -1,0 +1,54 @@
+/** @file conversion_context.h Everything one conversion works on: the platform, the client and
+ * its page lists, the client file store, the command line and the tables and values that the
+ * driver and the rules keep between the phases. */
+#pragma once
+
+#include "clientstore/client_model.h"
+#include "clientstore/client_store.h"
+#include "messages/reporting.h"
+#include "multipage/page_store.h"
+#include "platform/services.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qv97 {
+
+inline constexpr int kTp1ToT1Values = 45;
+
+struct ConversionContext {
+    /// A context with the given user interface (the one the environment chooses when null).
+    explicit ConversionContext(std::unique_ptr<platform::UserInterface> ui = nullptr);
+
+    platform::Services sys;
+    messages::Reporting rep{sys};
+    ClientModel client;
+    PageStore pages;
+    ClientStore store{rep, client, pages};
+
+    // The command line (the host directory is store.ExecutePath).
+    std::string PathLastYear;
+    std::string PathCurrentYear;
+    std::string PathModelCurrentYear;
+
+    // Tables of the driver: this year's model client, kept once it is loaded, and the work
+    // tables of a pass, which start as the model of the return being converted.
+    std::unique_ptr<TableNumerique> NT1Model, NTp1Model, N2;
+    std::unique_ptr<TableAlpha> AT1Model, ATp1Model, A2;
+
+    // Values the rules keep between the steps of a conversion.
+    std::unique_ptr<TransfertSel> ConvAltQ; ///< the Alt-Q selections rebuilt for this year
+    std::uint8_t TabOver508 = 0;            ///< last year's override of federal field 508
+    std::uint8_t TabOver2180 = 0;           ///< last year's override of federal field 2180
+    bool Veuf = false; ///< one person of the couple died last year; the survivor is widowed
+    /// Per person: the page lists both returns share were erased with the person's data this
+    /// run (the Quebec pass does it for both returns).
+    std::array<bool, kPersons> SharedPagesErased{};
+    std::array<Real48, kPersons> N1372{}, N3744{}, N2889{};
+    std::array<std::array<Real48, kTp1ToT1Values>, kPersons> ValeurTp1ToT1{};
+    std::array<std::array<TypAlpha, kTp1ToT1Values>, kPersons> AlphaTp1ToT1{};
+};
+
+} // namespace qv97

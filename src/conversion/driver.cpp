@@ -1,0 +1,279 @@
+/** @file driver.cpp The spine of a conversion: command line, load phase, the two passes and the
+ * save phase, each a named step in its fixed order. */
+#include "conversion/driver.h"
+
+#include "clientstore/host_files.h"
+#include "clientstore/names.h"
+#include "clientstore/print_setting.h"
+#include "clientstore/reader.h"
+#include "clientstore/writer.h"
+#include "messages/error_reporting.h"
+#include "messages/message_file.h"
+#include "multipage/utilities.h"
+#include "platform/files.h"
+
+#include <cstdio>
+#include <new>
+
+namespace qv97 {
+
+namespace {
+constexpr std::size_t kClientNumberLength = 9;
+constexpr char kFederal = '1';
+constexpr char kQuebec = '3';
+constexpr int kDeceasedT1 = 49;   ///< numeric field: the person died last year (federal)
+constexpr int kDeceasedTp1 = 659; ///< the same in the Quebec return
+
+bool IsSeparator(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+/// The client number as the tables hold it: cut to nine characters, padded with blanks.
+std::string ClientNumber(std::string_view parameter) {
+    std::string number(parameter.substr(0, kClientNumberLength));
+    number.resize(kClientNumberLength, ' ');
+    return number;
+}
+
+/// The refusal of a client number that would name a file outside the client directories.
+void RefuseClientNumber(ConversionContext& ctx, std::string_view number) {
+    const bool french = ctx.rep.Language == 'F';
+    const std::string shown = platform::CodePage::Utf8ToAnsi(number);
+    const std::string text =
+        french ? "Le num\xE9ro de client \xAB " + shown +
+                     " \xBB ne peut pas servir de nom de fichier. Aucun fichier n'a \xE9t\xE9 "
+                     "converti."
+               : "The client number \xAB " + shown +
+                     " \xBB cannot be used as a file name. No file was converted.";
+    messages::Ui(ctx.rep).MessageBox(0, text, french ? "Vardonne" : "Tavrel",
+                                     platform::mb::kOk | platform::mb::kIconStop);
+}
+
+/// The tables of one return, and the model copy that starts its work tables.
+struct PassSetting {
+    char TypDeclar;
+    std::unique_ptr<TableNumerique> ClientModel::*numeric;
+    std::unique_ptr<TableAlpha> ClientModel::*alpha;
+    std::unique_ptr<TableNumerique> ConversionContext::*numericModel;
+    std::unique_ptr<TableAlpha> ConversionContext::*alphaModel;
+};
+
+constexpr PassSetting kQuebecPass{kQuebec, &ClientModel::NTp1, &ClientModel::ATp1,
+                                  &ConversionContext::NTp1Model, &ConversionContext::ATp1Model};
+constexpr PassSetting kFederalPass{kFederal, &ClientModel::NT1, &ClientModel::AT1,
+                                   &ConversionContext::NT1Model, &ConversionContext::AT1Model};
+
+void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
+    ClientModel& c = ctx.client;
+    c.SelectDeclaration(pass.TypDeclar);
+    *ctx.N2 = *(ctx.*pass.numericModel);
+    *ctx.A2 = *(ctx.*pass.alphaModel);
+    TransfertData(ctx);
+    // The return now holds this year's values only: whatever no step carried is gone.
+    c.*pass.numeric = std::make_unique<TableNumerique>(*ctx.N2);
+    c.*pass.alpha = std::make_unique<TableAlpha>(*ctx.A2);
+    c.SelectTables(pass.TypDeclar);
+}
+
+/// The conversion steps of the current person of the current return, in their fixed order.
+void ConvertPerson(ConversionContext& ctx) {
+    (void)ctx;
+}
+
+/// One person is converted when either died last year (the survivor's data alone go on), else
+/// both.
+int PersonsToConvert(ConversionContext& ctx, int deceasedField) {
+    ClientModel& c = ctx.client;
+    const bool taxpayerDied = !(*c.N)[1][deceasedField].IsZero();
+    const bool spouseDied = !(*c.N)[2][deceasedField].IsZero();
+    return (taxpayerDied || spouseDied) ? 1 : 2;
+}
+} // namespace
+
+std::vector<std::string> SplitParameters(const std::vector<std::string>& arguments) {
+    std::vector<std::string> parameters;
+    for (const auto& argument : arguments) {
+        std::size_t i = 0;
+        while (i < argument.size()) {
+            while (i < argument.size() && IsSeparator(argument[i])) {
+                ++i;
+            }
+            const std::size_t start = i;
+            while (i < argument.size() && !IsSeparator(argument[i])) {
+                ++i;
+            }
+            if (i > start) {
+                parameters.push_back(argument.substr(start, i - start));
+            }
+        }
+    }
+    return parameters;
+}
+
+StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::string>& parameters,
+                            std::uint16_t& status) {
+    const auto parameter = [&parameters](std::size_t n) {
+        return n <= parameters.size() ? parameters[n - 1] : std::string();
+    };
+    ClientStore& s = ctx.store;
+    ctx.rep.ProgPath = WithTrailingSeparator(platform::FileServices::CurrentDirectory());
+    s.ExecutePath = parameter(1);
+    s.SwapFile = s.ExecutePath + "\\tmp\\";
+    s.ProductCode = ProductCodeFromEnvironment();
+    s.WindowsDir = WindowsDirectory();
+
+    status = IOParam(s, 1);
+    if (status != 0) {
+        return StartOutcome::NoHostParameters;
+    }
+    ctx.rep.Language = ctx.client.ParamAt(8);
+    ctx.client.TypDeclar = kFederal;
+
+    // A directory typed without its final separator is still that directory.
+    ctx.PathLastYear = WithTrailingSeparator(parameter(2));
+    ctx.PathCurrentYear = WithTrailingSeparator(parameter(3));
+    ctx.PathModelCurrentYear = ctx.PathCurrentYear;
+    const std::string number = ClientNumber(parameter(4));
+    if (!IsSafeClientNumber(number)) {
+        RefuseClientNumber(ctx, number);
+        return StartOutcome::Refused;
+    }
+    ctx.client.NoClient.Assign(number);
+    return StartOutcome::Ready;
+}
+
+void AppelProcessConvertion(ConversionContext& ctx) {
+    Chargement(ctx);
+    if (ctx.client.HasQuebecReturn()) {
+        ProcessConvertionTp1(ctx);
+    }
+    ProcessConvertionT1(ctx);
+    Sauvegarde(ctx);
+}
+
+void Chargement(ConversionContext& ctx) {
+    ClientModel& c = ctx.client;
+    ClientStore& s = ctx.store;
+    std::uint16_t status = 0;
+
+    c.TypDeclar = kFederal;
+    c.AllocateTables();
+    ctx.N2 = std::make_unique<TableNumerique>();
+    ctx.A2 = std::make_unique<TableAlpha>();
+    const PString<9> number = c.NoClient;
+
+    InitTabNum(c);
+    InitTabAlpha(c);
+    s.Conversion = false;
+    c.NoClient.Assign("MODEL1   ");
+    LoadClient(s, ctx.PathModelCurrentYear, status, 97);
+
+    ctx.NT1Model = std::make_unique<TableNumerique>(*c.NT1);
+    ctx.AT1Model = std::make_unique<TableAlpha>(*c.AT1);
+    ctx.NTp1Model = std::make_unique<TableNumerique>(*c.NTp1);
+    ctx.ATp1Model = std::make_unique<TableAlpha>(*c.ATp1);
+
+    c.NoClient = number;
+    s.Conversion = true;
+    InitTabNum(c);
+    InitTabAlpha(c);
+    LoadClient(s, ctx.PathLastYear, status, 96);
+
+    InitTableTransfert(c, false);
+    ctx.ConvAltQ = std::make_unique<TransfertSel>(*c.TransSel);
+    InitPointeur(ctx);
+    ctx.TabOver508 = (*c.TableOverT1)[508];
+    ctx.TabOver2180 = (*c.TableOverT1)[2180];
+    InitTabOver(c);
+}
+
+void InitPointeur(ConversionContext& ctx) {
+    ClientModel& c = ctx.client;
+    InitTabInput(c);
+    InitTabF9(c);
+    for (auto& row : c.TabInputMulti->items) {
+        row.items.fill(false);
+    }
+    InitNoFormInput(c);
+}
+
+void ProcessConvertionTp1(ConversionContext& ctx) {
+    ProcessConvertion(ctx, kQuebecPass);
+}
+
+void ProcessConvertionT1(ConversionContext& ctx) {
+    ProcessConvertion(ctx, kFederalPass);
+}
+
+void TransfertData(ConversionContext& ctx) {
+    ClientModel& c = ctx.client;
+    const std::uint8_t keptCJ = c.CJ;
+    const bool federal = c.TypDeclar == kFederal;
+    if (federal) {
+        ctx.Veuf = false;
+    }
+    const int persons = PersonsToConvert(ctx, federal ? kDeceasedT1 : kDeceasedTp1);
+    for (int person = 1; person <= persons; ++person) {
+        c.SetPerson(static_cast<std::uint8_t>(person));
+        ConvertPerson(ctx);
+    }
+    c.SetPerson(keptCJ);
+}
+
+void Sauvegarde(ConversionContext& ctx) {
+    ClientModel& c = ctx.client;
+    std::uint16_t status = 0;
+    c.TypDeclar = kFederal;
+    ctx.store.Conversion = false;
+    c.Converti = true;
+    c.DataCode = true;
+    SaveClient(ctx.store, ctx.PathCurrentYear, c.NoClient.view(), status, Space(8));
+
+    c.ReleaseTables();
+    ctx.NT1Model.reset();
+    ctx.AT1Model.reset();
+    ctx.NTp1Model.reset();
+    ctx.ATp1Model.reset();
+    ctx.N2.reset();
+    ctx.A2.reset();
+    ctx.ConvAltQ.reset();
+}
+
+int RunConversionProgram(const std::vector<std::string>& arguments) {
+    const std::vector<std::string> parameters = SplitParameters(arguments);
+    std::unique_ptr<platform::UserInterface> ui = platform::MakeUserInterface();
+    if (parameters.empty()) {
+        ui->MessageBox(0, "You can't access this program directly.", "Warning",
+                       platform::mb::kOk | platform::mb::kIconStop);
+        return 0;
+    }
+
+    ConversionContext ctx(std::move(ui));
+    try {
+        std::uint16_t status = 0;
+        switch (TakeParameters(ctx, parameters, status)) {
+        case StartOutcome::Refused:
+            return 1;
+        case StartOutcome::NoHostParameters:
+            // Without the host's parameters nothing can be converted: report, write nothing.
+            messages::DisplayWarningWindow(ctx.rep, ParamFileName(ctx.store.ExecutePath), status);
+            return status <= 255 ? status : 255;
+        case StartOutcome::Ready:
+            break;
+        }
+        AppelProcessConvertion(ctx);
+    } catch (const messages::FatalRuntimeError& error) {
+        return messages::ReportFatal(error, ctx.rep);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "qv97conv: runtime error 203: %s Nothing was saved.\n",
+                     messages::ErrorMessage(203, 'A').c_str());
+        return 203;
+    }
+
+    platform::UserInterface& mainUi = messages::Ui(ctx.rep);
+    ctx.rep.MainWindow = mainUi.CreateMainWindow("Conversion");
+    mainUi.RunMainWindow(ctx.rep.MainWindow);
+    return 0;
+}
+
+} // namespace qv97

@@ -1,0 +1,45 @@
+/** @file driver.h The conversion of one client: the command line, the load phase, the Quebec and
+ * federal passes and the save phase, in their fixed order. */
+#pragma once
+
+#include "conversion/conversion_context.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv97 {
+
+/// The command line as the host passes it: parameters separated by blanks or control
+/// characters; a parameter that is not given reads as empty.
+std::vector<std::string> SplitParameters(const std::vector<std::string>& arguments);
+
+/// What became of a run before the conversion proper.
+enum class StartOutcome {
+    Ready,   ///< parameters taken and host parameters read: the conversion can run
+    Refused, ///< a parameter names something outside its directory; reported, nothing touched
+    NoHostParameters, ///< the host's parameter file could not be read; reported
+};
+
+/// Takes the four parameters into the context, the program directory, the temporary directory
+/// and the host's parameters (steps 2 to 5 of the main window's start). `status` receives the
+/// I/O status when the host's parameter file could not be read.
+StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::string>& parameters,
+                            std::uint16_t& status);
+
+/// The whole conversion: load, Quebec pass (edition code "J"), federal pass, save.
+void AppelProcessConvertion(ConversionContext& ctx);
+
+void Chargement(ConversionContext& ctx);
+void ProcessConvertionTp1(ConversionContext& ctx);
+void ProcessConvertionT1(ConversionContext& ctx);
+void TransfertData(ConversionContext& ctx);
+void Sauvegarde(ConversionContext& ctx);
+/// Clears the per-form flag tables before the passes rebuild them.
+void InitPointeur(ConversionContext& ctx);
+
+/// Entry of qv97conv: refuses a start without parameters, converts, shows the main window
+/// "Conversion" and returns the exit status.
+int RunConversionProgram(const std::vector<std::string>& arguments);
+
+} // namespace qv97

@@ -1,0 +1,87 @@
+/** @file parameters_test.cpp The command line of qv97conv and what the driver derives from it. */
+#include "conversion/driver.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace qv97 {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SplitParameters, BlanksAndControlCharactersSeparate) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(SplitParameters({"C:\\T97\\ \t/a/b\n", "  123  "}), (V{"C:\\T97\\", "/a/b", "123"}));
+    EXPECT_EQ(SplitParameters({"", "   ", "\x01"}), V{});
+    EXPECT_EQ(SplitParameters({"one two three four five"}),
+              (V{"one", "two", "three", "four", "five"}));
+}
+
+class TakeParametersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "qv97parXXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        host = tmpl;
+        std::ofstream(host / "INFO97.PRM") << "TAVREL7F0NJ\r\n";
+    }
+    void TearDown() override { fs::remove_all(host); }
+
+    platform::ScriptedUserInterface& Ui() {
+        return static_cast<platform::ScriptedUserInterface&>(*ctx.sys.ui);
+    }
+
+    fs::path host;
+    ConversionContext ctx{std::make_unique<platform::ScriptedUserInterface>()};
+};
+
+TEST_F(TakeParametersTest, FourParametersFillTheContext) {
+    std::uint16_t status = 0;
+    const std::string hostDir = host.string() + "/";
+    ASSERT_EQ(TakeParameters(ctx, {hostDir, "/last", "/this/", "123"}, status),
+              StartOutcome::Ready);
+    EXPECT_EQ(ctx.store.ExecutePath, hostDir);
+    EXPECT_EQ(ctx.store.SwapFile, hostDir + "\\tmp\\");
+    EXPECT_EQ(ctx.PathLastYear, "/last\\"); // the separator a person may leave out
+    EXPECT_EQ(ctx.PathCurrentYear, "/this/");
+    EXPECT_EQ(ctx.PathModelCurrentYear, "/this/");
+    EXPECT_EQ(ctx.client.NoClient.view(), "123      ");
+    EXPECT_EQ(ctx.rep.Language, 'F');
+    EXPECT_EQ(ctx.client.TypDeclar, '1');
+    EXPECT_TRUE(ctx.client.HasQuebecReturn());
+    EXPECT_EQ(ctx.rep.ProgPath.back(), '\\');
+}
+
+TEST_F(TakeParametersTest, LongClientNumberIsCutAndMissingOnesAreEmpty) {
+    std::uint16_t status = 0;
+    ASSERT_EQ(TakeParameters(ctx, {host.string(), "/l", "/t", "1234567890AB"}, status),
+              StartOutcome::Ready);
+    EXPECT_EQ(ctx.client.NoClient.view(), "123456789");
+    ASSERT_EQ(TakeParameters(ctx, {host.string()}, status), StartOutcome::Ready);
+    EXPECT_EQ(ctx.client.NoClient.view(), "         ");
+    EXPECT_EQ(ctx.PathLastYear, "");
+}
+
+TEST_F(TakeParametersTest, ClientNumberThatLeavesItsDirectoryIsRefused) {
+    std::uint16_t status = 0;
+    for (const char* number : {"../../x", "..\\a", "a/b"}) {
+        EXPECT_EQ(TakeParameters(ctx, {host.string(), "/l", "/t", number}, status),
+                  StartOutcome::Refused)
+            << number;
+    }
+    ASSERT_EQ(Ui().boxes.size(), 3u);
+    EXPECT_EQ(Ui().boxes[0].caption, "Vardonne"); // the host's language is French
+}
+
+TEST_F(TakeParametersTest, MissingHostParameterFileIsReported) {
+    fs::remove(host / "INFO97.PRM");
+    std::uint16_t status = 0;
+    EXPECT_EQ(TakeParameters(ctx, {host.string(), "/l", "/t", "1"}, status),
+              StartOutcome::NoHostParameters);
+    EXPECT_EQ(status, 2);
+}
+
+} // namespace
+} // namespace qv97
