@@ -7,6 +7,8 @@
 #include "clientstore/print_setting.h"
 #include "clientstore/reader.h"
 #include "clientstore/writer.h"
+#include "conversion/cleanup.h"
+#include "conversion/transfer.h"
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "multipage/utilities.h"
@@ -75,9 +77,34 @@ void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
     c.SelectTables(pass.TypDeclar);
 }
 
-/// The conversion steps of the current person of the current return, in their fixed order.
-void ConvertPerson(ConversionContext& ctx) {
-    (void)ctx;
+constexpr int kField1372 = 1372; ///< Quebec value kept for the federal return
+
+/// The conversion steps of the current person of the federal return, in their fixed order.
+void ConvertPersonT1(ConversionContext& ctx) {
+    TransfertDataNumT1(ctx);
+    TransfertDataAlphaT1(ctx);
+}
+
+/// The conversion steps of the current person of the Quebec return, in their fixed order.
+void ConvertPersonTp1(ConversionContext& ctx) {
+    ClientModel& c = ctx.client;
+    TransfertDataNumTP1(ctx);
+    ctx.N1372[c.CJ - 1] = (*c.N)[c.CJ][kField1372];
+}
+
+/// A person who died last year is erased from the current return, the spouse first; when it is
+/// the taxpayer, the surviving spouse takes the taxpayer's place.
+void EraseDeceased(ConversionContext& ctx, int deceasedField) {
+    ClientModel& c = ctx.client;
+    if (!(*c.N)[2][deceasedField].IsZero()) {
+        c.SetPerson(2);
+        DetruitDonnee(ctx);
+    }
+    if (!(*c.N)[1][deceasedField].IsZero()) {
+        c.SetPerson(1);
+        DetruitDonnee(ctx);
+        SwitchConjointDsContrib(ctx);
+    }
 }
 
 /// One person is converted when either died last year (the survivor's data alone go on), else
@@ -167,6 +194,7 @@ void Chargement(ConversionContext& ctx) {
     s.Conversion = false;
     c.NoClient.Assign("MODEL1   ");
     LoadClient(s, ctx.PathModelCurrentYear, status, 97);
+    SwapNotToMod(ctx, '1');
 
     ctx.NT1Model = std::make_unique<TableNumerique>(*c.NT1);
     ctx.AT1Model = std::make_unique<TableAlpha>(*c.AT1);
@@ -178,6 +206,8 @@ void Chargement(ConversionContext& ctx) {
     InitTabNum(c);
     InitTabAlpha(c);
     LoadClient(s, ctx.PathLastYear, status, 96);
+    SwapNotToMod(ctx, '2');
+    EraseMultipage(ctx);
 
     InitTableTransfert(c, false);
     ctx.ConvAltQ = std::make_unique<TransfertSel>(*c.TransSel);
@@ -212,10 +242,16 @@ void TransfertData(ConversionContext& ctx) {
     if (federal) {
         ctx.Veuf = false;
     }
-    const int persons = PersonsToConvert(ctx, federal ? kDeceasedT1 : kDeceasedTp1);
+    const int deceasedField = federal ? kDeceasedT1 : kDeceasedTp1;
+    const int persons = PersonsToConvert(ctx, deceasedField);
+    EraseDeceased(ctx, deceasedField);
     for (int person = 1; person <= persons; ++person) {
         c.SetPerson(static_cast<std::uint8_t>(person));
-        ConvertPerson(ctx);
+        if (federal) {
+            ConvertPersonT1(ctx);
+        } else {
+            ConvertPersonTp1(ctx);
+        }
     }
     c.SetPerson(keptCJ);
 }
@@ -264,6 +300,9 @@ int RunConversionProgram(const std::vector<std::string>& arguments) {
         AppelProcessConvertion(ctx);
     } catch (const messages::FatalRuntimeError& error) {
         return messages::ReportFatal(error, ctx.rep);
+    } catch (const NotesFileError& error) {
+        // Nothing is saved: last year's notes could not be put in order.
+        return ReportNotesFileError(error, ctx.rep);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "qv97conv: runtime error 203: %s Nothing was saved.\n",
                      messages::ErrorMessage(203, 'A').c_str());
