@@ -2,13 +2,13 @@
  * its entries. */
 #pragma once
 
+#include "clientstore/values.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-
-#include "clientstore/values.h"
 
 namespace qv97 {
 

@@ -3,13 +3,13 @@
  * reader's and writer's working state. */
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "clientstore/client_model.h"
 #include "messages/reporting.h"
 #include "multipage/forms.h"
 #include "multipage/page_store.h"
+
+#include <cstdint>
+#include <string>
 
 namespace qv97 {
 

@@ -2,11 +2,11 @@
  * interface, owned together and passed to whatever needs them. */
 #pragma once
 
-#include <memory>
-
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+
+#include <memory>
 
 namespace qv97::platform {
 
