@@ -726,8 +726,9 @@ void NotesFromJson(const Json& v, std::vector<Note>& notes, const std::string& p
         const std::string stored = name ? name->substr(0, 8) : std::string();
         if (!name || !IsSafeNoteName(stored) || NoteFileName(stored) != *name) {
             Fail(at, "the note name " + Quoted(key) +
-                         " cannot be carried by a client file: up to eight characters "
-                         "(letters, digits, \"_\", \"-\") and \".NOT\", such as \"CLIENT1.NOT\"");
+                         " cannot be carried by a client file: one to eight characters "
+                         "without separator, wildcard, control character or \"..\", then "
+                         "\".NOT\" (\"CLIENT1.NOT\")");
         }
         if (!value.is_string()) {
             Fail(at,
@@ -788,12 +789,17 @@ void SetQuebecReturn(ClientModel& c, bool quebec) {
 
 // ---------------------------------------------------------------------------------------------
 
-Workspace::Workspace()
-    : sys{platform::FileServices{}, platform::CodePage::FromEnvironment(),
-          std::make_unique<platform::ScriptedUserInterface>()},
+Workspace::Workspace() : Workspace(platform::CodePage::FromEnvironment()) {}
+
+Workspace::Workspace(const platform::CodePage& codepage)
+    : sys{platform::FileServices{}, codepage, std::make_unique<platform::ScriptedUserInterface>()},
       rep{sys}, store{rep, client, pages} {
     client.AllocateTables();
     store.ProductCode = ProductCodeFromEnvironment();
+}
+
+platform::ScriptedUserInterface& Workspace::Ui() {
+    return static_cast<platform::ScriptedUserInterface&>(*sys.ui);
 }
 
 Workspace::~Workspace() {

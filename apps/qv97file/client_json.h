@@ -43,13 +43,17 @@ struct Workspace {
     ClientStore store;
     std::vector<Note> notes;
 
+    /// With the OEM code page that QV97_OEM_CODEPAGE names (850 by default).
     Workspace();
+    explicit Workspace(const platform::CodePage& codepage);
     ~Workspace();
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
     /// The boxes shown so far, as one line of UTF-8 each.
     [[nodiscard]] std::vector<std::string> BoxLines() const;
+    /// The user interface that collects the boxes.
+    platform::ScriptedUserInterface& Ui();
 };
 
 /// The JSON form of a client file's bytes, scrambling undone. Throws Error when the bytes are not
