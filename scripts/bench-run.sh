@@ -34,14 +34,17 @@ elapsed_us() {
     echo $(( (${end/./} - ${start/./}) ))
 }
 
+# Both commands are started the same way, through env in the host directory (the host starts
+# qv97conv there), so that the comparison is of the programs themselves.
 convert() {
-    (cd "$sample/host" && QV97_UI=console QV97_WINDIR="$sample/windows" \
-        "$build/bin/qv97conv" "$sample/host/" "$sample/96/" "$sample/97/" 123456789)
+    env -C "$sample/host" QV97_UI=console QV97_WINDIR="$sample/windows" \
+        "$build/bin/qv97conv" "$sample/host/" "$sample/96/" "$sample/97/" 123456789
 }
 
-# The files a conversion reads as client files, copied to a fresh directory.
+# The files a conversion reads as client files, the model and last year's file, copied to a
+# fresh directory: as many bytes read, and about as many written, as the conversion's files.
 copy() {
-    cp "$sample/host/DATA/MODEL1__._J7" "$sample/96/12345678.9J6" "$sample/copy/"
+    env -C "$sample/host" cp DATA/MODEL1__._J7 ../96/12345678.9J6 ../copy/
 }
 
 # Runs a command $runs times after `reset`, prints "mean_us min_us".
