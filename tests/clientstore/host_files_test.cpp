@@ -2,6 +2,7 @@
  * and the deletion of the host's working files. */
 #include "clientstore/host_files.h"
 #include "multipage/page_store.h"
+#include "support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,9 +18,6 @@ namespace fs = std::filesystem;
 class HostFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "qv97hostXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
         fs::create_directories(dir / "tmp");
         sys.ui = std::make_unique<platform::ScriptedUserInterface>();
         store.ExecutePath = dir.string() + "/";
@@ -27,16 +25,15 @@ protected:
         client.AllocateTables();
         oldCwd = fs::current_path();
     }
-    void TearDown() override {
-        fs::current_path(oldCwd);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::current_path(oldCwd); }
     void Touch(const fs::path& p, const std::string& content = "x") { std::ofstream(p) << content; }
     platform::ScriptedUserInterface& Ui() {
         return static_cast<platform::ScriptedUserInterface&>(*sys.ui);
     }
 
-    fs::path dir, oldCwd;
+    test::TempDir temp{"qv97-host"};
+    const fs::path dir = temp.path();
+    fs::path oldCwd;
     platform::Services sys;
     messages::Reporting rep{sys};
     ClientModel client;

@@ -1,5 +1,6 @@
 /** @file print_setting_test.cpp The print-command setting of the suite's initialisation file. */
 #include "clientstore/print_setting.h"
+#include "support/temp_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,16 +15,11 @@ namespace fs = std::filesystem;
 
 class PrintSettingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "qv97iniXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& name, const std::string& content) {
         std::ofstream(dir / name) << content;
     }
-    fs::path dir;
+    test::TempDir temp{"qv97-ini"};
+    const fs::path dir = temp.path();
 };
 
 TEST_F(PrintSettingTest, OnlyTheIntegerOneTurnsItOn) {

@@ -11,6 +11,7 @@
 #include "multipage/page_store.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+#include "support/temp_dir.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -136,9 +137,6 @@ inline std::vector<messages::MessageSource> StoreMessages() {
 class StoreTest : public ::testing::Test {
 protected:
     StoreTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qv97storeXXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         for (const char* sub : {"host/tmp", "host/DATA", "last", "current", "prog", "win"}) {
             std::filesystem::create_directories(root / sub);
         }
@@ -153,10 +151,6 @@ protected:
         store.ExecutePath = (root / "host").string();
         store.SwapFile = store.ExecutePath + "\\tmp\\";
         client.TypeProduit = 'Q';
-    }
-    ~StoreTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     /// A client with a Quebec return (edition code J).
@@ -192,7 +186,8 @@ protected:
     double NTp1(int person, int field) const { return (*client.NTp1)[person][field].ToDouble(); }
     std::string AT1(int person, int field) const { return (*client.AT1)[person][field].str(); }
 
-    std::filesystem::path root;
+    test::TempDir temp{"qv97-store"};
+    const std::filesystem::path root = temp.path();
     platform::Services sys{platform::FileServices{}, platform::CodePage(850), nullptr};
     platform::ScriptedUserInterface* ui = nullptr;
     messages::Reporting rep{sys};

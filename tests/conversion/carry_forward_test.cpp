@@ -5,6 +5,7 @@
 #include "conversion/conversion_context.h"
 #include "messages/message_builder.h"
 #include "multipage/page_store.h"
+#include "support/temp_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,9 +91,6 @@ struct Converted {
 class CarryForwardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "qv97convXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
         for (const char* dir : {"host/tmp", "host/DATA", "96", "97", "windows"}) {
             fs::create_directories(root / dir);
         }
@@ -108,7 +106,6 @@ protected:
             .write(reinterpret_cast<const char*>(file.data()),
                    static_cast<std::streamsize>(file.size()));
     }
-    void TearDown() override { fs::remove_all(root); }
 
     /// The host's parameters: language and edition code ("J": a client with a Quebec return).
     std::string Param(char language, char edition) const {
@@ -191,7 +188,8 @@ protected:
         ReadBack(out, hostParam);
     }
 
-    fs::path root;
+    test::TempDir temp{"qv97-conv"};
+    const fs::path root = temp.path();
     std::string hostParam;
     std::unique_ptr<ClientBuilder> lastYear;
 };

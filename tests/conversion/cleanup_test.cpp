@@ -4,6 +4,7 @@
 #include "conversion/tables/tab101.h"
 #include "messages/error_reporting.h"
 #include "multipage/page_store.h"
+#include "support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,19 +28,12 @@ Real48 R(double v) {
 class CleanupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "qv97cleanXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        host = tmpl;
         fs::create_directory(host / "tmp");
         ctx.store.ExecutePath = host.string();
         ctx.store.SwapFile = host.string() + "\\tmp\\";
         c.AllocateTables();
         c.SelectDeclaration('1');
         c.SetPerson(1);
-    }
-    void TearDown() override {
-        fs::permissions(host / "tmp", fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(host);
     }
 
     void Write(const std::string& name, const std::string& text) {
@@ -80,7 +74,8 @@ protected:
         return marks;
     }
 
-    fs::path host;
+    test::TempDir temp{"qv97-clean"};
+    const fs::path host = temp.path();
     ConversionContext ctx{std::make_unique<platform::ScriptedUserInterface>()};
     ClientModel& c = ctx.client;
 };

@@ -1,5 +1,6 @@
 /** @file parameters_test.cpp The command line of qv97conv and what the driver derives from it. */
 #include "conversion/driver.h"
+#include "support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,19 +22,14 @@ TEST(SplitParameters, BlanksAndControlCharactersSeparate) {
 
 class TakeParametersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "qv97parXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        host = tmpl;
-        std::ofstream(host / "INFO97.PRM") << "TAVREL7F0NJ\r\n";
-    }
-    void TearDown() override { fs::remove_all(host); }
+    void SetUp() override { std::ofstream(host / "INFO97.PRM") << "TAVREL7F0NJ\r\n"; }
 
     platform::ScriptedUserInterface& Ui() {
         return static_cast<platform::ScriptedUserInterface&>(*ctx.sys.ui);
     }
 
-    fs::path host;
+    test::TempDir temp{"qv97-par"};
+    const fs::path host = temp.path();
     ConversionContext ctx{std::make_unique<platform::ScriptedUserInterface>()};
 };
 

@@ -1,5 +1,7 @@
 /** @file program_test.cpp qv97conv as the host starts it: the refusal without parameters and the
  * refusal of a client number that would leave its directory. */
+#include "support/temp_dir.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -46,13 +48,8 @@ std::size_t EntriesUnder(const fs::path& dir) {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "qv97progXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    qv97::test::TempDir temp{"qv97-prog"};
+    const fs::path dir = temp.path();
 };
 
 TEST_F(ProgramTest, WithoutParametersItRefusesAndTouchesNothing) {

@@ -62,9 +62,9 @@ protected:
         TitlesFileBuilder builder;
         builder.Add(1, TitlesFileBuilder::Record("Identification"));
         builder.Add(2, TitlesFileBuilder::Record("Spouse"));
-        builder.WriteTo(dir.Path() / "IntrvA.r");
+        builder.WriteTo(dir.path() / "IntrvA.r");
         previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir.Path()); // the file is read from the current directory
+        std::filesystem::current_path(dir.path()); // the file is read from the current directory
 
         QvwCreateParams params{};
         params.style = QVW_WS_OVERLAPPED | QVW_WS_VISIBLE;
@@ -94,7 +94,7 @@ protected:
         return m->message == GM_PAGELEAVE ? 1 : 0;
     }
 
-    TempDir dir;
+    TempDir dir{"qv97-exports"};
     std::filesystem::path previous_;
     void* handle_ = nullptr;
     QvwHandle host = 0;

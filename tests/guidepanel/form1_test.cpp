@@ -476,7 +476,7 @@ TEST_F(Panel, DestroyTakesThePanelWindowAway) {
 /// The question list without a titles file: the error box, an empty list, a panel all the same.
 class PanelWithoutTitles : public PanelTest {
 protected:
-    PanelWithoutTitles() { library.titlesFile = (dir.Path() / "missing" / "IntrvA.r").string(); }
+    PanelWithoutTitles() { library.titlesFile = (dir.path() / "missing" / "IntrvA.r").string(); }
 };
 
 TEST_F(PanelWithoutTitles, MissingPathIsReportedAndThePanelIsCreated) {
@@ -489,7 +489,7 @@ TEST_F(PanelWithoutTitles, MissingPathIsReportedAndThePanelIsCreated) {
 
 class PanelWithMissingFile : public PanelTest {
 protected:
-    PanelWithMissingFile() { library.titlesFile = (dir.Path() / "NoSuch.r").string(); }
+    PanelWithMissingFile() { library.titlesFile = (dir.path() / "NoSuch.r").string(); }
 };
 
 TEST_F(PanelWithMissingFile, MissingFileShowsFileNotFound) {

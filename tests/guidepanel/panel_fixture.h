@@ -7,6 +7,7 @@
 #include "guidepanel/message_names.h"
 #include "guidepanel/stepl97.h"
 #include "platform/window/window_system.h"
+#include "support/temp_dir.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -175,25 +176,7 @@ private:
     std::vector<Entry> records_;
 };
 
-/// A fresh temporary directory, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "qv97-panel-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test::TempDir;
 
 /// A library with its panel created as the host would: the block known, the panel made a child
 /// of the host's window. The titles file holds `titles` under record numbers 1, 2, ...
@@ -205,8 +188,8 @@ protected:
             builder.Add(static_cast<std::int16_t>(i),
                         TitlesFileBuilder::Record("Question " + std::to_string(i)));
         }
-        builder.WriteTo(dir.Path() / "IntrvA.r");
-        library.titlesFile = (dir.Path() / "IntrvA.r").string();
+        builder.WriteTo(dir.path() / "IntrvA.r");
+        library.titlesFile = (dir.path() / "IntrvA.r").string();
         windows.SetMessageBoxHandler(
             [this](QvwHandle, std::string_view text, std::string_view, unsigned) {
                 boxes.emplace_back(text);
@@ -268,7 +251,7 @@ protected:
         return on == 16 ? 1 : on == 0 ? 0 : -1;
     }
 
-    TempDir dir;
+    TempDir dir{"qv97-panel"};
     platform::WindowSystem windows;
     TGuideBlock block{};
     FakeHost host{windows, block};

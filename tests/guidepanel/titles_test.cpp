@@ -19,9 +19,9 @@ protected:
         TitlesFileBuilder::WriteFile(Path(), bytes);
         return ReadQuestionTitles(files, codepage, Path().string());
     }
-    [[nodiscard]] std::filesystem::path Path() const { return dir.Path() / "IntrvA.r"; }
+    [[nodiscard]] std::filesystem::path Path() const { return dir.path() / "IntrvA.r"; }
 
-    TempDir dir;
+    TempDir dir{"qv97-titles"};
     platform::FileServices files;
     platform::CodePage codepage{850};
 };
@@ -124,7 +124,7 @@ TEST_F(Titles, ShortFilesAreNoError) {
 }
 
 TEST_F(Titles, MissingFileReportsFileNotFound) {
-    const QuestionTitles t = ReadQuestionTitles(files, codepage, (dir.Path() / "none.r").string());
+    const QuestionTitles t = ReadQuestionTitles(files, codepage, (dir.path() / "none.r").string());
     EXPECT_EQ(t.status, platform::status::kFileNotFound);
     EXPECT_TRUE(t.titles.empty());
     EXPECT_EQ(IoErrorMessage(t.status), "File not found");
@@ -135,8 +135,8 @@ TEST_F(Titles, MissingFileReportsFileNotFound) {
 TEST_F(Titles, TheNameIsFoundWhateverTheCaseOfItsLetters) {
     TitlesFileBuilder b;
     b.Add(1, TitlesFileBuilder::Record("Any case"));
-    b.WriteTo(dir.Path() / "INTRVA.R");
-    EXPECT_EQ(ReadQuestionTitles(files, codepage, (dir.Path() / "IntrvA.r").string()).titles,
+    b.WriteTo(dir.path() / "INTRVA.R");
+    EXPECT_EQ(ReadQuestionTitles(files, codepage, (dir.path() / "IntrvA.r").string()).titles,
               (Titled{"Any case"}));
 }
 

@@ -6,6 +6,7 @@
 #include "messages/reporting.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+#include "support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,14 +23,7 @@ protected:
     ReportingTest() {
         sys.ui = std::make_unique<platform::ScriptedUserInterface>();
         ui = static_cast<platform::ScriptedUserInterface*>(sys.ui.get());
-        std::string pattern = (std::filesystem::temp_directory_path() / "qv97msgXXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         r.ProgPath = dir + "/";
-    }
-    ~ReportingTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     /// Puts a message file made of these messages in the program directory, under a name in
@@ -43,10 +37,11 @@ protected:
                   static_cast<std::streamsize>(bytes.size()));
     }
 
+    test::TempDir temp{"qv97-msg"};
+    const std::string dir = temp.path().string();
     platform::Services sys{platform::FileServices{}, platform::CodePage(850), nullptr};
     platform::ScriptedUserInterface* ui = nullptr;
     Reporting r{sys};
-    std::string dir;
 };
 
 } // namespace qv97::messages

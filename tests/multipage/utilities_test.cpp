@@ -1,6 +1,7 @@
 /** @file utilities_test.cpp The rule helpers: least of three, never negative, blanks, file
  * existence and the clearing of the per-form input flags. */
 #include "multipage/utilities.h"
+#include "support/temp_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,18 +72,14 @@ TEST(RuleHelpers, InitNoFormInputClearsBothRows) {
 class ExistFichierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "qv97_exist_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         std::filesystem::create_directory(dir / "WORK");
         std::ofstream(dir / ".hidden.not") << "x";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string In(std::string_view name) const { return (dir / name).string(); }
 
-    std::filesystem::path dir;
+    test::TempDir temp{"qv97-exist"};
+    const std::filesystem::path dir = temp.path();
     platform::FileServices files;
 };
 

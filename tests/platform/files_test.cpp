@@ -1,6 +1,7 @@
 /** @file files_test.cpp Tests of the file services: status codes, the pending status, the fault
  * plan, names found without regard to case, DOS wildcard search and record files. */
 #include "platform/files.h"
+#include "support/temp_dir.h"
 
 #include <array>
 #include <cerrno>
@@ -20,27 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A fresh directory per test, removed with everything in it afterwards.
-class TempDir {
+/// A fresh directory per test, with helpers that name, write and read the files in it.
+class ScratchDir : public test::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qv97-files-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed";
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    ScratchDir() : TempDir("qv97-files") {}
 
     /// The path of `name` inside the directory, with "/" separators.
     [[nodiscard]] std::string operator/(std::string_view name) const {
-        return path_ + "/" + std::string(name);
+        return path().string() + "/" + std::string(name);
     }
     /// The same path written the DOS way, with "\" separators.
     [[nodiscard]] std::string Dos(std::string_view name) const {
@@ -60,15 +48,11 @@ public:
         std::ifstream in(*this / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    [[nodiscard]] const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
 };
 
 class FilesTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    ScratchDir dir;
     FileServices files;
 };
 
@@ -218,7 +202,7 @@ std::uint16_t StatusWithoutPrivileges(Run run) {
 }
 
 TEST_F(FilesTest, PermissionDeniedGivesStatus5) {
-    ::chmod(dir.Path().c_str(), 0755);
+    ::chmod(dir.path().c_str(), 0755);
     dir.Write("LOCKED.TXT", "x");
     dir.MakeDir("READONLY");
     dir.Write("READONLY/KEPT.TXT", "k");
@@ -454,7 +438,7 @@ TEST_F(FilesTest, NamesAreFoundWhateverTheCaseOfTheirLetters) {
     dir.MakeDir("Host/DATA");
     dir.Write("Host/Info97.prm", "param");
     dir.Write("Host/DATA/model1__._j7", "");
-    const std::string root = dir.Path();
+    const std::string root = dir.path().string();
     EXPECT_EQ(ResolvePath(dir.Dos("HOST\\INFO97.PRM")), root + "/Host/Info97.prm");
     EXPECT_EQ(ResolvePath(dir.Dos("host\\data\\MODEL1__._J7")), root + "/Host/DATA/model1__._j7");
     EXPECT_EQ(ResolvePath(dir.Dos("HOST\\TMP\\")), root + "/Host/tmp/");
