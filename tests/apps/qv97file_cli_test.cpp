@@ -1,6 +1,7 @@
 /** @file qv97file_cli_test.cpp Tests of the qv97file program: its output, its exit status, and
  * the one error line and absent output file of every bad input. */
 #include "client_json.h"
+#include "support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,6 @@
 #include <set>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace qv97::clientjson {
@@ -46,15 +46,8 @@ struct RunResult {
 
 class Qv97FileTest : public ::testing::Test {
 protected:
-    Qv97FileTest() {
-        std::string pattern = (fs::temp_directory_path() / "qv97fileXXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    ~Qv97FileTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    test::TempDir tmp{"qv97file"};
+    const fs::path dir = tmp.path();
 
     /// Runs qv97file with these arguments (each a plain word without quotes).
     RunResult Qv97File(const std::string& args) const {
@@ -77,8 +70,6 @@ protected:
         }
         return names;
     }
-
-    fs::path dir;
 };
 
 constexpr std::string_view kClientJson = R"({
