@@ -2,6 +2,7 @@
  * Windows-1252, built with the system's iconv, and Windows-1252 to UTF-8 for display. */
 #include "platform/codepage.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <iconv.h>
@@ -47,6 +48,49 @@ public:
         return static_cast<std::uint8_t>(out[0]);
     }
 
+    /// Whether a letter converted alone comes out at once. A conversion that holds a letter back
+    /// until it sees whether a combining accent follows (CP1258) gives nothing for it alone:
+    /// its bytes must be converted one by one, each alone, as ConvertRuns cannot tell which
+    /// output belongs to which byte.
+    [[nodiscard]] bool ConvertsAtOnce() const {
+        const std::optional<std::uint8_t> letter = Convert('A');
+        return letter.has_value();
+    }
+
+    /// Converts the bytes of `in` in as few calls as it can, for a conversion that ConvertsAtOnce.
+    /// A byte whose result is settled gets `known`: `out` holds the byte it became, or nothing
+    /// when it has no counterpart (the call stopped at it as invalid). The bytes of a run that
+    /// did not come out one byte for one byte are left unknown, for Convert.
+    template <std::size_t N>
+    void ConvertRuns(const std::array<char, N>& in, std::array<std::optional<std::uint8_t>, N>& out,
+                     std::array<bool, N>& known) const {
+        std::array<char, N> source = in; // iconv's input is not const
+        std::size_t at = 0;
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        while (Valid() && at < N) {
+            char* inPtr = source.data() + at;
+            std::size_t inLeft = N - at;
+            std::array<char, N> converted{};
+            char* outPtr = converted.data();
+            std::size_t outLeft = converted.size();
+            const std::size_t rc = ::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+            const int err = errno;
+            const std::size_t taken = (N - at) - inLeft;
+            if (taken == converted.size() - outLeft) {
+                for (std::size_t i = 0; i < taken; ++i) {
+                    out[at + i] = static_cast<std::uint8_t>(converted[i]);
+                    known[at + i] = true;
+                }
+            }
+            at += taken;
+            if (rc == static_cast<std::size_t>(-1)) {
+                // The byte the call stopped at: invalid in this conversion, or left unknown.
+                known[at] = err == EILSEQ;
+                ++at;
+            }
+        }
+    }
+
 private:
     iconv_t cd_;
 };
@@ -62,17 +106,28 @@ bool BuildTable(const std::string& to, const std::string& from,
         return false;
     }
     const Converter lookAlike(to + "//TRANSLIT", from);
+    // The upper half in one go; the bytes that did not come out alone one at a time.
+    constexpr std::size_t kHigh = 128;
+    std::array<char, kHigh> upper{};
+    for (std::size_t i = 0; i < kHigh; ++i) {
+        upper[i] = static_cast<char>(kHigh + i);
+    }
+    std::array<std::optional<std::uint8_t>, kHigh> mapped{};
+    std::array<bool, kHigh> known{};
+    if (exact.ConvertsAtOnce()) {
+        exact.ConvertRuns(upper, mapped, known);
+    }
     for (unsigned b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
-        if (b < 128) {
+        if (b < kHigh) {
             table[b] = byte;
             continue;
         }
-        auto mapped = exact.Convert(byte);
-        if (!mapped) {
-            mapped = lookAlike.Convert(byte);
+        auto one = known[b - kHigh] ? mapped[b - kHigh] : exact.Convert(byte);
+        if (!one) {
+            one = lookAlike.Convert(byte);
         }
-        table[b] = mapped.value_or(static_cast<std::uint8_t>('?'));
+        table[b] = one.value_or(static_cast<std::uint8_t>('?'));
     }
     return true;
 }
