@@ -67,6 +67,7 @@ struct Reader {
     PageStream stream;
     int pagesAppended = 0;
     std::vector<std::string> refusedNotes;
+    std::vector<std::uint8_t> noteBytes; ///< the note being recreated, its chunks put together
 };
 
 template <std::size_t N>
@@ -541,6 +542,11 @@ void SearchNext(Reader& r, std::int32_t& Page) {
 // ---------------------------------------------------------------------------------------------
 // Note records
 
+/// Whether `rec` is a note record of the note named `name`.
+bool SameNote(const FicClient& rec, std::string_view name) {
+    return rec.typ == kind::kNote && GetString<8>(rec, note::FileName).view() == name;
+}
+
 void LoadLettreMemo(Reader& r, const FicClient& rec) {
     const PString<8> fileName = GetString<8>(rec, note::FileName);
     const std::string name = fileName.str();
@@ -555,8 +561,16 @@ void LoadLettreMemo(Reader& r, const FicClient& rec) {
         }
         return;
     }
-    const std::uint16_t status =
-        r.notes.Append(NoteFileName(name), {rec.At(note::Tab), NoteChunkLength(rec)});
+    // The chunks of the note that follow this one are added in the same append: one opening of
+    // the note file for the whole note rather than one per chunk.
+    std::vector<std::uint8_t>& bytes = r.noteBytes;
+    bytes.assign(rec.At(note::Tab), rec.At(note::Tab) + NoteChunkLength(rec));
+    while (r.next < r.records.size() && SameNote(r.records[r.next], name)) {
+        const FicClient& chunk = r.records[r.next++];
+        bytes.insert(bytes.end(), chunk.At(note::Tab),
+                     chunk.At(note::Tab) + NoteChunkLength(chunk));
+    }
+    const std::uint16_t status = r.notes.Append(NoteFileName(name), bytes);
     if (status != 0) {
         r.s.Result = status;
     }

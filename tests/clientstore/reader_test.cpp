@@ -526,6 +526,31 @@ TEST_F(LoadClientTest, AClientFileIsUnscrambledAndItsNotesReplaceThePreviousOnes
     EXPECT_EQ(ui->windowTexts[0], "Loading the client");
 }
 
+TEST_F(LoadClientTest, NotesOfSeveralChunksAreRecreatedWholeOnTheDisk) {
+    client.NoClient.Assign("MODEL1   "); // not scrambled
+    const std::string a(495, 'a');
+    const std::string b(495, 'b');
+    WriteClientFile(Data() / "MODEL1__._J7",
+                    {FirstRec(), NoteRec("CLIENT1.", a), NoteRec("CLIENT1.", b),
+                     NoteRec("CLIENT1.", "c\x1A"), NoteRec("OTHER.", "o\x1A"),
+                     NoteRec("CLIENT1.", "d\x1A")});
+    ASSERT_EQ(Load(CurrentYear(), 97), 0);
+    const std::string first = a + b + "c\x1A" + "d\x1A";
+    EXPECT_EQ(ReadBytes(Tmp() / "CLIENT1.NOT"),
+              std::vector<std::uint8_t>(first.begin(), first.end()));
+    EXPECT_EQ(ReadBytes(Tmp() / "OTHER.NOT"), (std::vector<std::uint8_t>{'o', 26}));
+
+    // A disk that fills in the middle of a note: what fitted is on the disk, and the box names
+    // the note file.
+    sys.files.faults.writeBudget = 600;
+    EXPECT_EQ(Load(CurrentYear(), 97), 101);
+    sys.files.faults.writeBudget.reset();
+    EXPECT_EQ(ReadBytes(Tmp() / "CLIENT1.NOT").size(), 600U);
+    ASSERT_EQ(ui->boxes.size(), 1U);
+    EXPECT_NE(ui->boxes[0].text.find("Disk full !"), std::string::npos);
+    EXPECT_NE(ui->boxes[0].text.find("CLIENT1.NOT"), std::string::npos);
+}
+
 TEST_F(LoadClientTest, AClientNumberThatIsNotAPlainNameIsRefused) {
     client.NoClient.Assign("../../etc");
     client.SetPerson(2);
