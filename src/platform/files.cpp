@@ -85,6 +85,31 @@ std::optional<std::string> FindNoCase(const std::string& dir, std::string_view n
     return best;
 }
 
+/// The path with its last name looked up without regard to case, when the directory before it
+/// exists as given (the usual case: a file about to be created, or a name whose case differs):
+/// every earlier name then stays as it is, as in the walk of ResolvePath, which is spared its
+/// look-up of each directory from the root. Nothing when that directory does not exist as
+/// given, or the last name is "." or "..".
+std::optional<std::string> ResolveLastName(const std::string& path) {
+    const bool trailing = path.size() > 1 && path.back() == '/';
+    const std::string_view bare(path.data(), trailing ? path.size() - 1 : path.size());
+    const auto slash = bare.rfind('/');
+    const std::string prefix(slash == std::string_view::npos ? "" : bare.substr(0, slash + 1));
+    const std::string_view name = bare.substr(prefix.size());
+    if (name.empty() || name == "." || name == "..") {
+        return std::nullopt;
+    }
+    std::string dir = prefix;
+    if (dir.size() > 1) {
+        dir.pop_back();
+    }
+    if (!dir.empty() && !EntryExists(dir)) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> match = FindNoCase(dir.empty() ? "." : dir, name);
+    return prefix + (match ? *match : std::string(name)) + (trailing ? "/" : "");
+}
+
 /// A name split into its name and extension parts at the last dot; a leading dot belongs to
 /// the name part.
 struct NameParts {
@@ -160,10 +185,9 @@ SearchResult SearchEntries(std::string_view pattern) {
     const auto slash = path.rfind('/');
     const std::string dirPart = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string namePattern = path.substr(dirPart.size());
-    const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
-    const std::string dir = prefix.empty() ? "." : prefix;
 
     if (namePattern == "." || namePattern == "..") {
+        const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
         if (IsDirectory(prefix + namePattern)) {
             result.entries.push_back({namePattern, prefix + namePattern, true, 0});
         } else {
@@ -172,10 +196,21 @@ SearchResult SearchEntries(std::string_view pattern) {
         return result;
     }
 
-    const DirHandle handle(::opendir(dir.c_str()));
+    // The directory as given first: its name is looked up without regard to case only when it
+    // is not there as given (what ResolvePath would return for an existing directory).
+    std::string prefix = dirPart;
+    DirHandle handle(::opendir(prefix.empty() ? "." : prefix.c_str()));
+    int openError = handle ? 0 : errno;
+    if (!handle && !prefix.empty() && (openError == ENOENT || openError == ENOTDIR)) {
+        std::string resolved = ResolvePath(dirPart);
+        if (resolved != prefix) {
+            prefix = std::move(resolved);
+            handle.reset(::opendir(prefix.c_str()));
+            openError = handle ? 0 : errno;
+        }
+    }
     if (!handle) {
-        const int err = errno;
-        result.status = err == ENOENT ? status::kPathNotFound : StatusFromErrno(err);
+        result.status = openError == ENOENT ? status::kPathNotFound : StatusFromErrno(openError);
         return result;
     }
     const int dirFd = ::dirfd(handle.get());
@@ -265,6 +300,9 @@ std::string ResolvePath(std::string_view dosPath) {
     const std::string path = NormalizePath(dosPath);
     if (path.empty() || EntryExists(path)) {
         return path;
+    }
+    if (std::optional<std::string> resolved = ResolveLastName(path)) {
+        return std::move(*resolved);
     }
     const bool trailing = path.back() == '/';
     std::string result = path.front() == '/' ? "/" : "";
@@ -357,8 +395,20 @@ void FileServices::Erase(std::string_view dosPath) {
     if (Blocked()) {
         return;
     }
-    const std::string path = ResolvePath(dosPath);
-    if (::unlink(path.c_str()) != 0) {
+    // The name as given first; looked up without regard to case only when it is not there.
+    std::string path = NormalizePath(dosPath);
+    int rc = ::unlink(path.c_str());
+    if (rc != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        const int err = errno;
+        std::string resolved = ResolvePath(dosPath);
+        if (resolved != path) {
+            path = std::move(resolved);
+            rc = ::unlink(path.c_str());
+        } else {
+            errno = err;
+        }
+    }
+    if (rc != 0) {
         SetPendingForPath(errno, path);
     }
 }
@@ -495,8 +545,28 @@ void BinaryFile::Open(int flags) {
         return;
     }
     Release();
-    const std::string path = ResolvePath(name_);
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    // A file that is only opened is tried under its name as given first, and looked up without
+    // regard to case only when it is not there; a file that may be created is looked up first,
+    // so that it is never created beside an existing one whose name differs in case.
+    std::string path;
+    int fd = -1;
+    if ((flags & O_CREAT) == 0) {
+        path = NormalizePath(name_);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            const int err = errno;
+            std::string resolved = ResolvePath(name_);
+            if (resolved != path) {
+                path = std::move(resolved);
+                fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+            } else {
+                errno = err;
+            }
+        }
+    } else {
+        path = ResolvePath(name_);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    }
     if (fd < 0) {
         files_.SetPendingForPath(errno, path);
         return;

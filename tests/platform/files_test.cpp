@@ -456,6 +456,32 @@ TEST_F(FilesTest, NamesAreFoundWhateverTheCaseOfTheirLetters) {
     EXPECT_TRUE(fs::exists(dir / "Host/tmp/CLIENT1.NOT"));
 }
 
+TEST_F(FilesTest, AnExistingFileWhoseNameDiffersInCaseIsOpenedRewrittenAndSearched) {
+    dir.MakeDir("Host/tmp");
+    dir.Write("Host/tmp/CLIENT1.NOT", "old");
+    BinaryFile file(files, 1);
+    file.Assign(dir.Dos("host\\TMP\\client1.not"));
+    file.Reset(true);
+    char byte = 0;
+    EXPECT_EQ(file.BlockRead(&byte, 1), 1U);
+    EXPECT_EQ(byte, 'o');
+    file.Close();
+    file.Rewrite(); // the existing file, never a second one beside it
+    EXPECT_EQ(file.BlockWrite("new", 3), 3U);
+    file.Close();
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(dir.Read("Host/tmp/CLIENT1.NOT"), "new");
+    EXPECT_FALSE(fs::exists(dir / "Host/tmp/client1.not"));
+
+    const std::vector<DirEntry> found = files.FindFiles(dir.Dos("HOST\\TMP\\*.NOT"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].path, dir / "Host/tmp/CLIENT1.NOT");
+    files.Erase(dir.Dos("host\\tmp\\Client1.Not"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_FALSE(fs::exists(dir / "Host/tmp/CLIENT1.NOT"));
+}
+
 TEST_F(FilesTest, TheExactNameWinsOverOneThatDiffersInCase) {
     dir.Write("a.not", "lower");
     dir.Write("A.NOT", "upper");
