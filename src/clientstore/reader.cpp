@@ -68,7 +68,17 @@ struct Reader {
     int pagesAppended = 0;
     std::vector<std::string> refusedNotes;
     std::vector<std::uint8_t> noteBytes; ///< the note being recreated, its chunks put together
+    /// RecDest is known to be all clear: nothing was stored in it since it was last cleared.
+    bool recDestClear = false;
 };
+
+/// Clears RecDest for the next page, unless nothing was put in it since it was last cleared.
+void ClearRecDest(Reader& r) {
+    if (!r.recDestClear) {
+        InitRecSummary(r.s.RecDest);
+        r.recDestClear = true;
+    }
+}
 
 template <std::size_t N>
 PString<N> GetString(const FicClient& rec, std::size_t offset) {
@@ -360,6 +370,7 @@ bool MergeExistingPage(Reader& r, std::int32_t n, char declaration) {
     }
     SeekPage(list, n - 1);
     r.s.RecDest = list->Page;
+    r.recDestClear = false;
     return true;
 }
 
@@ -370,7 +381,7 @@ void FormMarker(Reader& r, std::int32_t form, std::int32_t Page, bool& pending, 
         StorePage(r, Page, decl);
     }
     pending = false;
-    InitRecSummary(r.s.RecDest);
+    ClearRecDest(r);
     r.stream.overrideReading = false;
     r.stream.skipPage = false;
     r.stream.skipForm =
@@ -394,7 +405,7 @@ void PageMarker(Reader& r, std::int32_t n, std::int32_t& Page, bool& pending, ch
     }
     // The data read now are merged into the page when the list already has it.
     if (!valid || !MergeExistingPage(r, n, decl)) {
-        InitRecSummary(r.s.RecDest);
+        ClearRecDest(r);
     }
 }
 
@@ -472,11 +483,13 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
             if (slot >= 1 && slot <= kMaxPageOverrideSlot && code <= kMaxOverrideCode &&
                 r.stream.overrideIndex <= kPageOverrides) {
                 OverrideEntry& o = s.RecDest.O[r.stream.overrideIndex++];
+                r.recDestClear = false;
                 o.SetNoElem(static_cast<std::int16_t>(slot));
                 o.Cod = code;
             }
         } else if (OneBased<Real48, kPageNumeric>::InRange(pos)) {
             s.RecDest.N[pos] = valeur;
+            r.recDestClear = false;
             s.SaveRecordNum = true;
         }
         if (k + 1 <= kNumEntries) {
@@ -501,6 +514,7 @@ void LoadAlpMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
             PageStreamMarker(r, what, pos, Page, s.SaveRecordAlp, decl);
         } else if (!Skipping(r) && OneBased<TypAlpha, kPageAlpha>::InRange(pos)) {
             s.RecDest.A[pos] = text;
+            r.recDestClear = false;
             s.SaveRecordAlp = true;
         }
         if (k + 1 <= kAlphaEntries) {
@@ -632,7 +646,7 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
             if (IsPageKind(rec.typ) && !(LoadedTmpMN && (rec.typ == kind::kPageNumCommon ||
                                                          rec.typ == kind::kPageAlpCommon))) {
                 if (!c.FlagMulti[FlagMultiIndex(rec.typ)]) {
-                    InitRecSummary(s.RecDest);
+                    ClearRecDest(r);
                     r.stream = PageStream{};
                     LoadMultiPage(r, rec, Page);
                     SearchNext(r, Page);
