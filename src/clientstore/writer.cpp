@@ -12,6 +12,7 @@
 #include "multipage/utilities.h"
 #include "platform/files.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -332,12 +333,17 @@ void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
                                    : (decl == '1' ? kind::kPageNumT1 : kind::kPageNumTp1));
     b.alp = RecordBuffer(statement ? kind::kPageAlpCommon
                                    : (decl == '1' ? kind::kPageAlpT1 : kind::kPageAlpTp1));
+    // The multipage forms of the return, the same for both persons.
+    std::array<bool, kFormNumbers + 1> multipage{};
+    for (int f = 1; f <= kFormNumbers; ++f) {
+        multipage[static_cast<std::size_t>(f)] = IsMultipage(static_cast<std::uint8_t>(f), decl);
+    }
     for (int p = 1; p <= kPersons; ++p) {
         c.SetPerson(static_cast<std::uint8_t>(p));
         bool personPending = true;
         for (int f = 1; f <= kFormNumbers; ++f) {
             const auto form = static_cast<std::uint8_t>(f);
-            if (!IsMultipage(form, decl)) {
+            if (!multipage[static_cast<std::size_t>(f)]) {
                 continue;
             }
             s.NoPage = 0;
@@ -543,8 +549,15 @@ std::vector<FicClient> EncodeClientFile(ClientStore& s, std::span<const Note> no
     const std::uint8_t savedNoForm = s.NoForm;
     const std::int32_t savedNoPage = s.NoPage;
 
+    // Room for the records of a client with many values and pages, and for every note chunk,
+    // so that the records are not copied again as the file grows.
+    constexpr std::size_t kTableAndPageRecords = 128;
+    std::size_t noteRecords = 0;
+    for (const Note& n : notes) {
+        noteRecords += (n.bytes.size() + kNoteChunk - 1) / kNoteChunk;
+    }
     std::vector<FicClient> out;
-    out.reserve(64);
+    out.reserve(kTableAndPageRecords + noteRecords);
     Encoder e{s, c, out};
     SaveFirstRecord(e);
     SauveTabNum(e, '1');
