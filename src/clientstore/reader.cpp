@@ -486,6 +486,9 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
                 r.recDestClear = false;
                 o.SetNoElem(static_cast<std::int16_t>(slot));
                 o.Cod = code;
+                // A forced field is data of the page even without a value (a value forced to
+                // zero is not stored): the page must be kept like one that holds values.
+                s.SaveRecordNum = true;
             }
         } else if (OneBased<Real48, kPageNumeric>::InRange(pos)) {
             s.RecDest.N[pos] = valeur;

@@ -197,7 +197,7 @@ TEST_F(ReviewTest, ATelephoneOfFewerThanTenDigitsKeepsItsBlanks) {
 
 // A page override is page data: a page whose only content is an override, the last (or only)
 // page of its list, must be stored when its stream ends or the next form or person begins.
-TEST_F(ReviewTest, DISABLED_APageHoldingOnlyAnOverrideComesBack) {
+TEST_F(ReviewTest, APageHoldingOnlyAnOverrideComesBack) {
     AddPage(17, '1', 1).N[1] = R(1);
     Forms& forced = AddPage(17, '1', 1); // the user forced a field of page 2 to zero
     forced.O[1].SetNoElem(40);
