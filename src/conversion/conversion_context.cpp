@@ -3,9 +3,10 @@
 
 namespace qv97 {
 
-ConversionContext::ConversionContext(std::unique_ptr<platform::UserInterface> ui) {
-    sys.ui = ui ? std::move(ui) : platform::MakeUserInterface();
-    sys.codepage = platform::CodePage::FromEnvironment();
-}
+// The code page tables are built once, for the OEM code page the run is set to.
+ConversionContext::ConversionContext(std::unique_ptr<platform::UserInterface> ui)
+    : sys{{},
+          platform::CodePage::FromEnvironment(),
+          ui ? std::move(ui) : platform::MakeUserInterface()} {}
 
 } // namespace qv97
