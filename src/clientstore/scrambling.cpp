@@ -9,6 +9,8 @@ namespace qv97 {
 namespace {
 constexpr std::size_t kAlphaMax = 32;
 constexpr unsigned char kPasswordMask = 0x1F;
+/// With this code (c ^ 128) + 128 = c: every text would be written in the clear.
+constexpr std::uint8_t kCodeThatScramblesNothing = 128;
 } // namespace
 
 bool IsModelClientNumber(std::string_view NoClient) {
@@ -57,7 +59,7 @@ std::uint8_t Rand(std::uint8_t previous) {
     for (;;) {
         const auto code =
             static_cast<std::uint8_t>(std::uniform_int_distribution<int>(1, 255)(gen));
-        if (code != previous) {
+        if (code != previous && code != kCodeThatScramblesNothing) {
             return code;
         }
     }

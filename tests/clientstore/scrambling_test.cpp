@@ -51,13 +51,14 @@ TEST(Password, IsItsOwnInverse) {
     EXPECT_EQ(EncryptDecryptPswd("").size(), 0u);
 }
 
-TEST(Rand, DrawsNonZeroCodesThatDifferFromThePreviousOne) {
+TEST(Rand, DrawsCodesThatScrambleAndDifferFromThePreviousOne) {
     std::set<int> seen;
     std::uint8_t previous = 0;
     for (int i = 0; i < 2000; ++i) {
         const std::uint8_t code = Rand(previous);
         ASSERT_NE(code, 0);
         ASSERT_NE(code, previous);
+        ASSERT_NE(CoderAlpha("Bouchard", code, "CLIENT1  "), "Bouchard") << int{code};
         seen.insert(code);
         previous = code;
     }
