@@ -26,7 +26,7 @@ std::string EncryptDecryptPswd(std::string_view MotPasse);
 
 /// Draws a scrambling code in 1..255 from a generator seeded from the system clock; never the
 /// code `previous`, so that every save of a file scrambles differently from the last one, and
-/// never 128, the one code that would leave every text readable in the file.
+/// only a code that changes every letter and digit, so that no name stays readable in the file.
 std::uint8_t Rand(std::uint8_t previous);
 
 } // namespace qv97

@@ -58,11 +58,16 @@ TEST(Rand, DrawsCodesThatScrambleAndDifferFromThePreviousOne) {
         const std::uint8_t code = Rand(previous);
         ASSERT_NE(code, 0);
         ASSERT_NE(code, previous);
-        ASSERT_NE(CoderAlpha("Bouchard", code, "CLIENT1  "), "Bouchard") << int{code};
+        const std::string scrambled = CoderAlpha("Bouchard 42", code, "CLIENT1  ");
+        for (std::size_t k = 0; k < scrambled.size(); ++k) {
+            if (scrambled[k] != ' ') {
+                ASSERT_NE(scrambled[k], "Bouchard 42"[k]) << "code " << int{code};
+            }
+        }
         seen.insert(code);
         previous = code;
     }
-    EXPECT_GT(seen.size(), 100u);
+    EXPECT_GT(seen.size(), 30u);
 }
 
 } // namespace
