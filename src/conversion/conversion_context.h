@@ -3,9 +3,9 @@
  * driver and the rules keep between the phases. */
 #pragma once
 
-#include "clientstore/client_model.h"
 #include "clientstore/client_store.h"
 #include "messages/reporting.h"
+#include "model/client_model.h"
 #include "multipage/page_store.h"
 #include "platform/services.h"
 

@@ -2,9 +2,9 @@
  * look up, append, seek, count, copy and destroy pages. */
 #pragma once
 
-#include "clientstore/client_model.h"
+#include "model/client_model.h"
+#include "model/page.h"
 #include "multipage/form_map.h"
-#include "multipage/forms.h"
 
 #include <array>
 #include <cstdint>

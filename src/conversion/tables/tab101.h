@@ -2,7 +2,7 @@
  * couple died last year: the shares that become whole and the amounts that lapse. */
 #pragma once
 
-#include "clientstore/client_model.h"
+#include "model/client_model.h"
 
 #include <array>
 #include <cstddef>

@@ -2,8 +2,8 @@
  * federal return that keeps its meaning, and the field that receives it this year. */
 #pragma once
 
-#include "clientstore/client_model.h"
 #include "conversion/tables/pair_table.h"
+#include "model/client_model.h"
 
 #include <array>
 #include <cstddef>

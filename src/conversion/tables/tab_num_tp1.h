@@ -2,8 +2,8 @@
  * Quebec return that the generic transfer carries, and their fields this year. */
 #pragma once
 
-#include "clientstore/client_model.h"
 #include "conversion/tables/pair_table.h"
+#include "model/client_model.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 /** @file client_model.cpp Allocation, selection and clearing of the client tables. */
-#include "clientstore/client_model.h"
+#include "model/client_model.h"
 
 namespace qv97 {
 

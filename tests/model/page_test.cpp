@@ -1,5 +1,5 @@
 /** @file forms_test.cpp Byte layout of a multipage page and its clearing. */
-#include "multipage/forms.h"
+#include "model/page.h"
 
 #include <array>
 #include <cstring>

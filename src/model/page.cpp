@@ -1,5 +1,5 @@
-/** @file forms.cpp Clearing of a multipage page. */
-#include "multipage/forms.h"
+/** @file page.cpp Clearing of a multipage page. */
+#include "model/page.h"
 
 namespace qv97 {
 

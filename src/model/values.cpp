@@ -1,5 +1,5 @@
 /** @file values.cpp Conversion of the 6-byte real to and from double. */
-#include "clientstore/values.h"
+#include "model/values.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
  * the current-return selection (TypDeclar, N, A, TableOver, CJ, SP). */
 #pragma once
 
-#include "clientstore/values.h"
+#include "model/values.h"
 
 #include <array>
 #include <cassert>

@@ -1,8 +1,8 @@
-/** @file forms.h One page of a multipage form (Forms, 5175 bytes) and the page-list node. */
+/** @file page.h One page of a multipage form (Forms, 5175 bytes) and the page-list node. */
 #pragma once
 
-#include "clientstore/client_model.h"
-#include "clientstore/values.h"
+#include "model/client_model.h"
+#include "model/values.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 /** @file values_test.cpp The 6-byte real and the length-prefixed string. */
-#include "clientstore/values.h"
+#include "model/values.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 /** @file client_model_test.cpp Table sizes, the current-return selection and the clearing
  * operations of the client model. */
-#include "clientstore/client_model.h"
+#include "model/client_model.h"
 
 #include <gtest/gtest.h>
 
