@@ -142,6 +142,36 @@ struct ClientModel {
     }
 };
 
+/// Keeps the current-return selection (TypDeclar with its tables N, A and TableOver, and the
+/// persons CJ and SP) for a scope and puts it back when the scope ends, however it ends.
+class SelectionGuard {
+public:
+    explicit SelectionGuard(ClientModel& c)
+        : c_(c), TypDeclar_(c.TypDeclar), CJ_(c.CJ), SP_(c.SP), N_(c.N), A_(c.A),
+          TableOver_(c.TableOver) {}
+    ~SelectionGuard() {
+        c_.TypDeclar = TypDeclar_;
+        c_.CJ = CJ_;
+        c_.SP = SP_;
+        c_.N = N_;
+        c_.A = A_;
+        c_.TableOver = TableOver_;
+    }
+    SelectionGuard(const SelectionGuard&) = delete;
+    SelectionGuard& operator=(const SelectionGuard&) = delete;
+    SelectionGuard(SelectionGuard&&) = delete;
+    SelectionGuard& operator=(SelectionGuard&&) = delete;
+
+private:
+    ClientModel& c_;
+    char TypDeclar_;
+    std::uint8_t CJ_;
+    std::uint8_t SP_;
+    TableNumerique* N_;
+    TableAlpha* A_;
+    TableOveride* TableOver_;
+};
+
 /// Every value of NT1 and NTp1, both rows, := 0.
 void InitTabNum(ClientModel& c);
 /// Every text of AT1 and ATp1, both rows, := length 0 followed by 32 blanks.

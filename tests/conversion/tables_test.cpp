@@ -1,11 +1,11 @@
 /** @file tables_test.cpp The hand-typed conversion tables: their row counts, the order and size of
  * their groups with the first and last row of each, and the clean-up tables. */
-#include "conversion/tables/carried_forms.h"
-#include "conversion/tables/fichier.h"
-#include "conversion/tables/tab101.h"
-#include "conversion/tables/tab_alpha_t1.h"
-#include "conversion/tables/tab_num_t1.h"
-#include "conversion/tables/tab_num_tp1.h"
+#include "conversion/cleanup/carried_forms.h"
+#include "conversion/cleanup/fichier.h"
+#include "conversion/cleanup/tab101.h"
+#include "conversion/transfer/tab_alpha_t1.h"
+#include "conversion/transfer/tab_num_t1.h"
+#include "conversion/transfer/tab_num_tp1.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

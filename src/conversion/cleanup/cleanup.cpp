@@ -1,11 +1,11 @@
 /** @file cleanup.cpp The clean-up of last year's client: standard texts, pages and notes that are
  * not carried, a deceased person and the spouse who takes the taxpayer's place. */
-#include "conversion/cleanup.h"
+#include "conversion/cleanup/cleanup.h"
 
-#include "conversion/tables/carried_forms.h"
-#include "conversion/tables/fichier.h"
-#include "conversion/tables/tab101.h"
-#include "messages/error_reporting.h"
+#include "conversion/cleanup/carried_forms.h"
+#include "conversion/cleanup/fichier.h"
+#include "conversion/cleanup/tab101.h"
+#include "conversion/notes_files.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 
@@ -27,59 +27,9 @@ constexpr int kSpousePreparedWithTaxpayer = 1000;
 constexpr std::array<int, 4> kSpouseAmountsDropped = {2816, 2817, 2012, 2013};
 constexpr std::array<int, 3> kSpouseTextsDropped = {563, 564, 565};
 
-// ---------------------------------------------------------------------------------------------
-// Notes files of the temporary directory
-
-/// The notes of the temporary directory that match a pattern. Only plain names are taken: a name
-/// holding a separator would make the operations below reach outside the directory.
-std::vector<platform::DirEntry> FindNotes(ConversionContext& ctx, std::string_view pattern) {
-    auto& files = ctx.sys.files;
-    files.ClearPending();
-    std::vector<platform::DirEntry> found =
-        files.FindFiles(ctx.store.SwapFile + std::string(pattern));
-    // A search that finds nothing, even no directory, is no error.
-    files.ClearPending();
-    std::erase_if(found, [](const platform::DirEntry& e) {
-        return e.name.find_first_of("/\\") != std::string::npos;
-    });
-    return found;
-}
-
-/// The directory of an entry found by FindNotes, with its separator.
-std::string DirectoryOf(const platform::DirEntry& entry) {
-    return entry.path.substr(0, entry.path.size() - entry.name.size());
-}
-
 /// The name without its extension.
 std::string_view Stem(std::string_view name) {
     return name.substr(0, name.rfind('.'));
-}
-
-void Check(ConversionContext& ctx, NotesOperation operation, std::string_view path,
-           std::string_view target) {
-    const std::uint16_t status = ctx.sys.files.IoResult();
-    if (status != 0) {
-        throw NotesFileError(operation, platform::ResolvePath(path), std::string(target), status);
-    }
-}
-
-void DeleteNote(ConversionContext& ctx, const std::string& path) {
-    ctx.sys.files.ClearPending();
-    ctx.sys.files.Erase(path);
-    Check(ctx, NotesOperation::Delete, path, {});
-}
-
-/// Renames a found note within its directory.
-void RenameNote(ConversionContext& ctx, const platform::DirEntry& entry, std::string_view newName) {
-    ctx.sys.files.ClearPending();
-    ctx.sys.files.Rename(entry.path, DirectoryOf(entry) + std::string(newName));
-    Check(ctx, NotesOperation::Rename, entry.path, newName);
-}
-
-void DeleteNotes(ConversionContext& ctx, std::string_view pattern) {
-    for (const auto& entry : FindNotes(ctx, pattern)) {
-        DeleteNote(ctx, entry.path);
-    }
 }
 
 /// A standard text of the model or the client: a Fichier name and the extension given.
@@ -156,37 +106,6 @@ void ForEachPersonalMultipage(const ClientModel& c, F f) {
 
 } // namespace
 
-NotesFileError::NotesFileError(NotesOperation op, std::string file, std::string newName,
-                               std::uint16_t code)
-    : std::runtime_error((op == NotesOperation::Delete ? "cannot delete notes file "
-                                                       : "cannot rename notes file ") +
-                         file + (op == NotesOperation::Rename ? " to " + newName : "")),
-      operation(op), path(std::move(file)), target(std::move(newName)), status(code) {}
-
-int ReportNotesFileError(const NotesFileError& error, messages::Reporting& r) {
-    // One box in the user's language; the console back end writes it to standard error.
-    const bool french = r.Language == 'F';
-    const std::string file = platform::CodePage::Utf8ToAnsi(error.path);
-    std::string text;
-    if (error.operation == NotesOperation::Delete) {
-        text = (french ? "Impossible de supprimer le fichier de notes "
-                       : "Cannot delete the notes file ") +
-               file;
-    } else {
-        const std::string target = platform::CodePage::Utf8ToAnsi(error.target);
-        text = french ? "Impossible de renommer le fichier de notes " + file + " en " + target
-                      : "Cannot rename the notes file " + file + " to " + target;
-    }
-    text += ".\r\n" + messages::ErrorMessage(error.status, r.Language) + "\r\n";
-    text += french ? "La conversion est arr\xEAt\xE9"
-                     "e : rien n'a \xE9t\xE9 enregistr\xE9."
-                   : "The conversion stopped: nothing was saved.";
-    messages::Ui(r).MessageBox(0, text, french ? "Vardonne" : "Tavrel",
-                               platform::mb::kOk | platform::mb::kIconStop |
-                                   platform::mb::kTaskModal);
-    return error.status >= 1 && error.status <= 255 ? error.status : 255;
-}
-
 void SwapNotToMod(ConversionContext& ctx, char CodeOperation) {
     if (CodeOperation == '1') {
         // Park the model's standard texts, out of the way of last year's client's notes.
@@ -260,7 +179,7 @@ void DetruitDonnee(ConversionContext& ctx) {
     }
     if (federal) {
         N[SP][kMaritalStatus] = Real48::FromDouble(kWidowed);
-        ctx.Veuf = true;
+        ctx.federal.Veuf = true;
         N[SP][kSpousePreparedWithTaxpayer] = Real48{};
         for (const int field : kSpouseAmountsDropped) {
             N[SP][field] = Real48{};

@@ -1,9 +1,9 @@
 /** @file transfer_test.cpp The generic transfer of one person: every table row copied, the form
  * marks, the fields that never mark their form, form 77 and field 6. */
-#include "conversion/tables/tab_alpha_t1.h"
-#include "conversion/tables/tab_num_t1.h"
-#include "conversion/tables/tab_num_tp1.h"
-#include "conversion/transfer.h"
+#include "conversion/transfer/tab_alpha_t1.h"
+#include "conversion/transfer/tab_num_t1.h"
+#include "conversion/transfer/tab_num_tp1.h"
+#include "conversion/transfer/transfer.h"
 
 #include <gtest/gtest.h>
 #include <string>

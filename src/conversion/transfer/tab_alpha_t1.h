@@ -2,7 +2,7 @@
  * federal return that keeps its meaning, and the field that receives it this year. */
 #pragma once
 
-#include "conversion/tables/pair_table.h"
+#include "conversion/rules/pair_table.h"
 #include "model/client_model.h"
 
 #include <array>

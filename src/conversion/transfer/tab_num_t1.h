@@ -2,7 +2,7 @@
  * federal return that keeps its meaning, and the field that receives its value this year. */
 #pragma once
 
-#include "conversion/tables/pair_table.h"
+#include "conversion/rules/pair_table.h"
 #include "model/client_model.h"
 
 #include <array>

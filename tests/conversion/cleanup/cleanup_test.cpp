@@ -1,7 +1,7 @@
 /** @file cleanup_test.cpp The clean-up of last year's client: standard texts, pages and notes that
  * are not carried, a deceased spouse or taxpayer, and notes files that cannot be changed. */
-#include "conversion/cleanup.h"
-#include "conversion/tables/tab101.h"
+#include "conversion/cleanup/cleanup.h"
+#include "conversion/cleanup/tab101.h"
 #include "messages/error_reporting.h"
 #include "multipage/page_store.h"
 #include "support/temp_dir.h"
@@ -210,7 +210,7 @@ TEST_F(DeceasedSpouseTest, SpouseIsErasedAndTheTaxpayerIsWidowed) {
     EXPECT_EQ((*c.TableOver)[10], override_code::kNone);
     EXPECT_EQ((*c.TableOver)[11], override_code::kTaxpayer);
     EXPECT_EQ((*c.TableOver)[12], override_code::kTaxpayer);
-    EXPECT_TRUE(ctx.Veuf);
+    EXPECT_TRUE(ctx.federal.Veuf);
     EXPECT_EQ(Pages(71, '1', 2), Marks{});
     EXPECT_EQ(Pages(71, '1', 1), Marks{1});
     EXPECT_EQ(Pages(43, '1', 1), Marks{3}); // joint forms are left alone
@@ -239,7 +239,7 @@ TEST_F(DeceasedSpouseTest, QuebecReturnHasNoInheritanceNorWidowing) {
     EXPECT_EQ((*c.N)[1][1], R(2));
     EXPECT_TRUE((*c.N)[1][2708].IsZero());
     EXPECT_TRUE((*c.N)[2][1].IsZero());
-    EXPECT_FALSE(ctx.Veuf);
+    EXPECT_FALSE(ctx.federal.Veuf);
     EXPECT_EQ((*c.TableOver)[20], override_code::kNone);
     EXPECT_EQ((*c.TableOver)[21], override_code::kTaxpayer);
     EXPECT_EQ(Pages(71, '3', 2), Marks{});

@@ -5,34 +5,9 @@
 #pragma once
 
 #include "conversion/conversion_context.h"
-
-#include <cstdint>
-#include <stdexcept>
-#include <string>
+#include "conversion/notes_files.h"
 
 namespace qv97 {
-
-/// What was being done to a notes file.
-enum class NotesOperation : std::uint8_t { Delete, Rename };
-
-/// A notes file of the temporary directory could not be deleted or renamed (a protected or
-/// locked file). The conversion cannot go on without losing or mixing up the client's notes, so
-/// it ends: nothing is saved and the program exits with `status`.
-class NotesFileError : public std::runtime_error {
-public:
-    NotesFileError(NotesOperation operation, std::string path, std::string target,
-                   std::uint16_t status);
-
-    NotesOperation operation;
-    std::string path;     ///< the notes file, as found on disk
-    std::string target;   ///< the name it was to take (renaming only)
-    std::uint16_t status; ///< the I/O status of the failed operation
-};
-
-/// Reports a NotesFileError: one line on standard error and, on a display, a box in the user's
-/// language naming the file, the operation and the error. Returns the exit status (the I/O
-/// status, 1 to 255).
-int ReportNotesFileError(const NotesFileError& error, messages::Reporting& r);
 
 /// CodeOperation "1", after this year's model client was loaded: every parked ".MOD" file is
 /// deleted and the model's standard texts (the names of Fichier) are parked as ".MOD".

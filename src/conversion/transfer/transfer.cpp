@@ -1,10 +1,10 @@
 /** @file transfer.cpp The table-driven transfer of one person's values from last year's field
  * numbers to this year's. */
-#include "conversion/transfer.h"
+#include "conversion/transfer/transfer.h"
 
-#include "conversion/tables/tab_alpha_t1.h"
-#include "conversion/tables/tab_num_t1.h"
-#include "conversion/tables/tab_num_tp1.h"
+#include "conversion/transfer/tab_alpha_t1.h"
+#include "conversion/transfer/tab_num_t1.h"
+#include "conversion/transfer/tab_num_tp1.h"
 
 #include <algorithm>
 #include <span>

@@ -2,7 +2,7 @@
  * Quebec return that the generic transfer carries, and their fields this year. */
 #pragma once
 
-#include "conversion/tables/pair_table.h"
+#include "conversion/rules/pair_table.h"
 #include "model/client_model.h"
 
 #include <array>
