@@ -35,6 +35,8 @@ struct ClientStore {
     std::string SwapFile;    ///< ExecutePath followed by "\tmp\": notes and working files
     /// True while last year's client is being read: file names then take the year digit 6.
     bool Conversion = false;
+    /// Set by a load when the client had no file of its own and the model client stood in.
+    bool ModelStoodIn = false;
 
     // Working state of the reader and the writer.
     std::uint16_t Result = 0; ///< status of the current load or save, 0 = no error

@@ -717,9 +717,11 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         ShowMessage(s,
                     (Status == 0 || noClient == modelFile) ? kMsgLoadingClient : kMsgLoadingModel);
     }
+    s.ModelStoodIn = false;
     if (Status != platform::status::kFileNotFound && noClient != modelFile && !unnamed) {
         c.DataCode = true;
     } else {
+        s.ModelStoodIn = noClient != modelFile;
         // No file of the client's own (or the model itself): the model client stands in.
         c.RandCode = 0;
         c.DataCode = false;

@@ -9,4 +9,8 @@ ConversionContext::ConversionContext(std::unique_ptr<platform::UserInterface> ui
           platform::CodePage::FromEnvironment(),
           ui ? std::move(ui) : platform::MakeUserInterface()} {}
 
+ConversionContext::ConversionContext(std::unique_ptr<platform::UserInterface> ui,
+                                     const platform::CodePage& codepage)
+    : sys{{}, codepage, ui ? std::move(ui) : platform::MakeUserInterface()} {}
+
 } // namespace qv97

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "clientstore/client_store.h"
+#include "conversion/trace.h"
 #include "messages/reporting.h"
 #include "model/client_model.h"
 #include "multipage/page_store.h"
@@ -39,6 +40,9 @@ struct QuebecCarry {
 struct ConversionContext {
     /// A context with the given user interface (the one the environment chooses when null).
     explicit ConversionContext(std::unique_ptr<platform::UserInterface> ui = nullptr);
+    /// A context with its code-page tables already built (a batch builds them once per worker).
+    ConversionContext(std::unique_ptr<platform::UserInterface> ui,
+                      const platform::CodePage& codepage);
 
     platform::Services sys;
     messages::Reporting rep{sys};
@@ -61,6 +65,21 @@ struct ConversionContext {
     /// Per person: the page lists both returns share were erased with the person's data this
     /// run (the Quebec pass does it for both returns).
     std::array<bool, kPersons> SharedPagesErased{};
+
+    /// The status of loading last year's client (0 = loaded) and of saving this year's file.
+    std::uint16_t LoadStatus = 0;
+    std::uint16_t SaveStatus = 0;
+
+    /// What the conversion did to the client, recorded only when this points to a trace.
+    ConversionTrace* trace = nullptr;
 };
+
+/// Records into the context's trace, when there is one: `record(trace)`.
+template <typename Record>
+void Trace(ConversionContext& ctx, Record&& record) {
+    if (ctx.trace != nullptr) {
+        record(*ctx.trace);
+    }
+}
 
 } // namespace qv97

@@ -1,0 +1,242 @@
+/** @file batch.cpp The workers of a batch: each takes the next client, converts it in a context
+ * and a temporary directory of its own, and hands back what became of it. */
+#include "batch/batch.h"
+
+#include "batch/discovery.h"
+#include "batch/recording_ui.h"
+#include "clientstore/host_files.h"
+#include "clientstore/names.h"
+#include "conversion/convert_client.h"
+#include "messages/error_reporting.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace qv97::batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// The private temporary directories of the workers, under one directory made for the batch
+/// (readable by its owner alone: the notes are the clients' own) and removed with it.
+class WorkDirectories {
+public:
+    WorkDirectories(const std::string& under, unsigned workers, std::string& error) {
+        std::string base = under;
+        if (base.empty()) {
+            const char* tmp = std::getenv("TMPDIR");
+            base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+        }
+        std::string pattern = (fs::path(base) / "qv97batch-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            error = "cannot make a temporary directory under " + base;
+            return;
+        }
+        root_ = pattern;
+        for (unsigned i = 1; i <= workers; ++i) {
+            const fs::path dir = root_ / std::to_string(i);
+            std::error_code ec;
+            fs::create_directory(dir, ec);
+            if (ec) {
+                error = "cannot make the temporary directory " + dir.string();
+                return;
+            }
+            dirs_.push_back(dir.string() + "/");
+        }
+    }
+    ~WorkDirectories() {
+        if (!root_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(root_, ignored);
+        }
+    }
+    WorkDirectories(const WorkDirectories&) = delete;
+    WorkDirectories& operator=(const WorkDirectories&) = delete;
+
+    [[nodiscard]] const std::string& Of(unsigned worker) const { return dirs_[worker]; }
+
+private:
+    fs::path root_;
+    std::vector<std::string> dirs_;
+};
+
+/// Removes whatever an earlier client left in a worker's directory.
+void EmptyDirectory(const std::string& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
+    }
+}
+
+/// What the batch shares between its workers, read-only while they run.
+struct Shared {
+    const BatchOptions& options;
+    char editionCode;
+    platform::CodePage codepage;
+};
+
+ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
+                        const std::string& swapDir) {
+    const BatchOptions& o = shared.options;
+    ClientRecord r;
+    r.number = ShownNumber(candidate.number);
+    r.name = candidate.name;
+    r.file = candidate.file;
+    if (!candidate.problem.empty()) {
+        r.reason = candidate.problem;
+        return r;
+    }
+    r.target = platform::ResolvePath(WithTrailingSeparator(o.thisYearDirectory) +
+                                     ClientFileName(candidate.number, shared.editionCode, '7'));
+    if (!o.force && fs::exists(fs::symlink_status(r.target))) {
+        r.result = ClientResult::Skipped;
+        r.reason = "this year's file already exists";
+        return r;
+    }
+
+    EmptyDirectory(swapDir);
+    const Clock::time_point start = Clock::now();
+    auto ui = std::make_unique<RecordingUserInterface>();
+    RecordingUserInterface& boxes = *ui;
+    ConversionContext ctx(std::move(ui), shared.codepage);
+    ctx.trace = &r.trace;
+    const ConversionOutcome outcome = ConvertClient(
+        ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
+        swapDir);
+    r.messages = boxes.Take();
+    r.milliseconds = MillisecondsSince(start);
+    if (outcome.converted) {
+        r.result = ClientResult::Converted;
+    } else {
+        r.result = ClientResult::Failed;
+        r.reason = outcome.reason;
+        r.trace = {};
+    }
+    return r;
+}
+
+/// The host's edition code (position 11 of its parameters), which gives the file names.
+bool ReadEditionCode(const BatchOptions& o, char& edition, std::string& error) {
+    ConversionContext ctx(std::make_unique<RecordingUserInterface>());
+    ctx.store.ExecutePath = o.hostDirectory;
+    const std::uint16_t status = IOParam(ctx.store, 1);
+    if (status != 0) {
+        error = "cannot read the host's parameter file " +
+                platform::ResolvePath(ParamFileName(o.hostDirectory)) + ": " +
+                messages::ErrorMessage(status, 'A');
+        return false;
+    }
+    edition = ctx.client.ParamAt(11);
+    return true;
+}
+
+} // namespace
+
+const char* ResultName(ClientResult result) {
+    switch (result) {
+    case ClientResult::Converted:
+        return "converted";
+    case ClientResult::Skipped:
+        return "skipped";
+    case ClientResult::Failed:
+        break;
+    }
+    return "failed";
+}
+
+BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const ClientDone& done) {
+    BatchSummary summary;
+    const Clock::time_point start = Clock::now();
+    try {
+        char edition = 'J';
+        if (!ReadEditionCode(options, edition, summary.error)) {
+            return summary;
+        }
+        Discovery found = FindClients(options.lastYearDirectory, edition);
+        summary.models = found.models;
+        summary.total = found.clients.size();
+        if (!found.error.empty()) {
+            summary.error = found.error;
+            return summary;
+        }
+        const unsigned jobs = std::max(
+            1u, std::min<unsigned>(options.jobs,
+                                   static_cast<unsigned>(std::max<std::size_t>(summary.total, 1))));
+        WorkDirectories work(options.workDirectory, jobs, summary.error);
+        if (!summary.error.empty()) {
+            return summary;
+        }
+
+        const Shared shared{options, edition, platform::CodePage::FromEnvironment()};
+        std::atomic<std::size_t> next{0};
+        std::mutex mutex;
+        const auto worker = [&](unsigned index) {
+            for (;;) {
+                if (control.stop.load()) {
+                    return;
+                }
+                const std::size_t i = next.fetch_add(1);
+                if (i >= found.clients.size()) {
+                    return;
+                }
+                ClientRecord record;
+                try {
+                    record = ConvertOne(shared, found.clients[i], work.Of(index));
+                } catch (const std::exception& e) {
+                    record.number = ShownNumber(found.clients[i].number);
+                    record.file = found.clients[i].file;
+                    record.result = ClientResult::Failed;
+                    record.reason = std::string("unexpected failure: ") + e.what();
+                }
+                const std::lock_guard<std::mutex> lock(mutex);
+                summary.clients.push_back(std::move(record));
+                const ClientRecord& kept = summary.clients.back();
+                switch (kept.result) {
+                case ClientResult::Converted:
+                    ++summary.converted;
+                    break;
+                case ClientResult::Skipped:
+                    ++summary.skipped;
+                    break;
+                case ClientResult::Failed:
+                    ++summary.failed;
+                    break;
+                }
+                if (done) {
+                    done(kept, summary.clients.size(), summary.total);
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(jobs);
+        for (unsigned i = 0; i < jobs; ++i) {
+            threads.emplace_back(worker, i);
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        summary.notStarted = summary.total - summary.clients.size();
+        summary.interrupted = summary.notStarted > 0;
+    } catch (const std::exception& e) {
+        summary.error = std::string("unexpected failure: ") + e.what();
+    }
+    summary.seconds = MillisecondsSince(start) / 1000.0;
+    return summary;
+}
+
+} // namespace qv97::batch
