@@ -26,6 +26,8 @@ const char* DropReasonName(Trace::DropReason reason) {
         return "deceased";
     case Trace::DropReason::Rule:
         return "rule";
+    case Trace::DropReason::FederalPagesStandIn:
+        return "federal pages stand in";
     case Trace::DropReason::None:
         break;
     }
@@ -128,6 +130,8 @@ std::string LogLine(const ClientRecord& c) {
                   {"renamed", std::move(renamed)}};
     j["selections_rebuilt"] = t.SelectionsRebuilt;
     j["selections_last_year"] = t.SelectionsLastYear;
+    j["selections_from_pages"] = t.SelectionsFromPages;
+    j["quebec_values_to_federal"] = t.QuebecValuesToFederal;
     j["messages"] = c.messages;
     j["duration_ms"] = static_cast<double>(static_cast<long long>(c.milliseconds * 1000)) / 1000;
     // Texts that are not UTF-8 (a name in a damaged file) are shown with replacement characters.

@@ -149,6 +149,9 @@ std::vector<std::string> NeedsALook(const ClientRecord& c) {
             case Trace::DropReason::Rule:
                 why = "the form's rule did not carry them";
                 break;
+            case Trace::DropReason::FederalPagesStandIn:
+                why = "the federal pages and the Quebec selections stand for them this year";
+                break;
             case Trace::DropReason::None:
                 break;
             }
@@ -171,10 +174,14 @@ std::vector<std::string> NeedsALook(const ClientRecord& c) {
         }
     }
     if (t.SelectionsLastYear > 0 || t.SelectionsRebuilt > 0) {
-        items.push_back(
+        std::string item =
             "Quebec selections rebuilt for this year: " + std::to_string(t.SelectionsRebuilt) +
-            " (last year " + std::to_string(t.SelectionsLastYear) +
-            "); check the Quebec amounts offered to the federal return.");
+            " (last year " + std::to_string(t.SelectionsLastYear);
+        if (t.SelectionsFromPages > 0) {
+            item += "; " + std::to_string(t.SelectionsFromPages) +
+                    " from Quebec pages that differ from the federal ones";
+        }
+        items.push_back(item + "); check the Quebec amounts offered to the federal return.");
     }
     return items;
 }
@@ -199,7 +206,14 @@ void ClientSection(std::string& html, const ClientRecord& c) {
         for (const Trace::NoteEvent& n : c.trace.notes) {
             kept += n.action == Trace::NoteAction::Kept ? 1 : 0;
         }
-        html += "<p>" + Plural(kept, "note", "notes") + " in this year's file.</p>\n";
+        html += "<p>" + Plural(kept, "note", "notes") + " in this year's file.";
+        if (c.trace.QuebecValuesToFederal > 0) {
+            html += " " +
+                    Plural(static_cast<std::size_t>(c.trace.QuebecValuesToFederal), "Quebec value",
+                           "Quebec values") +
+                    " of last year carried into this year's federal return.";
+        }
+        html += "</p>\n";
         const std::vector<std::string> look = NeedsALook(c);
         if (look.empty()) {
             html += "<p class=\"ok\">Nothing needs a look.</p>\n";

@@ -22,9 +22,10 @@ struct ConversionTrace {
     /// Why pages were dropped.
     enum class DropReason : std::uint8_t {
         None,
-        NotCarried, ///< the form is not carried into this year
-        Deceased,   ///< the person died last year
-        Rule,       ///< the form's own rule dropped them
+        NotCarried,          ///< the form is not carried into this year
+        Deceased,            ///< the person died last year
+        Rule,                ///< the form's own rule dropped them
+        FederalPagesStandIn, ///< Quebec pages whose federal pages and selections stand for them
     };
     struct FormEvent {
         char TypDeclar = '1';    ///< '1' federal, '3' Quebec
@@ -68,6 +69,10 @@ struct ConversionTrace {
     int SelectionsRebuilt = 0;
     /// Alt-Q selections last year's file held.
     int SelectionsLastYear = 0;
+    /// Alt-Q selections added from the comparison of Quebec pages with federal pages.
+    int SelectionsFromPages = 0;
+    /// Last year's Quebec values written into this year's federal return.
+    int QuebecValuesToFederal = 0;
 };
 
 } // namespace qv97

@@ -209,6 +209,8 @@ TEST_F(BatchTest, TheLogSaysWhatTheConversionDidToEachClient) {
                                              "notes",
                                              "selections_rebuilt",
                                              "selections_last_year",
+                                             "selections_from_pages",
+                                             "quebec_values_to_federal",
                                              "messages",
                                              "duration_ms"};
     for (const auto& [key, j] : log) {
