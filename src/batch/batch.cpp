@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -35,12 +36,18 @@ double MillisecondsSince(Clock::time_point start) {
 /// (readable by its owner alone: the notes are the clients' own) and removed with it.
 class WorkDirectories {
 public:
-    WorkDirectories(const std::string& under, unsigned workers, std::string& error) {
-        std::string base = under;
-        if (base.empty()) {
-            const char* tmp = std::getenv("TMPDIR");
-            base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+    /// Where the workers' directories go by default: TMPDIR when it is set; otherwise the
+    /// memory-backed /dev/shm when it can be written, since the note files a conversion makes
+    /// and removes need never reach the disk; otherwise /tmp.
+    static std::string DefaultBase() {
+        if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
+            return tmp;
         }
+        return ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
+    }
+
+    WorkDirectories(const std::string& under, unsigned workers, std::string& error) {
+        const std::string base = under.empty() ? DefaultBase() : under;
         std::string pattern = (fs::path(base) / "qv97batch-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             error = "cannot make a temporary directory under " + base;
@@ -83,11 +90,27 @@ void EmptyDirectory(const std::string& dir) {
     }
 }
 
+/// The files of this year's directory when the batch starts, by folded name: a client whose
+/// file is among them was converted before. One listing for the whole batch, instead of one
+/// search of a directory of thousands of files per client.
+std::map<std::string, std::string> ThisYearFiles(const std::string& directory) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(platform::NormalizePath(directory), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // Of two names that differ by case only, the first in byte order is the one found.
+        files.emplace(FoldedName(name), name);
+    }
+    return files;
+}
+
 /// What the batch shares between its workers, read-only while they run.
 struct Shared {
     const BatchOptions& options;
     char editionCode;
     platform::CodePage codepage;
+    std::map<std::string, std::string> thisYear;
 };
 
 ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
@@ -101,9 +124,12 @@ ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
         r.reason = candidate.problem;
         return r;
     }
-    r.target = platform::ResolvePath(WithTrailingSeparator(o.thisYearDirectory) +
-                                     ClientFileName(candidate.number, shared.editionCode, '7'));
-    if (!o.force && fs::exists(fs::symlink_status(r.target))) {
+    const std::string name = ClientFileName(candidate.number, shared.editionCode, '7');
+    const auto existing = shared.thisYear.find(FoldedName(name));
+    r.target =
+        platform::NormalizePath(WithTrailingSeparator(o.thisYearDirectory) +
+                                (existing != shared.thisYear.end() ? existing->second : name));
+    if (!o.force && existing != shared.thisYear.end()) {
         r.result = ClientResult::Skipped;
         r.reason = "this year's file already exists";
         return r;
@@ -182,7 +208,8 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
             return summary;
         }
 
-        const Shared shared{options, edition, platform::CodePage::FromEnvironment()};
+        const Shared shared{options, edition, platform::CodePage::FromEnvironment(),
+                            ThisYearFiles(options.thisYearDirectory)};
         std::atomic<std::size_t> next{0};
         std::mutex mutex;
         const auto worker = [&](unsigned index) {

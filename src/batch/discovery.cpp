@@ -74,6 +74,16 @@ std::string Utf8(std::string_view ansi) {
 
 } // namespace
 
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return folded;
+}
+
 std::string ShownNumber(const std::string& number) {
     const auto end = number.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : number.substr(0, end + 1);
@@ -133,11 +143,13 @@ Discovery FindClients(const std::string& directory, char editionCode) {
             } else if (!EqualNoCase(expected, name)) {
                 c.problem = "the first record holds client " + ShownNumber(c.number) +
                             ", whose file of last year is named " + expected;
-            } else if (const auto seen = byNumber.find(c.number); seen != byNumber.end()) {
+            } else if (const auto seen = byNumber.find(FoldedName(c.number));
+                       seen != byNumber.end()) {
+                // Numbers that differ by case only name one file: the first is converted.
                 c.problem = "a second file of client " + ShownNumber(c.number) + " (" +
                             found.clients[seen->second].file + " is converted)";
             } else {
-                byNumber.emplace(c.number, found.clients.size());
+                byNumber.emplace(FoldedName(c.number), found.clients.size());
             }
         }
         found.clients.push_back(std::move(c));

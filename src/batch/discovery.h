@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv97::batch {
@@ -31,6 +32,10 @@ struct Discovery {
 /// one, or whose number names another file, is listed with its problem so that the batch
 /// reports it. Files of the model clients (numbers holding MODEL1 or MODEL2) are left out.
 Discovery FindClients(const std::string& directory, char editionCode);
+
+/// A name as the suite compares names: its ASCII letters in capitals (a file name looked up
+/// without regard to case, a client number).
+std::string FoldedName(std::string_view name);
 
 /// A client number as a person reads it: its trailing blanks removed.
 std::string ShownNumber(const std::string& number);
