@@ -29,6 +29,19 @@ Real48 R(double v) {
 }
 
 constexpr const char* kClient = "123456789";
+
+/// The field a test marks a page with: one that the form's page rule carries into this year.
+int MarkField(std::uint8_t form) {
+    switch (form) {
+    case 8:
+        return 14;
+    case 71:
+        return 53;
+    default:
+        return 1;
+    }
+}
+
 constexpr double kModelValue = 999;
 
 /// A client being written: its tables, page lists and notes, saved with the file store.
@@ -52,7 +65,8 @@ struct ClientBuilder {
     }
     void Page(std::uint8_t form, char typDeclar, std::uint8_t person, double mark) {
         c.SetPerson(person);
-        LastPage(GetPtrMultiPage(ctx.pages, c, form, typDeclar, true))->Page.N[1] = R(mark);
+        LastPage(GetPtrMultiPage(ctx.pages, c, form, typDeclar, true))->Page.N[MarkField(form)] =
+            R(mark);
         c.SetPerson(1);
     }
     /// Saves as client `number` in `dir`, under last year's name when `lastYear`.
@@ -80,7 +94,7 @@ struct Converted {
         std::vector<double> marks;
         for (TypFormsPtr p = GetPtrMultiPage(r.pages, r.client, form, typDeclar, false);
              p != nullptr; p = p->Next) {
-            marks.push_back(p->Page.N[1].ToDouble());
+            marks.push_back(p->Page.N[MarkField(form)].ToDouble());
         }
         return marks;
     }
