@@ -198,8 +198,8 @@ void Form047(const Forms& RecSource, Forms& RecDest) {
 void Form071To075(const StatementFamilyRow& row, const Forms& RecSource, Forms& RecDest) {
     PageRewrite page(RecSource, RecDest);
     const int C = row.C;
-    const int S = StatementOfForm(row.form)->column;
-    const StatementReportSlots& reserves = *ReportSlotsOf(row.form);
+    const int S = StatementOfForm(row.form)->columnOf;
+    const ReportSlots& reserves = *ReportSlotsOf(row.form);
     const int F = reserves.provision;
     const int P = reserves.revenu;
     const int Q = reserves.montant;

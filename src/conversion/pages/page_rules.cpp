@@ -60,7 +60,7 @@ bool Form165PageApplies(const Forms& page) {
 
 /// A statement page whose period ended on a code 3 without its T1139 column.
 bool StatementEndedWithoutT1139(const StatementFamilyRow& row, const Forms& page) {
-    return Value(page.N[row.C]) == 3 && Value(page.N[StatementOfForm(row.form)->column]) == 0;
+    return Value(page.N[row.C]) == 3 && Value(page.N[StatementOfForm(row.form)->columnOf]) == 0;
 }
 
 /// The federal keeping test: true when last year's page `pageNumber` (from 0) of the form is

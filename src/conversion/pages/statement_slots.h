@@ -11,14 +11,14 @@ namespace qv97::conversion {
 
 /// A statement form as last year's data name it.
 struct StatementForm {
-    std::uint8_t code;   ///< the code that names the statement in last year's data (1..5)
-    std::uint8_t form;   ///< the statement form (71..75)
-    std::uint8_t t1139;  ///< the T1139 form whose reserves go into its pages
-    std::int16_t column; ///< page slot that may name the page's T1139 column
+    std::uint8_t code;     ///< the code that names the statement in last year's data (1..5)
+    std::uint8_t form;     ///< the statement form (71..75)
+    std::uint8_t t1139;    ///< the T1139 form whose reserves go into its pages
+    std::int16_t columnOf; ///< page slot that may name the page's T1139 column
 };
 
 /// The slots of a statement page that receive the reserves of its T1139 form.
-struct StatementReportSlots {
+struct ReportSlots {
     std::uint8_t form;      ///< the statement form (71..75)
     std::int16_t montant;   ///< "Montant": the reserve amount (stored kept from going negative)
     std::int16_t provision; ///< "Provision": the reserve claimed (stored as it comes)
@@ -36,7 +36,7 @@ inline constexpr StatementForm kStatementForms[] = {
 };
 
 // Columns: {statement form, Montant slot, Provision slot, Revenu slot}; in form order.
-inline constexpr StatementReportSlots kStatementReportSlots[] = {
+inline constexpr ReportSlots kReportSlots[] = {
     {71, 220, 340, 345},
     {72, 362, 364, 369},
     {73,  17, 284, 298},
@@ -47,7 +47,7 @@ inline constexpr StatementReportSlots kStatementReportSlots[] = {
 
 inline constexpr std::size_t kStatementCount = 5;
 static_assert(std::size(kStatementForms) == kStatementCount);
-static_assert(std::size(kStatementReportSlots) == kStatementCount);
+static_assert(std::size(kReportSlots) == kStatementCount);
 
 /// The statement named by a code of last year's data, or null for a code other than 1 to 5.
 constexpr const StatementForm* StatementOfCode(int code) {
@@ -77,8 +77,8 @@ constexpr const StatementForm* StatementOfT1139(int t1139) {
     return nullptr;
 }
 /// The report slots of a statement form, or null for a form other than 71 to 75.
-constexpr const StatementReportSlots* ReportSlotsOf(int form) {
-    for (const StatementReportSlots& s : kStatementReportSlots) {
+constexpr const ReportSlots* ReportSlotsOf(int form) {
+    for (const ReportSlots& s : kReportSlots) {
         if (s.form == form) {
             return &s;
         }
@@ -91,8 +91,7 @@ constexpr const StatementReportSlots* ReportSlotsOf(int form) {
 constexpr bool StatementsAreOneToOne() {
     for (int i = 0; i < static_cast<int>(kStatementCount); ++i) {
         const StatementForm& s = kStatementForms[i];
-        if (s.code != i + 1 || s.form < 71 || s.form > 75 ||
-            kStatementReportSlots[i].form != 71 + i) {
+        if (s.code != i + 1 || s.form < 71 || s.form > 75 || kReportSlots[i].form != 71 + i) {
             return false;
         }
         for (int j = i + 1; j < static_cast<int>(kStatementCount); ++j) {

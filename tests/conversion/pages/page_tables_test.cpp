@@ -98,7 +98,7 @@ TEST(PageTables, StatementFamilyReadsTheStatementSlots) {
                              Expected{73, 382, 284, 298, 17}, Expected{74, 200, 371, 372, 15},
                              Expected{75, 74, 364, 365, 19}}) {
         SCOPED_TRACE(e.form);
-        EXPECT_EQ(StatementOfForm(e.form)->column, e.S);
+        EXPECT_EQ(StatementOfForm(e.form)->columnOf, e.S);
         EXPECT_EQ(ReportSlotsOf(e.form)->provision, e.F);
         EXPECT_EQ(ReportSlotsOf(e.form)->revenu, e.P);
         EXPECT_EQ(ReportSlotsOf(e.form)->montant, e.Q);

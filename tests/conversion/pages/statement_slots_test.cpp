@@ -12,21 +12,21 @@ TEST(StatementSlots, PinnedRows) {
     ASSERT_NE(farming, nullptr);
     EXPECT_EQ(farming->form, 72);
     EXPECT_EQ(farming->t1139, 212);
-    EXPECT_EQ(farming->column, 358);
+    EXPECT_EQ(farming->columnOf, 358);
 
     const StatementForm* last = StatementOfCode(5);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->form, 75);
     EXPECT_EQ(last->t1139, 215);
-    EXPECT_EQ(last->column, 74);
+    EXPECT_EQ(last->columnOf, 74);
 
-    const StatementReportSlots* first = ReportSlotsOf(71);
+    const ReportSlots* first = ReportSlotsOf(71);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->montant, 220);
     EXPECT_EQ(first->provision, 340);
     EXPECT_EQ(first->revenu, 345);
 
-    const StatementReportSlots* t73 = ReportSlotsOf(73);
+    const ReportSlots* t73 = ReportSlotsOf(73);
     ASSERT_NE(t73, nullptr);
     EXPECT_EQ(t73->montant, 17);
     EXPECT_EQ(t73->provision, 284);
