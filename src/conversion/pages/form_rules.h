@@ -13,12 +13,12 @@ namespace qv97::conversion {
 
 /// Form 8: fields 14 and 15 and text 1 kept.
 void Form008(const Forms& RecSource, Forms& RecDest);
-/// The rows of a statement page closed up, its third table of rows by its texts (forms 74, 75).
+/// The rows of a statement page closed up; the rows of PosC keep their texts (forms 74, 75).
 void Form023(const Forms& RecSource, Forms& RecDest);
 /// Form 44: texts and amounts kept, its dates moved on a year, its five rows closed up.
 void Form044(const Forms& RecSource, Forms& RecDest);
-/// The rows of a statement page closed up, its third table of rows by amount (forms 71 to 73,
-/// 120, 129).
+/// The rows of a statement page closed up; the amount of a row of PosC moves into its first
+/// column (forms 71 to 73, 120, 129).
 void Form047(const Forms& RecSource, Forms& RecDest);
 /// Forms 50, 108, 122 and 141: text 1 alone.
 void Form050(const Forms& RecSource, Forms& RecDest);

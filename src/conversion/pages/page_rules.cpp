@@ -72,6 +72,7 @@ bool DroppedFromFederal(std::uint8_t form, std::size_t pageNumber, const Forms& 
     if (form == kForm165) {
         return pageNumber > 0 && !Form165PageApplies(page);
     }
+    // A statement page also goes when its field 208 is 1 and it claims no reserve.
     const StatementFamilyRow& row = *StatementFamilyOf(form);
     return StatementEndedWithoutT1139(row, page) ||
            (Value(page.N[kStatementField208]) == 1 &&
@@ -85,7 +86,7 @@ bool DroppedFromQuebec(std::uint8_t form, const Forms& page, double field1372) {
         return !Form165PageApplies(page);
     }
     const StatementFamilyRow& row = *StatementFamilyOf(form);
-    const QuebecStatementKeeping& quebec = kQuebecStatementKeeping[row.form - 71];
+    const QuebecStatementKeeping& quebec = *QuebecKeepingOf(form);
     return StatementEndedWithoutT1139(row, page) ||
            (Value(page.N[quebec.flag]) == 1 && Value(page.N[quebec.amount]) == 0 && field1372 == 0);
 }

@@ -132,4 +132,15 @@ constexpr const StatementFamilyRow* StatementFamilyOf(int form) {
     return nullptr;
 }
 
+/// The fields the Quebec keeping test reads on a page of a statement form, or null for a form
+/// other than 71 to 75.
+constexpr const QuebecStatementKeeping* QuebecKeepingOf(int form) {
+    for (const QuebecStatementKeeping& row : kQuebecStatementKeeping) {
+        if (row.form == form) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace qv97::conversion
