@@ -104,6 +104,7 @@ constexpr std::uint8_t kQuebecPageForms[] = {71, 72, 73, 74, 75, 165};
 /// The conversion steps of one person of the federal return, in their fixed order.
 void ConvertPersonT1(ConversionContext& ctx, const PersonView& p) {
     using namespace conversion;
+    KeepLastYearsForm220(p);
     TransfertDataNumT1(ctx);
     TransfertDataAlphaT1(ctx);
     ExceptionT1(p);
