@@ -6,12 +6,14 @@
 #include "clientstore/client_store.h"
 #include "messages/reporting.h"
 #include "model/client_model.h"
+#include "model/page.h"
 #include "multipage/page_store.h"
 #include "platform/services.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qv97 {
@@ -23,6 +25,9 @@ struct FederalCarry {
     std::uint8_t TabOver508 = 0;  ///< last year's override of federal field 508
     std::uint8_t TabOver2180 = 0; ///< last year's override of federal field 2180
     bool Veuf = false; ///< one person of the couple died last year; the survivor is widowed
+    /// Per person: last year's first page of form 220 as it was loaded, kept before the page
+    /// pass rebuilds the form (none when the person had no form 220).
+    OneBased<std::optional<Forms>, kPersons> Form220LastYear;
 };
 
 /// Values the Quebec pass captures for the steps that follow it, the federal pass among them.

@@ -273,5 +273,73 @@ TEST_F(CarryForwardTest, QuebecStatementPagesAreFilteredAndForm63Rebuilt) {
     EXPECT_TRUE(out.Flag(63));
 }
 
+/// Slot k of the first page of a form in this year's file, or -1 when the form has no pages.
+double FirstPageSlot(Converted& out, std::uint8_t form, int k, std::uint8_t person = 1) {
+    out.r.client.SetPerson(person);
+    const TypFormsPtr page = GetPtrMultiPage(out.r.pages, out.r.client, form, '1', false);
+    return page == nullptr ? -1 : page->Page.N[k].ToDouble();
+}
+
+TEST_F(CarryForwardTest, FederalRulesMoveDatesRecodeAndFoldLastYearsForms) {
+    ClientBuilder& last = LastYear('A', 'J');
+    const auto newPage = [&last](std::uint8_t form) -> Forms& {
+        return LastPage(GetPtrMultiPage(last.ctx.pages, 1, form, '1', true))->Page;
+    };
+    TableNumerique& N = last.T1();
+    N[1][3445] = R(290296); // 29 February 1996: a year on is the 28th
+    N[1][727] = R(2);       // marital status 2 is 1 this year
+    N[1][1062] = R(500);    // a balance of which 120 was used
+    N[1][1055] = R(120);
+    // The reserves of T1139 form 216 go into the first page of statement form 71.
+    Forms& statement = newPage(71);
+    statement.N[5] = R(1);
+    Forms& t1139 = newPage(216);
+    t1139.N[129] = R(1000);
+    t1139.N[194] = R(250);
+    t1139.N[84] = R(300);
+    t1139.N[96] = R(20);
+    t1139.N[47] = R(4000);
+    newPage(220).N[29] = R(5);
+    // The couple's gifts: the filled rows close up from row 19.
+    Forms& gifts = newPage(182);
+    gifts.A[25].Assign("Centraide");
+    gifts.N[99 + 25] = R(150);
+
+    Converted out;
+    ASSERT_NO_FATAL_FAILURE(Convert(out));
+    EXPECT_EQ(out.T1(1, 3445), 280297);
+    EXPECT_TRUE(out.Flag(46));
+    EXPECT_EQ(out.T1(1, 727), 1);
+    EXPECT_EQ(out.T1(1, 1061), 380);
+    EXPECT_TRUE(out.Flag(21));
+    EXPECT_EQ(FirstPageSlot(out, 71, 220), 1250);
+    EXPECT_EQ(FirstPageSlot(out, 71, 340), 320);
+    EXPECT_EQ(FirstPageSlot(out, 71, 345), 4000);
+    EXPECT_EQ(FirstPageSlot(out, 216, 129), -1);
+    EXPECT_EQ(out.T1(1, 4753), 1);
+    EXPECT_EQ(FirstPageSlot(out, 220, 29), -1);
+    EXPECT_EQ(FirstPageSlot(out, 182, 118), 150);
+    out.r.client.SetPerson(1);
+    EXPECT_EQ(GetPtrMultiPage(out.r.pages, out.r.client, 182, '1', false)->Page.A[19].view(),
+              "Centraide");
+    EXPECT_TRUE(out.Flag(182, 1));
+    EXPECT_TRUE(out.Flag(182, 2));
+}
+
+TEST_F(CarryForwardTest, ProductsEditionSplitsTheAddressIntoCivicNumberAndStreet) {
+    ClientBuilder& last = LastYear('F', ProductCodeFromEnvironment());
+    last.AlphaT1()[1][3].Assign("  1234 Rue Principale ");
+    last.T1()[1][4133] = R(8);
+    last.T1()[1][3637] = R(42); // without a Quebec return it becomes field 2092
+
+    Converted out;
+    ASSERT_NO_FATAL_FAILURE(Convert(out));
+    EXPECT_EQ((*out.r.client.AT1)[1][447].view(), "1234");
+    EXPECT_EQ((*out.r.client.AT1)[1][3].view(), "Rue Principale");
+    EXPECT_EQ(out.T1(1, 4133), 8);
+    EXPECT_EQ(out.T1(1, 2092), 42);
+    EXPECT_TRUE(out.Flag(64));
+}
+
 } // namespace
 } // namespace qv97
