@@ -92,6 +92,9 @@ public:
     Rgb colour = colour::kSilver;
     Font font;
     std::string hint; ///< tooltip text; empty for none
+    /// What a screen reader calls the control where its caption does not say it (a picture
+    /// button, the question list); for a text box, what its text is.
+    std::string accessibleName;
     bool tabStop = true;
 
     /// Creates a child control owned by this one.
