@@ -5,6 +5,7 @@
 
 #include "guidepanel/resources/artwork.h"
 #include "platform/ui.h"
+#include "platform/window/qt_event_loop.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QTabBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -554,18 +556,28 @@ QWidget* QtViewWidget(ControlView* view) {
 }
 
 ViewFactory QtViewFactory() {
-    return [](TForm1& form) -> std::unique_ptr<ControlView> {
+    return [](TForm1& form, std::string& notDrawn) -> std::unique_ptr<ControlView> {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+            notDrawn = "no QApplication runs in this process";
             return nullptr;
         }
-        const auto info = form.Windows().WindowInfo(form.Handle());
+        platform::WindowSystem& windows = form.Windows();
+        const auto info = windows.WindowInfo(form.Handle());
         if (!info) {
+            notDrawn = "the host window link word names no window to be its parent";
             return nullptr;
         }
-        auto* parent =
-            static_cast<QWidget*>(form.Windows().NativeView(info->parent, QVW_NATIVE_QWIDGET));
+        auto* parent = static_cast<QWidget*>(windows.NativeView(info->parent, QVW_NATIVE_QWIDGET));
         if (parent == nullptr) {
+            char handle[8];
+            std::snprintf(handle, sizeof handle, "0x%04X", info->parent);
+            notDrawn = std::string("its parent window ") + handle +
+                       " has no QWidget bound (QvwSetNativeView with QVW_NATIVE_QWIDGET, before "
+                       "CREATESLTWNDLINK)";
             return nullptr;
+        }
+        if (!windows.HasEventLoop()) {
+            platform::DeliverPostedMessagesFromQt(windows);
         }
         return MakeQtView(form, parent);
     };

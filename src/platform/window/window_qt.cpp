@@ -3,6 +3,7 @@
 #include "platform/window/window_qt.h"
 
 #include "platform/ui.h"
+#include "platform/window/qt_event_loop.h"
 #include "platform/window/window_system.h"
 
 #include <QApplication>
@@ -46,9 +47,13 @@ int QtMessageBox(WindowSystem& windows, QvwHandle owner, std::string_view text,
 
 } // namespace
 
-void UseQtEventLoop(WindowSystem& windows) {
+void DeliverPostedMessagesFromQt(WindowSystem& windows) {
     const QvwEventLoop loop{&windows, &Wake, &Run, &Quit};
     windows.SetEventLoop(&loop);
+}
+
+void UseQtEventLoop(WindowSystem& windows) {
+    DeliverPostedMessagesFromQt(windows);
     windows.SetMessageBoxHandler(
         [&windows](QvwHandle owner, std::string_view text, std::string_view caption,
                    unsigned style) { return QtMessageBox(windows, owner, text, caption, style); });

@@ -2,7 +2,7 @@
  * handlers, and the widgets show what the controls hold. Runs on the offscreen platform. */
 #include "guidepanel/qt/panel_view.h"
 #include "panel_fixture.h"
-#include "platform/window/window_qt.h"
+#include "platform/window/qt_event_loop.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,17 +12,27 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace qv97::guidepanel::testing {
 namespace {
 
+/// How the host prepares its window system before it creates the panel.
+enum class HostSetUp {
+    QtLoop,     ///< installs Qt's event loop, binds its QWidget
+    WidgetOnly, ///< binds its QWidget and only runs QApplication's loop
+};
+
 /// The panel inside a host's QWidget, with posted messages travelling through Qt's queue.
 class QtPanel : public PanelTest {
 protected:
-    QtPanel() {
+    explicit QtPanel(HostSetUp setUp = HostSetUp::QtLoop) {
         library.makeView = QtViewFactory();
-        platform::UseQtEventLoop(windows);
+        if (setUp == HostSetUp::QtLoop) {
+            platform::UseQtEventLoop(windows);
+        }
         hostWidget.resize(800, 600);
         windows.SetNativeView(host.handle, QVW_NATIVE_QWIDGET, &hostWidget);
     }
@@ -327,6 +337,51 @@ TEST_F(QtPanel, EveryControlTakingTheKeyboardHasANameForScreenReaders) {
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
             << widget->objectName().toStdString();
     }
+}
+
+/// A Qt host that binds its widget and runs QApplication's loop, and nothing more.
+class PanelInAPlainQtHost : public QtPanel {
+protected:
+    PanelInAPlainQtHost() : QtPanel(HostSetUp::WidgetOnly) {}
+};
+
+TEST_F(PanelInAPlainQtHost, PostedCommandsArriveFromQApplicationsLoop) {
+    EXPECT_TRUE(windows.HasEventLoop()); // the panel gave the window system Qt's loop
+    ClickTab(Find<QTabBar>("TabSet1"), 1);
+    EXPECT_EQ(host.log, (Sequence{{GM_PAGELEAVE, 0, 0, S}}));
+    EXPECT_EQ(Received(),
+              (Sequence{{GM_PAGELEAVE, 0, 0, S}, {QVW_WM_COMMAND, CMD_FORMBYFORM, 0, P}}));
+}
+
+TEST(PanelWithoutAWidget, IsNotDrawnAndTheHostIsToldWhyOnce) {
+    // A host window without a QWidget bound: the panel runs undrawn and says so, once.
+    test::TempDir dir{"qv97-undrawn"};
+    platform::WindowSystem windows;
+    TGuideBlock block{};
+    FakeHost host{windows, block};
+    Library library{windows, QtViewFactory()};
+    library.titlesFile = (dir.path() / "IntrvA.r").string();
+    windows.SetMessageBoxHandler([](QvwHandle, auto, auto, unsigned) { return QVW_IDOK; });
+    InitSltDll(library, &block);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+        std::uint16_t link = host.handle;
+        CreateSltWndLink(library, &link);
+        EXPECT_EQ(library.state.Form1->View(), nullptr);
+        EXPECT_TRUE(windows.IsWindow(link)); // the panel and its messages all the same
+        DestroySltWndLink(library);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    char expected[160];
+    std::snprintf(expected, sizeof expected,
+                  "STEPL97: the guide panel is not drawn: its parent window 0x%04X has no "
+                  "QWidget bound",
+                  host.handle);
+    EXPECT_EQ(said.rfind(expected, 0), 0U) << said;
+    EXPECT_NE(said.find("QvwSetNativeView"), std::string::npos);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    EXPECT_FALSE(windows.HasEventLoop());
+    DoneSltDll(library);
 }
 
 TEST_F(QtPanel, DisabledNavigationTakesNoClicks) {
