@@ -87,17 +87,8 @@ TEST_F(Panel, FormHoldsItsTextsSizesAndColours) {
 TEST_F(Panel, TabOrderHoldsEveryControlThatTakesTheKeyboardOnce) {
     std::set<const Control*> keyboard;
     const std::function<void(const Control&)> walk = [&](const Control& control) {
-        switch (control.Kind()) {
-        case ControlKind::Notebook:
-        case ControlKind::TabSet:
-        case ControlKind::Button:
-        case ControlKind::PictureButton:
-        case ControlKind::RadioGroup:
-        case ControlKind::ComboBox:
+        if (TakesInput(control.Kind())) {
             keyboard.insert(&control);
-            break;
-        default:
-            break;
         }
         for (const auto& child : control.Children()) {
             walk(*child);

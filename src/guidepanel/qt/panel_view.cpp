@@ -417,18 +417,9 @@ void QtPanelView::Sync(Control& control) {
     Entry& entry = it->second;
     QWidget* widget = entry.widget.data();
     widget->setVisible(control.Visible());
-    switch (control.Kind()) {
-    case ControlKind::Notebook:
-    case ControlKind::TabSet:
-    case ControlKind::Button:
-    case ControlKind::PictureButton:
-    case ControlKind::RadioGroup:
-    case ControlKind::ComboBox:
+    if (TakesInput(control.Kind())) {
         widget->setEnabled(control.Enabled());
-        break;
-    default:
-        break; // text boxes, pictures and panels are display only: drawn as they are
-    }
+    } // text boxes, pictures and panels are display only: drawn as they are
     switch (control.Kind()) {
     case ControlKind::Notebook:
         if (entry.tabs) {
