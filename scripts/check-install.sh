@@ -3,12 +3,14 @@
 # tree alone: the examples through the CMake package and the C example through pkg-config, and
 # a test host that uses every control of the panel; then runs them all offscreen.
 #   bash scripts/check-install.sh BUILD_DIR [WORK_DIR]
-# QV97_HOST_FLAGS: compiler flags for the hosts (the build's sanitizers, when it has them).
+# QV97_HOST_FLAGS, QV97_HOST_LINK_FLAGS: compiler and linker flags for the hosts (the build's
+# sanitizers, when it has them). CC and CXX name the compilers.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 work=${2:-$(mktemp -d)}
 flags=${QV97_HOST_FLAGS:-}
+link_flags=${QV97_HOST_LINK_FLAGS:-}
 warnings="-Wall -Wextra -Wpedantic -Werror"
 rm -rf "$work"
 mkdir -p "$work/run" "$work/logs"
@@ -33,7 +35,8 @@ done
 for project in examples tests/guidepanel/install; do
   log=$logs/${project//\//-}
   cmake -S "$source/$project" -B "$work/$project" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_C_FLAGS="$flags $warnings" -DCMAKE_CXX_FLAGS="$flags $warnings" > "$log.log" 2>&1
+        -DCMAKE_C_FLAGS="$flags $warnings" -DCMAKE_CXX_FLAGS="$flags $warnings" \
+        -DCMAKE_EXE_LINKER_FLAGS="$link_flags" > "$log.log" 2>&1
   cmake --build "$work/$project" >> "$log.log" 2>&1
 done
 
@@ -42,7 +45,7 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 # shellcheck disable=SC2046,SC2086
 ${CC:-cc} -std=c11 $flags $warnings $(pkg-config --cflags stepl97) \
   "$source/examples/c_host.c" "$source/examples/interview.c" \
-  $(pkg-config --libs stepl97) -Wl,-rpath,"$(pkg-config --variable=libdir stepl97)" \
+  $link_flags $(pkg-config --libs stepl97) -Wl,-rpath,"$(pkg-config --variable=libdir stepl97)" \
   -o "$work/c_host_pkgconfig"
 
 # Run them where a titles file made by the installed tool lies, without a display.
