@@ -2,12 +2,12 @@
  * memory, and the whole save and load through the client files, note files and backup of a real
  * directory. With --write-rich-client FILE it writes the rich client's file instead. */
 #include "client_json.h"
-#include "clientstore/client_model.h"
 #include "clientstore/client_store.h"
 #include "clientstore/reader.h"
 #include "clientstore/writer.h"
 #include "messages/message_builder.h"
 #include "messages/reporting.h"
+#include "model/client_model.h"
 #include "multipage/page_store.h"
 #include "platform/services.h"
 #include "platform/ui.h"

@@ -3,8 +3,8 @@
  * and ten notes. */
 #pragma once
 
-#include "clientstore/client_model.h"
 #include "clientstore/reader.h"
+#include "model/client_model.h"
 #include "multipage/page_store.h"
 
 #include <array>

@@ -2,10 +2,10 @@
  * memory, the decoded client encoded again and the encoding decoded, checking that what the
  * writer writes reads back to the same tables. */
 #include "client_json.h"
-#include "clientstore/client_model.h"
 #include "clientstore/reader.h"
 #include "clientstore/scrambling.h"
 #include "clientstore/writer.h"
+#include "model/client_model.h"
 #include "platform/codepage.h"
 
 #include <cstddef>

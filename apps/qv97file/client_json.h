@@ -2,10 +2,10 @@
  * as JSON (dump), and a client file built from such a JSON (pack). */
 #pragma once
 
-#include "clientstore/client_model.h"
 #include "clientstore/client_store.h"
 #include "clientstore/reader.h"
 #include "messages/reporting.h"
+#include "model/client_model.h"
 #include "multipage/page_store.h"
 #include "platform/services.h"
 #include "platform/ui.h"

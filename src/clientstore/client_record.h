@@ -2,7 +2,7 @@
  * its entries. */
 #pragma once
 
-#include "clientstore/values.h"
+#include "model/values.h"
 
 #include <array>
 #include <cstddef>

@@ -3,9 +3,9 @@
  * reader's and writer's working state. */
 #pragma once
 
-#include "clientstore/client_model.h"
 #include "messages/reporting.h"
-#include "multipage/forms.h"
+#include "model/client_model.h"
+#include "model/page.h"
 #include "multipage/page_store.h"
 
 #include <cstdint>

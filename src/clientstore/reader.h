@@ -4,7 +4,7 @@
 
 #include "clientstore/client_record.h"
 #include "clientstore/client_store.h"
-#include "clientstore/values.h"
+#include "model/values.h"
 
 #include <array>
 #include <cstddef>

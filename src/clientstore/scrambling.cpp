@@ -9,6 +9,24 @@ namespace qv97 {
 namespace {
 constexpr std::size_t kAlphaMax = 32;
 constexpr unsigned char kPasswordMask = 0x1F;
+
+unsigned char Scramble(unsigned char c, std::uint8_t code) {
+    return static_cast<unsigned char>((c ^ code) + code);
+}
+
+/// Many codes leave whole classes of characters as they are (128 every one, 64 every letter):
+/// a name written with them would stand readable in the file. Only the codes that change every
+/// letter and digit are drawn.
+bool ScramblesEveryLetterAndDigit(std::uint8_t code) {
+    for (int c = 0; c < 256; ++c) {
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (alnum && Scramble(static_cast<unsigned char>(c), code) == c) {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool IsModelClientNumber(std::string_view NoClient) {
@@ -24,7 +42,7 @@ std::string CoderAlpha(std::string_view StrForCoding, std::uint8_t RandCode,
     }
     for (char& ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        ch = static_cast<char>(static_cast<unsigned char>((c ^ RandCode) + RandCode));
+        ch = static_cast<char>(Scramble(c, RandCode));
     }
     return text;
 }
@@ -57,7 +75,7 @@ std::uint8_t Rand(std::uint8_t previous) {
     for (;;) {
         const auto code =
             static_cast<std::uint8_t>(std::uniform_int_distribution<int>(1, 255)(gen));
-        if (code != previous) {
+        if (code != previous && ScramblesEveryLetterAndDigit(code)) {
             return code;
         }
     }

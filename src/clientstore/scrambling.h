@@ -25,7 +25,8 @@ std::string DecoderAlpha(std::string_view StrForDecoding, std::uint8_t RandCode,
 std::string EncryptDecryptPswd(std::string_view MotPasse);
 
 /// Draws a scrambling code in 1..255 from a generator seeded from the system clock; never the
-/// code `previous`, so that every save of a file scrambles differently from the last one.
+/// code `previous`, so that every save of a file scrambles differently from the last one, and
+/// only a code that changes every letter and digit, so that no name stays readable in the file.
 std::uint8_t Rand(std::uint8_t previous);
 
 } // namespace qv97

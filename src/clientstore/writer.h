@@ -5,7 +5,7 @@
 #include "clientstore/client_record.h"
 #include "clientstore/client_store.h"
 #include "clientstore/reader.h"
-#include "clientstore/values.h"
+#include "model/values.h"
 
 #include <cstdint>
 #include <span>

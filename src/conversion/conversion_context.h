@@ -3,9 +3,9 @@
  * driver and the rules keep between the phases. */
 #pragma once
 
-#include "clientstore/client_model.h"
 #include "clientstore/client_store.h"
 #include "messages/reporting.h"
+#include "model/client_model.h"
 #include "multipage/page_store.h"
 #include "platform/services.h"
 
@@ -18,6 +18,24 @@ namespace qv97 {
 
 inline constexpr int kTp1ToT1Values = 45;
 
+/// Values the federal rules keep between the steps of a conversion.
+struct FederalCarry {
+    std::uint8_t TabOver508 = 0;  ///< last year's override of federal field 508
+    std::uint8_t TabOver2180 = 0; ///< last year's override of federal field 2180
+    bool Veuf = false; ///< one person of the couple died last year; the survivor is widowed
+};
+
+/// Values the Quebec pass captures for the steps that follow it, the federal pass among them.
+struct QuebecCarry {
+    std::unique_ptr<TransfertSel> ConvAltQ; ///< the Alt-Q selections rebuilt for this year
+    /// Last year's Quebec fields 1372, 3744 and 2889 of each person.
+    OneBased<Real48, kPersons> N1372, N3744, N2889;
+    /// Last year's Quebec values that become federal ones this year, per person.
+    OneBased<OneBased<Real48, kTp1ToT1Values>, kPersons> ValeurTp1ToT1;
+    OneBased<OneBased<TypAlpha, kTp1ToT1Values>, kPersons> AlphaTp1ToT1;
+};
+
+/// The state of one conversion; each run (and each test, each worker of a batch) builds its own.
 struct ConversionContext {
     /// A context with the given user interface (the one the environment chooses when null).
     explicit ConversionContext(std::unique_ptr<platform::UserInterface> ui = nullptr);
@@ -38,17 +56,11 @@ struct ConversionContext {
     std::unique_ptr<TableNumerique> NT1Model, NTp1Model, N2;
     std::unique_ptr<TableAlpha> AT1Model, ATp1Model, A2;
 
-    // Values the rules keep between the steps of a conversion.
-    std::unique_ptr<TransfertSel> ConvAltQ; ///< the Alt-Q selections rebuilt for this year
-    std::uint8_t TabOver508 = 0;            ///< last year's override of federal field 508
-    std::uint8_t TabOver2180 = 0;           ///< last year's override of federal field 2180
-    bool Veuf = false; ///< one person of the couple died last year; the survivor is widowed
+    FederalCarry federal; ///< values the federal rules keep between their steps
+    QuebecCarry quebec;   ///< values the Quebec pass keeps for later steps
     /// Per person: the page lists both returns share were erased with the person's data this
     /// run (the Quebec pass does it for both returns).
     std::array<bool, kPersons> SharedPagesErased{};
-    std::array<Real48, kPersons> N1372{}, N3744{}, N2889{};
-    std::array<std::array<Real48, kTp1ToT1Values>, kPersons> ValeurTp1ToT1{};
-    std::array<std::array<TypAlpha, kTp1ToT1Values>, kPersons> AlphaTp1ToT1{};
 };
 
 } // namespace qv97

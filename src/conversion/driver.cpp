@@ -7,8 +7,12 @@
 #include "clientstore/print_setting.h"
 #include "clientstore/reader.h"
 #include "clientstore/writer.h"
-#include "conversion/cleanup.h"
-#include "conversion/transfer.h"
+#include "conversion/cleanup/cleanup.h"
+#include "conversion/federal/federal_rules.h"
+#include "conversion/pages/page_rules.h"
+#include "conversion/quebec/quebec_rules.h"
+#include "conversion/rules/person_view.h"
+#include "conversion/transfer/transfer.h"
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "multipage/utilities.h"
@@ -20,9 +24,11 @@
 namespace qv97 {
 
 namespace {
+using conversion::kFederal;
+using conversion::kQuebec;
+using conversion::PersonView;
+
 constexpr std::size_t kClientNumberLength = 9;
-constexpr char kFederal = '1';
-constexpr char kQuebec = '3';
 constexpr int kDeceasedT1 = 49;   ///< numeric field: the person died last year (federal)
 constexpr int kDeceasedTp1 = 659; ///< the same in the Quebec return
 
@@ -71,6 +77,9 @@ void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
     *ctx.N2 = *(ctx.*pass.numericModel);
     *ctx.A2 = *(ctx.*pass.alphaModel);
     TransfertData(ctx);
+    if (c.HasQuebecReturn()) {
+        conversion::Tp1LastYearToT1CurrentYear(ctx);
+    }
     // The return now holds this year's values only: whatever no step carried is gone.
     c.*pass.numeric = std::make_unique<TableNumerique>(*ctx.N2);
     c.*pass.alpha = std::make_unique<TableAlpha>(*ctx.A2);
@@ -79,17 +88,70 @@ void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
 
 constexpr int kField1372 = 1372; ///< Quebec value kept for the federal return
 
-/// The conversion steps of the current person of the federal return, in their fixed order.
-void ConvertPersonT1(ConversionContext& ctx) {
+/// Each T1139 form and the statement form whose pages receive its reserves.
+struct StatementOfT1139 {
+    std::uint8_t t1139;
+    std::uint8_t statement;
+};
+constexpr StatementOfT1139 kStatementsOfT1139[] = {
+    {216, 71}, {212, 72}, {217, 73}, {214, 74}, {215, 75}};
+/// The federal multipage forms converted after the statements, in their order.
+constexpr std::uint8_t kFederalPageFormsAfterStatements[] = {97,  103, 106, 63,  108, 120,
+                                                             122, 129, 141, 220, 165, 171};
+/// The Quebec multipage forms whose pages are filtered, in their order.
+constexpr std::uint8_t kQuebecPageForms[] = {71, 72, 73, 74, 75, 165};
+
+/// The conversion steps of one person of the federal return, in their fixed order.
+void ConvertPersonT1(ConversionContext& ctx, const PersonView& p) {
+    using namespace conversion;
     TransfertDataNumT1(ctx);
     TransfertDataAlphaT1(ctx);
+    ExceptionT1(p);
+    TransfertTo174T1(p);
+    for (const std::uint8_t form : {8, 44, 50}) {
+        ConvMulti(p, form);
+    }
+    for (const StatementOfT1139& s : kStatementsOfT1139) {
+        ConvT1139(p, s.t1139);
+        ConvMulti(p, s.statement);
+    }
+    for (const std::uint8_t form : kFederalPageFormsAfterStatements) {
+        ConvMulti(p, form);
+    }
+    Form019(p);
+    Form078(p);
+    Form220(p);
 }
 
-/// The conversion steps of the current person of the Quebec return, in their fixed order.
-void ConvertPersonTp1(ConversionContext& ctx) {
-    ClientModel& c = ctx.client;
+/// The federal steps of the couple, once after the persons: the joint form 180, the gifts and
+/// the medical expenses, then for a client with a Quebec return the Alt-Q selections.
+void ConvertCoupleT1(ConversionContext& ctx, const PersonView& lastPerson) {
+    using namespace conversion;
+    ConvMulti(lastPerson, 180);
+    ConvDonsDeCharite(ctx);
+    ConvFraisMedicaux(ctx);
+    if (ctx.client.HasQuebecReturn()) {
+        TransfertAltQT1(ctx);
+        TransfertAltQ106(ctx);
+        TransfertAltQ071(ctx);
+        TransfertAltQ072(ctx);
+        TransfertAltQ073(ctx);
+        TransfertAltQ074(ctx);
+        TransfertAltQ075(ctx);
+        TransfertAltQ165(ctx);
+    }
+}
+
+/// The conversion steps of one person of the Quebec return, in their fixed order.
+void ConvertPersonTp1(ConversionContext& ctx, const PersonView& p) {
+    using namespace conversion;
     TransfertDataNumTP1(ctx);
-    ctx.N1372[c.CJ - 1] = (*c.N)[c.CJ][kField1372];
+    TransfertTo174Tp1(p);
+    ExceptionTp1(p);
+    for (const std::uint8_t form : kQuebecPageForms) {
+        ConvMultiTp1(p, form);
+    }
+    ctx.quebec.N1372[p.Person()] = p.RawN(kField1372);
 }
 
 /// A person who died last year is erased from the current return, the spouse first; when it is
@@ -210,10 +272,10 @@ void Chargement(ConversionContext& ctx) {
     EraseMultipage(ctx);
 
     InitTableTransfert(c, false);
-    ctx.ConvAltQ = std::make_unique<TransfertSel>(*c.TransSel);
+    ctx.quebec.ConvAltQ = std::make_unique<TransfertSel>(*c.TransSel);
     InitPointeur(ctx);
-    ctx.TabOver508 = (*c.TableOverT1)[508];
-    ctx.TabOver2180 = (*c.TableOverT1)[2180];
+    ctx.federal.TabOver508 = (*c.TableOverT1)[508];
+    ctx.federal.TabOver2180 = (*c.TableOverT1)[2180];
     InitTabOver(c);
 }
 
@@ -237,23 +299,28 @@ void ProcessConvertionT1(ConversionContext& ctx) {
 
 void TransfertData(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
-    const std::uint8_t keptCJ = c.CJ;
+    const SelectionGuard keptSelection(c);
     const bool federal = c.TypDeclar == kFederal;
     if (federal) {
-        ctx.Veuf = false;
+        ctx.federal.Veuf = false;
     }
     const int deceasedField = federal ? kDeceasedT1 : kDeceasedTp1;
     const int persons = PersonsToConvert(ctx, deceasedField);
     EraseDeceased(ctx, deceasedField);
     for (int person = 1; person <= persons; ++person) {
         c.SetPerson(static_cast<std::uint8_t>(person));
+        const PersonView p(ctx, c.CJ);
         if (federal) {
-            ConvertPersonT1(ctx);
+            ConvertPersonT1(ctx, p);
         } else {
-            ConvertPersonTp1(ctx);
+            ConvertPersonTp1(ctx, p);
         }
     }
-    c.SetPerson(keptCJ);
+    if (federal) {
+        ConvertCoupleT1(ctx, PersonView(ctx, static_cast<std::uint8_t>(persons)));
+    } else {
+        conversion::TransfertAltQTp1(ctx);
+    }
 }
 
 void Sauvegarde(ConversionContext& ctx) {
@@ -272,7 +339,7 @@ void Sauvegarde(ConversionContext& ctx) {
     ctx.ATp1Model.reset();
     ctx.N2.reset();
     ctx.A2.reset();
-    ctx.ConvAltQ.reset();
+    ctx.quebec.ConvAltQ.reset();
 }
 
 int RunConversionProgram(const std::vector<std::string>& arguments) {

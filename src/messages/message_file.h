@@ -2,8 +2,8 @@
  * FJ7TEMSG.IFX and the boxes, sounds and answers they call for. */
 #pragma once
 
-#include "clientstore/values.h"
 #include "messages/reporting.h"
+#include "model/values.h"
 #include "platform/ui.h"
 
 #include <cstddef>

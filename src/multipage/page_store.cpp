@@ -16,10 +16,10 @@ TypFormsPtr EndOfList(TypFormsPtr p, TypFormsPtr TypForms::*link) {
     return p;
 }
 
-/// The head slot of the form's list for the current person, or null when the form has no list in
+/// The head slot of the form's list for the person, or null when the form has no list in
 /// that return.
-TypFormsPtr* HeadSlot(PageStore& s, const ClientModel& c, std::uint8_t FormNumber, char TypDeclar) {
-    const HeadIndex head = HeadFor(FormNumber, TypDeclar, c.CJ);
+TypFormsPtr* HeadSlot(PageStore& s, std::uint8_t person, std::uint8_t FormNumber, char TypDeclar) {
+    const HeadIndex head = HeadFor(FormNumber, TypDeclar, person);
     return head == kNoList ? nullptr : &s.heads[head];
 }
 
@@ -83,23 +83,23 @@ void FreePageList(TypFormsPtr& p) {
     p = nullptr;
 }
 
-TypFormsPtr SetPtrMultipage(const PageStore& s, const ClientModel& c, std::uint8_t FormNumber,
+TypFormsPtr SetPtrMultipage(const PageStore& s, std::uint8_t person, std::uint8_t FormNumber,
                             char TypDeclar, char& TypMulti) {
     TypMulti = ClassOf(FormNumber, TypDeclar);
-    const HeadIndex head = HeadFor(FormNumber, TypDeclar, c.CJ);
+    const HeadIndex head = HeadFor(FormNumber, TypDeclar, person);
     return head == kNoList ? nullptr : s.heads[head];
 }
 
-void SetPtrNoForm(PageStore& s, const ClientModel& c, std::uint8_t FormNumber, char TypDeclar,
+void SetPtrNoForm(PageStore& s, std::uint8_t person, std::uint8_t FormNumber, char TypDeclar,
                   TypFormsPtr PtrMultipageTmp) {
-    if (TypFormsPtr* slot = HeadSlot(s, c, FormNumber, TypDeclar)) {
+    if (TypFormsPtr* slot = HeadSlot(s, person, FormNumber, TypDeclar)) {
         *slot = PtrMultipageTmp;
     }
 }
 
-TypFormsPtr GetPtrMultiPage(PageStore& s, const ClientModel& c, std::uint8_t FormNumber,
+TypFormsPtr GetPtrMultiPage(PageStore& s, std::uint8_t person, std::uint8_t FormNumber,
                             char TypDeclar, bool Create) {
-    TypFormsPtr* slot = HeadSlot(s, c, FormNumber, TypDeclar);
+    TypFormsPtr* slot = HeadSlot(s, person, FormNumber, TypDeclar);
     if (slot == nullptr) {
         return nullptr; // no list in this return: nothing to read, nothing to append to
     }
@@ -132,7 +132,7 @@ std::int32_t NbPageOfMultipage(TypFormsPtr PtrMultipage) {
     return count;
 }
 
-void CopyPtrMultipage(PageStore& s, const ClientModel& c, TypFormsPtr Source,
+void CopyPtrMultipage(PageStore& s, std::uint8_t person, TypFormsPtr Source,
                       TypFormsPtr& Destination, std::uint8_t NoFormDest, char TypDeclarDest) {
     // The copy is built before the destination is emptied, so a source that lies in the
     // destination list is still whole while it is read. The source list is walked directly, so
@@ -142,8 +142,8 @@ void CopyPtrMultipage(PageStore& s, const ClientModel& c, TypFormsPtr Source,
         copy = AppendPage(copy);
         copy->Page = p->Page;
     }
-    DetruitPtrMultipage(s, c, Destination, NoFormDest, TypDeclarDest);
-    TypFormsPtr* slot = HeadSlot(s, c, NoFormDest, TypDeclarDest);
+    DetruitPtrMultipage(s, person, Destination, NoFormDest, TypDeclarDest);
+    TypFormsPtr* slot = HeadSlot(s, person, NoFormDest, TypDeclarDest);
     if (slot == nullptr) {
         FreePageList(copy); // the form keeps no pages in that return
         return;
@@ -152,11 +152,11 @@ void CopyPtrMultipage(PageStore& s, const ClientModel& c, TypFormsPtr Source,
     Destination = copy;
 }
 
-void DetruitPtrMultipage(PageStore& s, const ClientModel& c, TypFormsPtr& PtrForms,
+void DetruitPtrMultipage(PageStore& s, std::uint8_t person, TypFormsPtr& PtrForms,
                          std::uint8_t FormNumber, char TypDeclar) {
     ReleaseList(s, PtrForms);
     PtrForms = nullptr;
-    if (TypFormsPtr* slot = HeadSlot(s, c, FormNumber, TypDeclar)) {
+    if (TypFormsPtr* slot = HeadSlot(s, person, FormNumber, TypDeclar)) {
         // Normally the list just freed; a head on another list would otherwise be lost.
         ReleaseList(s, *slot);
         *slot = nullptr;

@@ -2,9 +2,9 @@
  * look up, append, seek, count, copy and destroy pages. */
 #pragma once
 
-#include "clientstore/client_model.h"
+#include "model/client_model.h"
+#include "model/page.h"
 #include "multipage/form_map.h"
-#include "multipage/forms.h"
 
 #include <array>
 #include <cstdint>
@@ -32,19 +32,21 @@ struct PageStore {
     TypFormsPtr& Head(HeadIndex head) { return heads.at(head); }
 };
 
-// Every operation that takes a form number and a return acts on the list of the current person
-// c.CJ. TypDeclar "1" is the federal return; any other code the Quebec return.
+// Every operation that takes a form number and a return acts on the list of the given person (1
+// the taxpayer, 2 the spouse; a joint form has one list for both). TypDeclar "1" is the federal
+// return; any other code the Quebec return. Each also exists with the ClientModel in place of
+// the person, acting on the current person CJ.
 
 /// The head of the form's list (null when empty or when the form has no list in that return);
 /// TypMulti receives the form's class ('0', 'S', or TypDeclar).
-TypFormsPtr SetPtrMultipage(const PageStore& s, const ClientModel& c, std::uint8_t FormNumber,
+TypFormsPtr SetPtrMultipage(const PageStore& s, std::uint8_t person, std::uint8_t FormNumber,
                             char TypDeclar, char& TypMulti);
 /// Stores PtrMultipageTmp into the form's head; nothing for a form without a list there.
-void SetPtrNoForm(PageStore& s, const ClientModel& c, std::uint8_t FormNumber, char TypDeclar,
+void SetPtrNoForm(PageStore& s, std::uint8_t person, std::uint8_t FormNumber, char TypDeclar,
                   TypFormsPtr PtrMultipageTmp);
 /// The first page of the form's list, or null. With Create, first appends one cleared page at
 /// the end (the head then points to it); nothing is allocated for a form without a list there.
-TypFormsPtr GetPtrMultiPage(PageStore& s, const ClientModel& c, std::uint8_t FormNumber,
+TypFormsPtr GetPtrMultiPage(PageStore& s, std::uint8_t person, std::uint8_t FormNumber,
                             char TypDeclar, bool Create);
 /// Moves the cursor to page NoPage (0 = first) of its list, or to the last page when the list is
 /// shorter. The step counter is 8 bits wide: from 256 on the cursor ends on the last page, and a
@@ -52,16 +54,38 @@ TypFormsPtr GetPtrMultiPage(PageStore& s, const ClientModel& c, std::uint8_t For
 void SeekPage(TypFormsPtr& PtrMultipage, std::int32_t NoPage);
 /// Pages of the list the pointer belongs to, wherever it stands in it; 0 for null.
 std::int32_t NbPageOfMultipage(TypFormsPtr PtrMultipage);
-/// Replaces the list of (NoFormDest, TypDeclarDest, current person) by a page-by-page copy of the
-/// Source list. Destination points into the old destination list (or is null) and ends on the
-/// last copied page, or null when Source is null or the form has no list in that return.
-void CopyPtrMultipage(PageStore& s, const ClientModel& c, TypFormsPtr Source,
+/// Replaces the list of (NoFormDest, TypDeclarDest, person) by a page-by-page copy of the Source
+/// list. Destination points into the old destination list (or is null) and ends on the last
+/// copied page, or null when Source is null or the form has no list in that return.
+void CopyPtrMultipage(PageStore& s, std::uint8_t person, TypFormsPtr Source,
                       TypFormsPtr& Destination, std::uint8_t NoFormDest, char TypDeclarDest);
 /// Frees every page of the list PtrForms points into and of the form's list, sets PtrForms and
 /// the form's head to null. Any other head or the cursor left pointing into a freed list is set to
 /// null as well.
-void DetruitPtrMultipage(PageStore& s, const ClientModel& c, TypFormsPtr& PtrForms,
+void DetruitPtrMultipage(PageStore& s, std::uint8_t person, TypFormsPtr& PtrForms,
                          std::uint8_t FormNumber, char TypDeclar);
+
+inline TypFormsPtr SetPtrMultipage(const PageStore& s, const ClientModel& c,
+                                   std::uint8_t FormNumber, char TypDeclar, char& TypMulti) {
+    return SetPtrMultipage(s, c.CJ, FormNumber, TypDeclar, TypMulti);
+}
+inline void SetPtrNoForm(PageStore& s, const ClientModel& c, std::uint8_t FormNumber,
+                         char TypDeclar, TypFormsPtr PtrMultipageTmp) {
+    SetPtrNoForm(s, c.CJ, FormNumber, TypDeclar, PtrMultipageTmp);
+}
+inline TypFormsPtr GetPtrMultiPage(PageStore& s, const ClientModel& c, std::uint8_t FormNumber,
+                                   char TypDeclar, bool Create) {
+    return GetPtrMultiPage(s, c.CJ, FormNumber, TypDeclar, Create);
+}
+inline void CopyPtrMultipage(PageStore& s, const ClientModel& c, TypFormsPtr Source,
+                             TypFormsPtr& Destination, std::uint8_t NoFormDest,
+                             char TypDeclarDest) {
+    CopyPtrMultipage(s, c.CJ, Source, Destination, NoFormDest, TypDeclarDest);
+}
+inline void DetruitPtrMultipage(PageStore& s, const ClientModel& c, TypFormsPtr& PtrForms,
+                                std::uint8_t FormNumber, char TypDeclar) {
+    DetruitPtrMultipage(s, c.CJ, PtrForms, FormNumber, TypDeclar);
+}
 /// Frees every list of both returns and both persons (a shared list once); every head and the
 /// cursor end null. TypDeclar and CJ are kept and SP is set to the other person.
 void DetruitToutPtrMultipage(PageStore& s, ClientModel& c);

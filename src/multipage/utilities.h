@@ -3,8 +3,8 @@
  * input flags. */
 #pragma once
 
-#include "clientstore/client_model.h"
-#include "clientstore/values.h"
+#include "model/client_model.h"
+#include "model/values.h"
 #include "platform/files.h"
 
 #include <cstdint>

@@ -51,17 +51,23 @@ TEST(Password, IsItsOwnInverse) {
     EXPECT_EQ(EncryptDecryptPswd("").size(), 0u);
 }
 
-TEST(Rand, DrawsNonZeroCodesThatDifferFromThePreviousOne) {
+TEST(Rand, DrawsCodesThatScrambleAndDifferFromThePreviousOne) {
     std::set<int> seen;
     std::uint8_t previous = 0;
     for (int i = 0; i < 2000; ++i) {
         const std::uint8_t code = Rand(previous);
         ASSERT_NE(code, 0);
         ASSERT_NE(code, previous);
+        const std::string scrambled = CoderAlpha("Bouchard 42", code, "CLIENT1  ");
+        for (std::size_t k = 0; k < scrambled.size(); ++k) {
+            if (scrambled[k] != ' ') {
+                ASSERT_NE(scrambled[k], "Bouchard 42"[k]) << "code " << int{code};
+            }
+        }
         seen.insert(code);
         previous = code;
     }
-    EXPECT_GT(seen.size(), 100u);
+    EXPECT_GT(seen.size(), 30u);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 /** @file tables_test.cpp The hand-typed conversion tables: their row counts, the order and size of
  * their groups with the first and last row of each, and the clean-up tables. */
-#include "conversion/tables/carried_forms.h"
-#include "conversion/tables/fichier.h"
-#include "conversion/tables/tab101.h"
-#include "conversion/tables/tab_alpha_t1.h"
-#include "conversion/tables/tab_num_t1.h"
-#include "conversion/tables/tab_num_tp1.h"
+#include "conversion/cleanup/carried_forms.h"
+#include "conversion/cleanup/fichier.h"
+#include "conversion/cleanup/tab101.h"
+#include "conversion/transfer/tab_alpha_t1.h"
+#include "conversion/transfer/tab_num_t1.h"
+#include "conversion/transfer/tab_num_tp1.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -174,17 +174,19 @@ int CountForms(const FormSet& set) {
 
 TEST(CarriedForms, ListsOfEachReturn) {
     EXPECT_EQ(CountForms(kCarriedFederal), 53);
-    EXPECT_EQ(CountForms(kCarriedQuebec), 44);
+    EXPECT_EQ(CountForms(kCarriedQuebec), 47);
     for (const int f : {8, 23, 43, 75, 106, 122, 182, 209, 217, 220, 235, 246}) {
         EXPECT_TRUE(kCarriedFederal.Contains(static_cast<std::uint8_t>(f))) << f;
     }
     for (const int f : {7, 9, 20, 32, 79, 124, 140, 150, 207, 236, 240, 245}) {
         EXPECT_FALSE(kCarriedFederal.Contains(static_cast<std::uint8_t>(f))) << f;
     }
-    for (const int f : {8, 63, 78, 117, 127, 197, 209, 246}) {
+    // Form 165 and the forms sharing its pages stay for the Quebec filter and the comparison
+    // with the federal form 165.
+    for (const int f : {8, 63, 78, 117, 127, 165, 195, 196, 197, 209, 246}) {
         EXPECT_TRUE(kCarriedQuebec.Contains(static_cast<std::uint8_t>(f))) << f;
     }
-    for (const int f : {43, 44, 165, 171, 180, 182, 195, 210}) {
+    for (const int f : {43, 44, 159, 171, 180, 182, 194, 210}) {
         EXPECT_FALSE(kCarriedQuebec.Contains(static_cast<std::uint8_t>(f))) << f;
     }
     // Every carried form has pages in its return, and the joint forms are only the three.

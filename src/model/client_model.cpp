@@ -1,0 +1,135 @@
+/** @file client_model.cpp Allocation, selection and clearing of the client tables. */
+#include "model/client_model.h"
+
+namespace qv97 {
+
+namespace {
+void ClearNumeric(TableNumerique& t) {
+    for (auto& row : t.items) {
+        row.items.fill(Real48{});
+    }
+}
+
+void ClearAlpha(TableAlpha& t) {
+    TypAlpha cleared;
+    cleared.Clear();
+    for (auto& row : t.items) {
+        row.items.fill(cleared);
+    }
+}
+
+void ClearFlags(TypInputArray& t) {
+    for (auto& row : t.items) {
+        row.items.fill(false);
+    }
+}
+} // namespace
+
+void ClientModel::AllocateTables() {
+    NT1 = std::make_unique<TableNumerique>();
+    NTp1 = std::make_unique<TableNumerique>();
+    AT1 = std::make_unique<TableAlpha>();
+    ATp1 = std::make_unique<TableAlpha>();
+    TableOverT1 = std::make_unique<TableOveride>();
+    TableOverTp1 = std::make_unique<TableOveride>();
+    TabInput = std::make_unique<TypInputArray>();
+    TabF9 = std::make_unique<TypInputArray>();
+    TabInputTp1 = std::make_unique<TypInputArray>();
+    TabF9Tp1 = std::make_unique<TypInputArray>();
+    TabInputMulti = std::make_unique<TypTabInputMulti>();
+    NoFormInput = std::make_unique<TypInputArray>();
+    TransSel = std::make_unique<TransfertSel>();
+    CodeImp = std::make_unique<std::array<char, 300>>();
+    CodeImp->fill(' ');
+    ClearAlpha(*AT1);
+    ClearAlpha(*ATp1);
+    N = NT1.get();
+    A = AT1.get();
+    TableOver = TableOverT1.get();
+}
+
+void ClientModel::ReleaseTables() {
+    N = nullptr;
+    A = nullptr;
+    TableOver = nullptr;
+    NT1.reset();
+    NTp1.reset();
+    AT1.reset();
+    ATp1.reset();
+    TableOverT1.reset();
+    TableOverTp1.reset();
+    TabInput.reset();
+    TabF9.reset();
+    TabInputTp1.reset();
+    TabF9Tp1.reset();
+    TabInputMulti.reset();
+    NoFormInput.reset();
+    TransSel.reset();
+    CodeImp.reset();
+}
+
+void ClientModel::SelectTables(char declaration) {
+    if (declaration == '1') {
+        N = NT1.get();
+        A = AT1.get();
+        TableOver = TableOverT1.get();
+    } else if (declaration == '3') {
+        N = NTp1.get();
+        A = ATp1.get();
+        TableOver = TableOverTp1.get();
+    }
+}
+
+void ClientModel::SelectDeclaration(char declaration) {
+    TypDeclar = declaration;
+    SelectTables(declaration);
+}
+
+void InitTabNum(ClientModel& c) {
+    ClearNumeric(*c.NT1);
+    ClearNumeric(*c.NTp1);
+}
+
+void InitTabAlpha(ClientModel& c) {
+    ClearAlpha(*c.AT1);
+    ClearAlpha(*c.ATp1);
+}
+
+void InitTabOver(ClientModel& c) {
+    c.TableOverT1->items.fill(0);
+    if (c.HasQuebecReturn()) {
+        c.TableOverTp1->items.fill(0);
+    }
+    c.TabOveride = false;
+    c.IndTransf = 0;
+    c.NbTrans = 0;
+}
+
+void InitTabInput(ClientModel& c) {
+    ClearFlags(*c.TabInput);
+    ClearFlags(*c.TabInputTp1);
+}
+
+void InitTabF9(ClientModel& c) {
+    ClearFlags(*c.TabF9);
+    ClearFlags(*c.TabF9Tp1);
+}
+
+void InitFlag(ClientModel& c) {
+    c.FlagMulti.fill(false);
+}
+
+void InitTableTransfert(ClientModel& c, bool keep) {
+    for (auto& sel : c.TransSel->items) {
+        sel.AltQPressed = false;
+        if (!keep) {
+            sel.cj = 0;
+            sel.NoPage = 0;
+            sel.NoForm = 0;
+            sel.NoElem = 0;
+            sel.Valeur = Real48{};
+        }
+    }
+}
+
+} // namespace qv97

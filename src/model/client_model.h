@@ -1,0 +1,197 @@
+/** @file client_model.h One client in memory: the numeric, text and override tables of both
+ * returns, the per-form flags, the Alt-Q selections, the identity values of the first record and
+ * the current-return selection (TypDeclar, N, A, TableOver, CJ, SP). */
+#pragma once
+
+#include "model/values.h"
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qv97 {
+
+inline constexpr int kPersons = 2;          ///< row 1 the taxpayer, row 2 the spouse
+inline constexpr int kNumericFields = 5261; ///< numeric (and override) field numbers 1..5261
+inline constexpr int kAlphaFields = 743;    ///< text field numbers 1..743
+inline constexpr int kFormNumbers = 255;    ///< form numbers 1..255
+inline constexpr int kTransferSelections = 124;
+/// The page window: numeric slots CteBN+1..CteBN+460 and text slots CteBA+1..CteBA+70 show one
+/// page of a multipage form; they are never written to the table records of a client file.
+inline constexpr int CteBN = 4800;
+inline constexpr int CteBA = 672;
+inline constexpr int kPageNumeric = 460;
+inline constexpr int kPageAlpha = 70;
+
+/// A fixed array indexed from 1, as the tax tables number their fields, persons and forms.
+template <typename T, int Count>
+struct OneBased {
+    std::array<T, Count> items{};
+
+    static constexpr bool InRange(int i) { return i >= 1 && i <= Count; }
+    T& operator[](int i) {
+        assert(InRange(i));
+        return items[static_cast<std::size_t>(i - 1)];
+    }
+    const T& operator[](int i) const {
+        assert(InRange(i));
+        return items[static_cast<std::size_t>(i - 1)];
+    }
+};
+
+struct TableNumerique : OneBased<OneBased<Real48, kNumericFields>, kPersons> {};
+struct TableAlpha : OneBased<OneBased<TypAlpha, kAlphaFields>, kPersons> {};
+struct TableOveride : OneBased<std::uint8_t, kNumericFields> {};
+struct TypInputArray : OneBased<OneBased<bool, kFormNumbers>, kPersons> {};
+using TypTabInputMulti = TypInputArray;
+
+/// One Alt-Q selection: a Quebec value the user chose to offer to the federal return.
+struct TypTransfert {
+    bool AltQPressed = false;
+    std::uint8_t cj = 0; ///< person 1 or 2; 0 = free entry
+    std::uint8_t NoPage = 0;
+    std::uint8_t NoForm = 0;
+    std::int16_t NoElem = 0;
+    Real48 Valeur{};
+};
+struct TransfertSel : OneBased<TypTransfert, kTransferSelections> {};
+
+static_assert(sizeof(TableNumerique) == 63132);
+static_assert(sizeof(TableAlpha) == 49038);
+static_assert(sizeof(TableOveride) == 5261);
+static_assert(sizeof(TypInputArray) == 510);
+static_assert(sizeof(TypTransfert) == 12);
+static_assert(sizeof(TransfertSel) == 1488);
+
+/// Override codes of TableOveride: which person's value the user forced by hand.
+namespace override_code {
+inline constexpr std::uint8_t kNone = 0;
+inline constexpr std::uint8_t kBoth = 1;
+inline constexpr std::uint8_t kTaxpayer = 2;
+inline constexpr std::uint8_t kSpouse = 3;
+} // namespace override_code
+
+/// The client tables, identity values and selection state of one conversion run. The tables are
+/// allocated and released by the conversion driver; everything else only fills, clears and reads
+/// them.
+struct ClientModel {
+    // Tables of the federal ('1') and Quebec ('3') returns.
+    std::unique_ptr<TableNumerique> NT1, NTp1;
+    std::unique_ptr<TableAlpha> AT1, ATp1;
+    std::unique_ptr<TableOveride> TableOverT1, TableOverTp1;
+    std::unique_ptr<TypInputArray> TabInput, TabF9, TabInputTp1, TabF9Tp1;
+    std::unique_ptr<TypTabInputMulti> TabInputMulti;
+    std::unique_ptr<TypInputArray> NoFormInput;
+    std::unique_ptr<TransfertSel> TransSel;
+    std::unique_ptr<std::array<char, 300>> CodeImp; ///< the client's print codes
+
+    // The current return and person. N, A and TableOver always name the tables of one return.
+    char TypDeclar = '1';
+    std::uint8_t CJ = 1;
+    std::uint8_t SP = 2;
+    TableNumerique* N = nullptr;
+    TableAlpha* A = nullptr;
+    TableOveride* TableOver = nullptr;
+
+    // Identity values carried by the first record of a client file.
+    PString<9> NoClient;
+    PString<9> MotPasse; ///< held in clear while loaded
+    std::uint8_t RandCode = 0;
+    bool DataCode = false;
+    bool Converti = false;
+    char TypeProduit = ' ';
+    bool EFilingCj = false, EFilingSp = false, EFilingCjQc = false, EFilingSpQc = false;
+    std::uint8_t SEND = 0;
+    PString<14> EFileStatut{"00000000000000"};
+    std::int32_t DateImpression = 0;
+    bool ImprimeConjoint = false;
+
+    // Reading state of the Alt-Q selections and override entries.
+    std::int32_t NbTrans = 0;
+    std::uint8_t IndTransf = 0;
+    bool TabOveride = false;
+    /// Multipage record kinds 'I'..'N' already read whole during the current load.
+    std::array<bool, 6> FlagMulti{};
+
+    /// The host's 100-character parameter string (1-based positions: 8 language, 10 model
+    /// directory from the configuration file, 11 edition code, 41 model choice).
+    std::string Param = std::string(100, ' ');
+
+    /// Character `position` (1-based) of Param, or a blank past its end.
+    [[nodiscard]] char ParamAt(std::size_t position) const {
+        return position >= 1 && position <= Param.size() ? Param[position - 1] : ' ';
+    }
+    /// Edition code 'J': the client also has a Quebec return.
+    [[nodiscard]] bool HasQuebecReturn() const { return ParamAt(11) == 'J'; }
+
+    /// Allocates every client table (cleared) and selects the federal ones.
+    void AllocateTables();
+    /// Releases every client table; the current pointers become null.
+    void ReleaseTables();
+
+    /// Points N, A and TableOver at the tables of return '1' or '3'; any other code leaves them.
+    void SelectTables(char declaration);
+    /// Sets TypDeclar and selects its tables.
+    void SelectDeclaration(char declaration);
+    /// Sets CJ and the other person SP together.
+    void SetPerson(std::uint8_t person) {
+        CJ = person;
+        SP = static_cast<std::uint8_t>((person % 2) + 1);
+    }
+};
+
+/// Keeps the current-return selection (TypDeclar with its tables N, A and TableOver, and the
+/// persons CJ and SP) for a scope and puts it back when the scope ends, however it ends.
+class SelectionGuard {
+public:
+    explicit SelectionGuard(ClientModel& c)
+        : c_(c), TypDeclar_(c.TypDeclar), CJ_(c.CJ), SP_(c.SP), N_(c.N), A_(c.A),
+          TableOver_(c.TableOver) {}
+    ~SelectionGuard() {
+        c_.TypDeclar = TypDeclar_;
+        c_.CJ = CJ_;
+        c_.SP = SP_;
+        c_.N = N_;
+        c_.A = A_;
+        c_.TableOver = TableOver_;
+    }
+    SelectionGuard(const SelectionGuard&) = delete;
+    SelectionGuard& operator=(const SelectionGuard&) = delete;
+    SelectionGuard(SelectionGuard&&) = delete;
+    SelectionGuard& operator=(SelectionGuard&&) = delete;
+
+private:
+    ClientModel& c_;
+    char TypDeclar_;
+    std::uint8_t CJ_;
+    std::uint8_t SP_;
+    TableNumerique* N_;
+    TableAlpha* A_;
+    TableOveride* TableOver_;
+};
+
+/// Every value of NT1 and NTp1, both rows, := 0.
+void InitTabNum(ClientModel& c);
+/// Every text of AT1 and ATp1, both rows, := length 0 followed by 32 blanks.
+void InitTabAlpha(ClientModel& c);
+/// Clears TableOverT1, and TableOverTp1 only for a client with a Quebec return; then
+/// TabOveride := false, IndTransf := 0, NbTrans := 0.
+void InitTabOver(ClientModel& c);
+/// TabInput and TabInputTp1, both rows, all forms := false.
+void InitTabInput(ClientModel& c);
+/// TabF9 and TabF9Tp1, both rows, all forms := false.
+void InitTabF9(ClientModel& c);
+/// FlagMulti['I'..'N'] := false.
+void InitFlag(ClientModel& c);
+/// AltQPressed := false for all 124 selections; unless keep, also cj, NoPage, NoForm, NoElem and
+/// Valeur := 0.
+void InitTableTransfert(ClientModel& c, bool keep);
+
+/// Index of a multipage record kind 'I'..'N' in FlagMulti.
+constexpr std::size_t FlagMultiIndex(char kind) {
+    return static_cast<std::size_t>(kind - 'I');
+}
+
+} // namespace qv97

@@ -1,0 +1,158 @@
+/** @file client_model_test.cpp Table sizes, the current-return selection and the clearing
+ * operations of the client model. */
+#include "model/client_model.h"
+
+#include <gtest/gtest.h>
+
+namespace qv97 {
+namespace {
+
+class ClientModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { c.AllocateTables(); }
+
+    /// Puts something non-zero into every table so that a clearing operation has work to do.
+    void Dirty() {
+        for (auto* n : {c.NT1.get(), c.NTp1.get()}) {
+            (*n)[1][1] = Real48::FromDouble(1);
+            (*n)[2][kNumericFields] = Real48::FromDouble(2);
+        }
+        for (auto* a : {c.AT1.get(), c.ATp1.get()}) {
+            (*a)[1][1].Assign("Tremblay");
+            (*a)[2][kAlphaFields].Assign("Gagnon");
+        }
+        (*c.TableOverT1)[508] = override_code::kTaxpayer;
+        (*c.TableOverTp1)[659] = override_code::kSpouse;
+        for (auto* f : {c.TabInput.get(), c.TabInputTp1.get(), c.TabF9.get(), c.TabF9Tp1.get()}) {
+            (*f)[1][1] = true;
+            (*f)[2][kFormNumbers] = true;
+        }
+        c.TabOveride = true;
+        c.IndTransf = 2;
+        c.NbTrans = 7;
+        c.FlagMulti.fill(true);
+    }
+
+    ClientModel c;
+};
+
+TEST_F(ClientModelTest, AllocatedClientIsClearedAndFederal) {
+    EXPECT_EQ(c.N, c.NT1.get());
+    EXPECT_EQ(c.A, c.AT1.get());
+    EXPECT_EQ(c.TableOver, c.TableOverT1.get());
+    for (int p = 1; p <= kPersons; ++p) {
+        for (int f = 1; f <= kNumericFields; ++f) {
+            ASSERT_TRUE((*c.NT1)[p][f].IsZero());
+            ASSERT_TRUE((*c.NTp1)[p][f].IsZero());
+        }
+        for (int f = 1; f <= kAlphaFields; ++f) {
+            ASSERT_TRUE((*c.AT1)[p][f].empty());
+        }
+        for (int form = 1; form <= kFormNumbers; ++form) {
+            ASSERT_FALSE((*c.TabInput)[p][form]);
+        }
+    }
+    for (int s = 1; s <= kTransferSelections; ++s) {
+        EXPECT_EQ((*c.TransSel)[s].cj, 0);
+    }
+}
+
+TEST_F(ClientModelTest, SelectingAReturnSwitchesAllThreeTables) {
+    c.SelectDeclaration('3');
+    EXPECT_EQ(c.TypDeclar, '3');
+    EXPECT_EQ(c.N, c.NTp1.get());
+    EXPECT_EQ(c.A, c.ATp1.get());
+    EXPECT_EQ(c.TableOver, c.TableOverTp1.get());
+
+    c.SelectDeclaration('1');
+    (*c.N)[1][100] = Real48::FromDouble(42);
+    EXPECT_EQ((*c.NT1)[1][100].ToDouble(), 42);
+    EXPECT_TRUE((*c.NTp1)[1][100].IsZero());
+
+    // Another code changes TypDeclar but leaves the tables where they were.
+    c.SelectDeclaration('7');
+    EXPECT_EQ(c.N, c.NT1.get());
+    EXPECT_EQ(c.TableOver, c.TableOverT1.get());
+}
+
+TEST_F(ClientModelTest, ClearingOperationsClearExactlyTheirTables) {
+    Dirty();
+    InitTabNum(c);
+    EXPECT_TRUE((*c.NT1)[1][1].IsZero());
+    EXPECT_TRUE((*c.NTp1)[2][kNumericFields].IsZero());
+    EXPECT_EQ((*c.AT1)[1][1].view(), "Tremblay"); // texts are another operation's
+
+    InitTabAlpha(c);
+    EXPECT_TRUE((*c.AT1)[1][1].empty());
+    EXPECT_TRUE((*c.ATp1)[2][kAlphaFields].empty());
+    EXPECT_EQ((*c.ATp1)[2][kAlphaFields].chars[0], ' ');
+
+    InitTabInput(c);
+    EXPECT_FALSE((*c.TabInput)[1][1]);
+    EXPECT_FALSE((*c.TabInputTp1)[2][kFormNumbers]);
+    EXPECT_TRUE((*c.TabF9)[1][1]);
+
+    InitTabF9(c);
+    EXPECT_FALSE((*c.TabF9)[1][1]);
+    EXPECT_FALSE((*c.TabF9Tp1)[2][kFormNumbers]);
+
+    InitFlag(c);
+    for (bool f : c.FlagMulti) {
+        EXPECT_FALSE(f);
+    }
+}
+
+TEST_F(ClientModelTest, InitTabOverLeavesQuebecOverridesWithoutAQuebecReturn) {
+    for (char edition : {' ', 'M', 'J'}) {
+        Dirty();
+        c.Param[10] = edition;
+        InitTabOver(c);
+        EXPECT_EQ((*c.TableOverT1)[508], 0) << edition;
+        EXPECT_EQ((*c.TableOverTp1)[659], edition == 'J' ? 0 : override_code::kSpouse) << edition;
+        EXPECT_FALSE(c.TabOveride);
+        EXPECT_EQ(c.IndTransf, 0);
+        EXPECT_EQ(c.NbTrans, 0);
+    }
+}
+
+TEST_F(ClientModelTest, InitTableTransfertKeepsTheSelectionsOnRequest) {
+    auto& sel = (*c.TransSel)[124];
+    const auto fill = [&] { sel = TypTransfert{true, 2, 3, 71, 4321, Real48::FromDouble(12.5)}; };
+    fill();
+    InitTableTransfert(c, true);
+    EXPECT_FALSE(sel.AltQPressed);
+    EXPECT_EQ(sel.cj, 2);
+    EXPECT_EQ(sel.NoPage, 3);
+    EXPECT_EQ(sel.NoForm, 71);
+    EXPECT_EQ(sel.NoElem, 4321);
+    EXPECT_EQ(sel.Valeur.ToDouble(), 12.5);
+
+    fill();
+    InitTableTransfert(c, false);
+    EXPECT_FALSE(sel.AltQPressed);
+    EXPECT_EQ(sel.cj, 0);
+    EXPECT_EQ(sel.NoPage, 0);
+    EXPECT_EQ(sel.NoForm, 0);
+    EXPECT_EQ(sel.NoElem, 0);
+    EXPECT_TRUE(sel.Valeur.IsZero());
+}
+
+TEST_F(ClientModelTest, SetPersonKeepsTheOtherPerson) {
+    c.SetPerson(2);
+    EXPECT_EQ(c.SP, 1);
+    c.SetPerson(1);
+    EXPECT_EQ(c.SP, 2);
+}
+
+TEST(ClientModelParam, PositionsAreOneBasedAndBlankPastTheEnd) {
+    ClientModel c;
+    c.Param = "1234567F9YJ";
+    EXPECT_EQ(c.ParamAt(8), 'F');
+    EXPECT_EQ(c.ParamAt(11), 'J');
+    EXPECT_TRUE(c.HasQuebecReturn());
+    EXPECT_EQ(c.ParamAt(41), ' ');
+    EXPECT_EQ(c.ParamAt(0), ' ');
+}
+
+} // namespace
+} // namespace qv97
