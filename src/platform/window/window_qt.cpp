@@ -17,6 +17,9 @@ namespace {
 
 void Wake(void* user) {
     auto* windows = static_cast<WindowSystem*>(user);
+    if (QCoreApplication::instance() == nullptr) {
+        return; // Qt has gone: the message waits for QvwDispatchPostedMessages
+    }
     // Queued: the messages reach their window once control is back in Qt's loop, after the
     // handler that posted them has returned.
     QMetaObject::invokeMethod(
@@ -24,7 +27,12 @@ void Wake(void* user) {
         Qt::QueuedConnection);
 }
 
-int Run(void* /*user*/) {
+int Run(void* user) {
+    if (QCoreApplication::instance() == nullptr) {
+        // Qt has gone: deliver what is queued, as the loop without a toolkit does.
+        static_cast<WindowSystem*>(user)->DispatchPostedMessages();
+        return 0;
+    }
     return QCoreApplication::exec();
 }
 
