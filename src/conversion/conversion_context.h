@@ -56,6 +56,8 @@ struct ConversionContext {
     std::unique_ptr<TableNumerique> NT1Model, NTp1Model, N2;
     std::unique_ptr<TableAlpha> AT1Model, ATp1Model, A2;
 
+    /// Persons the current pass converts: 2, or 1 when one of the couple died last year.
+    int PersonsConverted = 2;
     FederalCarry federal; ///< values the federal rules keep between their steps
     QuebecCarry quebec;   ///< values the Quebec pass keeps for later steps
     /// Per person: the page lists both returns share were erased with the person's data this

@@ -306,6 +306,7 @@ void TransfertData(ConversionContext& ctx) {
     }
     const int deceasedField = federal ? kDeceasedT1 : kDeceasedTp1;
     const int persons = PersonsToConvert(ctx, deceasedField);
+    ctx.PersonsConverted = persons;
     EraseDeceased(ctx, deceasedField);
     for (int person = 1; person <= persons; ++person) {
         c.SetPerson(static_cast<std::uint8_t>(person));
