@@ -34,6 +34,18 @@ inline Real48 R(double v) {
 inline constexpr const char* kClient = "123456789";
 inline constexpr double kModelValue = 999;
 
+/// The field a test marks a page with: one that the form's page rule carries into this year.
+inline int MarkField(std::uint8_t form) {
+    switch (form) {
+    case 8:
+        return 14;
+    case 71:
+        return 53;
+    default:
+        return 1;
+    }
+}
+
 /// A client being written: its tables, page lists and notes, saved with the file store.
 struct ClientBuilder {
     ClientBuilder(const std::string& param, const fs::path& notesDir, const fs::path& progDir) {
@@ -55,7 +67,8 @@ struct ClientBuilder {
     }
     void Page(std::uint8_t form, char typDeclar, std::uint8_t person, double mark) {
         c.SetPerson(person);
-        LastPage(GetPtrMultiPage(ctx.pages, c, form, typDeclar, true))->Page.N[1] = R(mark);
+        LastPage(GetPtrMultiPage(ctx.pages, c, form, typDeclar, true))->Page.N[MarkField(form)] =
+            R(mark);
         c.SetPerson(1);
     }
     /// Saves as client `number` in `dir`, under last year's name when `lastYear`.
@@ -83,7 +96,7 @@ struct Converted {
         std::vector<double> marks;
         for (TypFormsPtr p = GetPtrMultiPage(r.pages, r.client, form, typDeclar, false);
              p != nullptr; p = p->Next) {
-            marks.push_back(p->Page.N[1].ToDouble());
+            marks.push_back(p->Page.N[MarkField(form)].ToDouble());
         }
         return marks;
     }

@@ -350,6 +350,11 @@ void Tp1LastYearToT1CurrentYear(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
     for (const std::uint8_t person : {kTaxpayer, kSpouse}) {
         c.SetPerson(person);
+        // Only the persons the pass converted: after a death last year's spouse row still holds
+        // a copy of the survivor's values, which must not become a spouse of this year.
+        if (person > ctx.PersonsConverted) {
+            continue;
+        }
         const PersonView p(ctx, person);
         if (p.IsFederal()) {
             WriteQuebecValues(p, ctx.quebec);

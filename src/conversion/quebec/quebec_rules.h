@@ -13,9 +13,9 @@ void ExceptionTp1(const PersonView& p);
 void TransfertTo174Tp1(const PersonView& p);
 /// The slots of federal form 174 of one person moved to this year's places (every client).
 void TransfertTo174T1(const PersonView& p);
-/// At the end of each pass of a client with a Quebec return, for person 1 then person 2: the
-/// Quebec pass captures last year's Quebec values, the federal pass writes them into the
-/// federal return.
+/// At the end of each pass of a client with a Quebec return, for person 1 then person 2 (CJ ends
+/// at 2), each only when the pass converted that person: the Quebec pass captures last year's
+/// Quebec values, the federal pass writes them into the federal return.
 void Tp1LastYearToT1CurrentYear(ConversionContext& ctx);
 /// After the Quebec persons: the Quebec values of both persons offered for federal fields,
 /// collected in ConvAltQ (57 selections a person).

@@ -71,6 +71,11 @@ public:
     [[nodiscard]] TypFormsPtr FirstPageOfOtherReturn(std::uint8_t form) const {
         return GetPtrMultiPage(ctx_.pages, person_, form, OtherTypDeclar(), false);
     }
+    /// Appends a cleared page at the end of the person's list of a form in this return and
+    /// returns it; null for a form without a list in this return.
+    [[nodiscard]] TypFormsPtr NewPage(std::uint8_t form) const {
+        return LastPage(GetPtrMultiPage(ctx_.pages, person_, form, TypDeclar_, true));
+    }
     /// Frees the person's list of a form in this return.
     void DestroyPages(std::uint8_t form) const {
         TypFormsPtr list = FirstPage(form);

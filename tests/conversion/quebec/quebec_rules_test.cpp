@@ -164,6 +164,27 @@ TEST_F(QuebecPassTest, Tp1LastYearToT1CurrentYearCarriesQuebecValuesIntoTheFeder
     EXPECT_FALSE(spouse.Input(64));
 }
 
+TEST_F(QuebecPassTest, Tp1LastYearToT1CurrentYearGivesNoSpouseToTheSurvivorOfADeath) {
+    // After the taxpayer's death the spouse moved into the taxpayer's place; last year's spouse
+    // row still holds the same values, and only one person is converted.
+    for (const std::uint8_t person : {1, 2}) {
+        Last(127, 11, person);
+        Last(2889, 40, person);
+    }
+    ctx.PersonsConverted = 1;
+    Tp1LastYearToT1CurrentYear(ctx);
+    ctx.client.SelectDeclaration(kFederal);
+    Last(3637, 60, 2);
+    Tp1LastYearToT1CurrentYear(ctx);
+    EXPECT_EQ(ctx.client.CJ, 2);
+    EXPECT_EQ(Person(1).N2(1379), 11);
+    EXPECT_EQ(Person(1).N2(2092), 40);
+    EXPECT_EQ(Person(2).N2(1379), 0);
+    EXPECT_EQ(Person(2).N2(2092), 0);
+    EXPECT_FALSE(Person(2).Input(41));
+    EXPECT_FALSE(Person(2).Input(64));
+}
+
 TEST_F(QuebecPassTest, Field3744KeepsTheAmountAboveTheLesserOf918And825) {
     struct Case {
         double n1343, n918, n825, kept;
