@@ -83,9 +83,10 @@ void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
     if (c.HasQuebecReturn()) {
         conversion::Tp1LastYearToT1CurrentYear(ctx);
     }
-    // The return now holds this year's values only: whatever no step carried is gone.
-    c.*pass.numeric = std::make_unique<TableNumerique>(*ctx.N2);
-    c.*pass.alpha = std::make_unique<TableAlpha>(*ctx.A2);
+    // The return now holds this year's values only: whatever no step carried is gone. The work
+    // tables are copied whole over the return's tables, which keep their memory.
+    *(c.*pass.numeric) = *ctx.N2;
+    *(c.*pass.alpha) = *ctx.A2;
     c.SelectTables(pass.TypDeclar);
 }
 

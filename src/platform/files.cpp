@@ -386,7 +386,14 @@ std::vector<DirEntry> FileServices::FindFiles(std::string_view pattern) {
 }
 
 bool FileServices::Exists(std::string_view dosPath) {
-    const bool found = !SearchEntries(dosPath).entries.empty();
+    // A name without wildcards that is there as given is found without searching its directory.
+    const std::string path = NormalizePath(dosPath);
+    const auto slash = path.rfind('/');
+    const std::string_view last =
+        std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    const bool found = (last.find_first_of("?*") == std::string_view::npos && !path.empty() &&
+                        EntryExists(path)) ||
+                       !SearchEntries(dosPath).entries.empty();
     ClearPending();
     return found;
 }
@@ -564,7 +571,8 @@ void BinaryFile::Open(int flags) {
             }
         }
     } else {
-        path = ResolvePath(name_);
+        // An exclusive create replaces nothing: the name as given.
+        path = (flags & O_EXCL) != 0 ? NormalizePath(name_) : ResolvePath(name_);
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     }
     if (fd < 0) {
@@ -587,6 +595,10 @@ void BinaryFile::Reset(bool readOnly) {
 
 void BinaryFile::Rewrite() {
     Open(O_RDWR | O_CREAT | O_TRUNC);
+}
+
+void BinaryFile::CreateNew() {
+    Open(O_RDWR | O_CREAT | O_EXCL);
 }
 
 void BinaryFile::Close() {

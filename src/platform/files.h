@@ -152,6 +152,9 @@ public:
     /// gives status 5.
     void Reset(bool readOnly = true);
     void Rewrite(); ///< creates the file for reading and writing, truncating an existing one
+    /// Creates the file for reading and writing under its name exactly as given, without looking
+    /// it up without regard to case; an entry of that very name gives status 5.
+    void CreateNew();
     void Close();
 
     /// Reads one record; a short read (the end of the file included) leaves status 100 and

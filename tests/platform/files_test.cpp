@@ -482,6 +482,26 @@ TEST_F(FilesTest, AnExistingFileWhoseNameDiffersInCaseIsOpenedRewrittenAndSearch
     EXPECT_FALSE(fs::exists(dir / "Host/tmp/CLIENT1.NOT"));
 }
 
+TEST_F(FilesTest, AnExclusiveCreateTakesTheNameAsGivenAndNeverReplaces) {
+    dir.Write("NOTE.NOT", "kept");
+    BinaryFile file(files, 1);
+    file.Assign(dir.Dos("NOTE.NOT"));
+    file.CreateNew();
+    EXPECT_EQ(files.IoResult(), status::kAccessDenied);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(dir.Read("NOTE.NOT"), "kept");
+    file.Assign(dir.Dos("Fresh.NOT"));
+    file.CreateNew();
+    EXPECT_EQ(file.BlockWrite("new", 3), 3U);
+    file.Close();
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(dir.Read("Fresh.NOT"), "new");
+    // Found as given without a search, and without regard to case with one.
+    EXPECT_TRUE(files.Exists(dir.Dos("Fresh.NOT")));
+    EXPECT_TRUE(files.Exists(dir.Dos("FRESH.not")));
+    EXPECT_FALSE(files.Exists(dir.Dos("Fresh.NO")));
+}
+
 TEST_F(FilesTest, TheExactNameWinsOverOneThatDiffersInCase) {
     dir.Write("a.not", "lower");
     dir.Write("A.NOT", "upper");
