@@ -3,7 +3,7 @@
 # user would write around qv97conv, and the disk floor (bench/disk_floor.cpp: only the file work
 # of each conversion), on a sample office of varied clients (make-sample-office.sh).
 #   QV97_BENCH_CLIENTS    clients of the office (default 1000)
-#   QV97_BENCH_RUNS       runs of each whole-office command (default 3; hyperfine's mean)
+#   QV97_BENCH_RUNS       runs of each whole-office command (default 5)
 #   QV97_BENCH_BUILD_DIR  the Release build directory (default build-bench)
 #   QV97_BENCH_DIR        where the office is made (default BUILD_DIR/bench-office)
 #   QV97_BUILD_JOBS       parallel compile jobs (default: the number of cores)
@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 clients=${QV97_BENCH_CLIENTS:-1000}
-runs=${QV97_BENCH_RUNS:-3}
+runs=${QV97_BENCH_RUNS:-5}
 build=${QV97_BENCH_BUILD_DIR:-build-bench}
 command -v hyperfine >/dev/null || { echo "hyperfine is needed (scripts/install-deps.sh)" >&2; exit 1; }
 
@@ -55,13 +55,15 @@ hyperfine --export-csv "$csv" --runs "$runs" --prepare "$clean" --style basic \
   -n "disk floor in one process" "$build/bin/disk_floor '$office/host/DATA/MODEL1__._J7' '$office/97' '$office/floor-tmp' '$office'/96/*.?J6" \
   -n "disk floor as a process per client" "bash '$office/floor-each.sh'" >/dev/null
 
-echo "== $clients clients, $cores cores, $runs runs each (hyperfine means) =="
+echo "== $clients clients, $cores cores, $runs runs each (hyperfine) =="
 awk -F, -v n="$clients" '
-  NR > 1 { name[NR - 1] = $1; t[NR - 1] = $2 }
+  NR > 1 { name[NR - 1] = $1; mean[NR - 1] = $2; median[NR - 1] = $4; min[NR - 1] = $7 }
   END {
-    printf "%-36s %10s %16s\n", "command", "whole (s)", "per client (ms)"
-    for (i = 1; i <= 5; i++) printf "%-36s %10.3f %16.3f\n", name[i], t[i], 1000 * t[i] / n
-    printf "loop / batch:                            %6.2f  (aim: at least 8)\n", t[3] / t[1]
-    printf "batch, one worker / floor, one process:  %6.2f  (aim: at most 2)\n", t[2] / t[4]
-    printf "qv97conv run / floor run as a process:   %6.2f  (aim: at most 1.5)\n", t[3] / t[5]
+    printf "%-36s %9s %9s %9s %14s\n", "command", "mean (s)", "median", "min", "ms per client"
+    for (i = 1; i <= 5; i++)
+      printf "%-36s %9.3f %9.3f %9.3f %14.3f\n", name[i], mean[i], median[i], min[i], 1000 * median[i] / n
+    printf "ratios of the medians:\n"
+    printf "  loop / batch:                            %6.2f  (aim: at least 8)\n", median[3] / median[1]
+    printf "  batch, one worker / floor, one process:  %6.2f  (aim: at most 2)\n", median[2] / median[4]
+    printf "  qv97conv run / floor run as a process:   %6.2f  (aim: at most 1.5)\n", median[3] / median[5]
   }' "$csv"

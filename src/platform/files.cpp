@@ -152,81 +152,36 @@ struct SearchResult {
     std::uint16_t status = status::kOk;
 };
 
-DirEntry MakeEntry(int dirFd, std::string_view name, const std::string& prefix) {
+DirEntry MakeEntry(const std::string& prefix, std::string_view name) {
     DirEntry entry;
     entry.name = std::string(name);
     entry.path = prefix + entry.name;
     struct stat st {};
-    if (::fstatat(dirFd, entry.name.c_str(), &st, 0) == 0 ||
-        ::fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    const std::string at = prefix.empty() ? entry.name : entry.path;
+    if (::stat(at.c_str(), &st) == 0 || ::lstat(at.c_str(), &st) == 0) {
         entry.isDirectory = S_ISDIR(st.st_mode);
         entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     }
     return entry;
 }
 
-/// The find-first and find-next of DOS in one call: every matching entry and the status the
-/// search leaves.
-SearchResult SearchEntries(std::string_view pattern) {
-    SearchResult result;
-    std::string path = NormalizePath(pattern);
-    // A trailing separator names the directory itself: look it up in its parent.
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
+/// The key of a directory's listing: its path without a final separator, "." for none.
+std::string DirectoryKey(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
     }
-    if (path.empty()) {
-        result.status = status::kFileNotFound;
-        return result;
-    }
-    if (path == "/") {
-        result.entries.push_back({"/", "/", true, 0});
-        return result;
-    }
-    const auto slash = path.rfind('/');
-    const std::string dirPart = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string namePattern = path.substr(dirPart.size());
+    return dir.empty() ? "." : dir;
+}
 
-    if (namePattern == "." || namePattern == "..") {
-        const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
-        if (IsDirectory(prefix + namePattern)) {
-            result.entries.push_back({namePattern, prefix + namePattern, true, 0});
-        } else {
-            result.status = status::kPathNotFound;
-        }
-        return result;
-    }
-
-    // The directory as given first: its name is looked up without regard to case only when it
-    // is not there as given (what ResolvePath would return for an existing directory).
-    std::string prefix = dirPart;
-    DirHandle handle(::opendir(prefix.empty() ? "." : prefix.c_str()));
-    int openError = handle ? 0 : errno;
-    if (!handle && !prefix.empty() && (openError == ENOENT || openError == ENOTDIR)) {
-        std::string resolved = ResolvePath(dirPart);
-        if (resolved != prefix) {
-            prefix = std::move(resolved);
-            handle.reset(::opendir(prefix.c_str()));
-            openError = handle ? 0 : errno;
+/// The first name of a sorted listing equal to `name` without regard to case.
+std::optional<std::string> FindNoCaseIn(const std::vector<std::string>& names,
+                                        std::string_view name) {
+    for (const std::string& entry : names) {
+        if (EqualNoCase(entry, name)) {
+            return entry;
         }
     }
-    if (!handle) {
-        result.status = openError == ENOENT ? status::kPathNotFound : StatusFromErrno(openError);
-        return result;
-    }
-    const int dirFd = ::dirfd(handle.get());
-    const int err = ForEachEntry(handle.get(), [&](std::string_view name) {
-        if (MatchDosWildcard(namePattern, name)) {
-            result.entries.push_back(MakeEntry(dirFd, name, prefix));
-        }
-    });
-    std::sort(result.entries.begin(), result.entries.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    if (err != 0) {
-        result.status = ReadStatusFromErrno(err);
-    } else if (result.entries.empty()) {
-        result.status = status::kFileNotFound;
-    }
-    return result;
+    return std::nullopt;
 }
 
 } // namespace
@@ -380,9 +335,10 @@ std::vector<DirEntry> FileServices::FindFiles(std::string_view pattern) {
     if (Blocked()) {
         return {};
     }
-    SearchResult result = SearchEntries(pattern);
-    SetPending(result.status);
-    return std::move(result.entries);
+    std::uint16_t found = status::kOk;
+    std::vector<DirEntry> entries = Search(pattern, found);
+    SetPending(found);
+    return entries;
 }
 
 bool FileServices::Exists(std::string_view dosPath) {
@@ -393,9 +349,168 @@ bool FileServices::Exists(std::string_view dosPath) {
         std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
     const bool found = (last.find_first_of("?*") == std::string_view::npos && !path.empty() &&
                         EntryExists(path)) ||
-                       !SearchEntries(dosPath).entries.empty();
+                       [&] {
+                           std::uint16_t ignored = status::kOk;
+                           return !Search(dosPath, ignored).empty();
+                       }();
     ClearPending();
     return found;
+}
+
+FileServices::ListResult FileServices::List(const std::string& dir) {
+    ListResult result;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        result.openError = errno;
+        listings_.erase(dir);
+        return result;
+    }
+    const auto same = [&st](const Listing& l) {
+        return l.device == static_cast<std::uint64_t>(st.st_dev) &&
+               l.inode == static_cast<std::uint64_t>(st.st_ino) &&
+               l.seconds == static_cast<std::int64_t>(st.st_mtim.tv_sec) &&
+               l.nanoseconds == static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    };
+    if (const auto it = listings_.find(dir); it != listings_.end() && same(it->second)) {
+        result.names = &it->second.names;
+        return result;
+    }
+    const DirHandle handle(::opendir(dir.c_str()));
+    if (!handle) {
+        result.openError = errno;
+        listings_.erase(dir);
+        return result;
+    }
+    // The state seen before the names are read: a change while they are read shows next time.
+    Listing listing{static_cast<std::uint64_t>(st.st_dev),
+                    static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                    static_cast<std::int64_t>(st.st_mtim.tv_nsec),
+                    {}};
+    result.readError = ForEachEntry(
+        handle.get(), [&](std::string_view name) { listing.names.emplace_back(name); });
+    std::sort(listing.names.begin(), listing.names.end());
+    Listing& kept = listings_[dir];
+    kept = std::move(listing);
+    result.names = &kept.names;
+    if (result.readError != 0) {
+        // Not kept for later: the names are those read before the error.
+        partial_ = std::move(kept.names);
+        listings_.erase(dir);
+        result.names = &partial_;
+    }
+    return result;
+}
+
+void FileServices::Changed(const std::string& path, bool added) {
+    const std::string dir = DirectoryKey(ParentOf(path));
+    const auto it = listings_.find(dir);
+    if (it == listings_.end()) {
+        return;
+    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        listings_.erase(it);
+        return;
+    }
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/') {
+        name.pop_back();
+    }
+    name = name.substr(name.rfind('/') + 1);
+    std::vector<std::string>& names = it->second.names;
+    const auto at = std::lower_bound(names.begin(), names.end(), name);
+    const bool present = at != names.end() && *at == name;
+    if (added && !present) {
+        names.insert(at, name);
+    } else if (!added && present) {
+        names.erase(at);
+    }
+    it->second.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    it->second.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+}
+
+std::string FileServices::Resolve(std::string_view dosPath) {
+    const std::string path = NormalizePath(dosPath);
+    if (path.empty() || EntryExists(path)) {
+        return path;
+    }
+    const bool trailing = path.size() > 1 && path.back() == '/';
+    const std::string_view bare(path.data(), trailing ? path.size() - 1 : path.size());
+    const auto slash = bare.rfind('/');
+    const std::string prefix(slash == std::string_view::npos ? "" : bare.substr(0, slash + 1));
+    const std::string_view name = bare.substr(prefix.size());
+    if (name.empty() || name == "." || name == ".." || (!prefix.empty() && !EntryExists(prefix))) {
+        // A directory of the path that is not there as given: the walk from the root.
+        return ResolvePath(dosPath);
+    }
+    const ListResult listed = List(DirectoryKey(prefix));
+    std::optional<std::string> match;
+    if (listed.names != nullptr) {
+        match = FindNoCaseIn(*listed.names, name);
+    }
+    return prefix + (match ? *match : std::string(name)) + (trailing ? "/" : "");
+}
+
+std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16_t& found) {
+    found = status::kOk;
+    std::vector<DirEntry> entries;
+    std::string path = NormalizePath(pattern);
+    // A trailing separator names the directory itself: look it up in its parent.
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    if (path.empty()) {
+        found = status::kFileNotFound;
+        return entries;
+    }
+    if (path == "/") {
+        entries.push_back({"/", "/", true, 0});
+        return entries;
+    }
+    const auto slash = path.rfind('/');
+    const std::string dirPart = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string namePattern = path.substr(dirPart.size());
+
+    if (namePattern == "." || namePattern == "..") {
+        const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
+        if (IsDirectory(prefix + namePattern)) {
+            entries.push_back({namePattern, prefix + namePattern, true, 0});
+        } else {
+            found = status::kPathNotFound;
+        }
+        return entries;
+    }
+
+    // The directory as given first: its name is looked up without regard to case only when it
+    // is not there as given (what ResolvePath would return for an existing directory).
+    std::string prefix = dirPart;
+    ListResult listed = List(DirectoryKey(prefix));
+    if (listed.names == nullptr && !prefix.empty() &&
+        (listed.openError == ENOENT || listed.openError == ENOTDIR)) {
+        std::string resolved = ResolvePath(dirPart);
+        if (resolved != prefix) {
+            prefix = std::move(resolved);
+            listed = List(DirectoryKey(prefix));
+        }
+    }
+    if (listed.names == nullptr) {
+        found =
+            listed.openError == ENOENT ? status::kPathNotFound : StatusFromErrno(listed.openError);
+        return entries;
+    }
+    // Sorted by name already, as the listing is.
+    for (const std::string& name : *listed.names) {
+        if (MatchDosWildcard(namePattern, name)) {
+            entries.push_back(MakeEntry(prefix, name));
+        }
+    }
+    if (listed.readError != 0) {
+        found = ReadStatusFromErrno(listed.readError);
+    } else if (entries.empty()) {
+        found = status::kFileNotFound;
+    }
+    return entries;
 }
 
 void FileServices::Erase(std::string_view dosPath) {
@@ -407,7 +522,7 @@ void FileServices::Erase(std::string_view dosPath) {
     int rc = ::unlink(path.c_str());
     if (rc != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         const int err = errno;
-        std::string resolved = ResolvePath(dosPath);
+        std::string resolved = Resolve(dosPath);
         if (resolved != path) {
             path = std::move(resolved);
             rc = ::unlink(path.c_str());
@@ -417,19 +532,21 @@ void FileServices::Erase(std::string_view dosPath) {
     }
     if (rc != 0) {
         SetPendingForPath(errno, path);
+        return;
     }
+    Changed(path, false);
 }
 
 void FileServices::Rename(std::string_view from, std::string_view to) {
     if (Blocked()) {
         return;
     }
-    const std::string source = ResolvePath(from);
+    const std::string source = Resolve(from);
     if (!EntryExists(source)) {
         SetPendingForPath(ENOENT, source);
         return;
     }
-    std::string target = ResolvePath(to);
+    std::string target = Resolve(to);
     if (target == source) {
         // The target is the entry itself: at most the case of its name changes.
         const std::string given = NormalizePath(to);
@@ -441,7 +558,10 @@ void FileServices::Rename(std::string_view from, std::string_view to) {
         }
         if (::rename(source.c_str(), target.c_str()) != 0) {
             SetPendingForPath(errno, target);
+            return;
         }
+        Changed(source, false);
+        Changed(target, true);
         return;
     }
     int rc = ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
@@ -455,17 +575,22 @@ void FileServices::Rename(std::string_view from, std::string_view to) {
     }
     if (rc != 0) {
         SetPendingForPath(errno, target);
+        return;
     }
+    Changed(source, false);
+    Changed(target, true);
 }
 
 void FileServices::MakeDirectory(std::string_view dosPath) {
     if (Blocked()) {
         return;
     }
-    const std::string path = ResolvePath(dosPath);
+    const std::string path = Resolve(dosPath);
     if (::mkdir(path.c_str(), 0777) != 0) {
         SetPendingForPath(errno, path);
+        return;
     }
+    Changed(path, true);
 }
 
 std::optional<std::string> FileServices::ReadFirstLine(std::string_view dosPath,
@@ -562,7 +687,7 @@ void BinaryFile::Open(int flags) {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
         if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
             const int err = errno;
-            std::string resolved = ResolvePath(name_);
+            std::string resolved = files_.Resolve(name_);
             if (resolved != path) {
                 path = std::move(resolved);
                 fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -572,12 +697,15 @@ void BinaryFile::Open(int flags) {
         }
     } else {
         // An exclusive create replaces nothing: the name as given.
-        path = (flags & O_EXCL) != 0 ? NormalizePath(name_) : ResolvePath(name_);
+        path = (flags & O_EXCL) != 0 ? NormalizePath(name_) : files_.Resolve(name_);
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     }
     if (fd < 0) {
         files_.SetPendingForPath(errno, path);
         return;
+    }
+    if ((flags & O_CREAT) != 0) {
+        files_.Changed(path, true);
     }
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -121,6 +122,36 @@ public:
 
 private:
     friend class BinaryFile;
+
+    /// The names of a directory as this run last read them (sorted in byte order), with what
+    /// told the directory's state then: the entry's device and inode numbers and its
+    /// modification time.
+    struct Listing {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t seconds = 0;
+        std::int64_t nanoseconds = 0;
+        std::vector<std::string> names;
+    };
+    struct ListResult {
+        const std::vector<std::string>* names = nullptr; ///< null when it cannot be opened
+        int openError = 0;
+        int readError = 0; ///< the names are those read before the error
+    };
+    /// The names of directory `dir` ("." for the current directory). A directory whose state is
+    /// the one this run last saw (its last listing, or its last change by this run) is not read
+    /// again: the names this run looks up are changed by no other program while it runs (the
+    /// host's temporary directory is locked for a run, and each client is converted by one run
+    /// at a time), and any other change shows in the directory's modification time.
+    ListResult List(const std::string& dir);
+    /// Brings the listing of the directory of `path` up to date after this run added or
+    /// removed that entry.
+    void Changed(const std::string& path, bool added);
+    /// ResolvePath, with the last name looked up in the listing of its directory.
+    std::string Resolve(std::string_view dosPath);
+    /// Every entry matching `pattern` (FindFiles) and the status the search leaves.
+    std::vector<DirEntry> Search(std::string_view pattern, std::uint16_t& status);
+
     [[nodiscard]] bool Blocked() const { return pending_ != 0; }
     /// Consumes the fault plan for one write call of `bytes`: how many of them may go to disk.
     /// Fewer than `bytes` means the write fails with status 101 after writing that many.
@@ -129,6 +160,8 @@ private:
     /// the directory of `path` is missing.
     void SetPendingForPath(int err, const std::string& path);
     std::uint16_t pending_ = 0;
+    std::map<std::string, Listing> listings_;
+    std::vector<std::string> partial_; ///< the names of a listing cut by a read error
 };
 
 /// An untyped file (record size 1) or a file of fixed-size records, opened and closed explicitly.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -500,6 +501,50 @@ TEST_F(FilesTest, AnExclusiveCreateTakesTheNameAsGivenAndNeverReplaces) {
     EXPECT_TRUE(files.Exists(dir.Dos("Fresh.NOT")));
     EXPECT_TRUE(files.Exists(dir.Dos("FRESH.not")));
     EXPECT_FALSE(files.Exists(dir.Dos("Fresh.NO")));
+}
+
+/// Sets a directory's modification time to a fixed day long past, so that any later change of
+/// it shows in its time whatever the clock's resolution.
+void AgeDirectory(const std::string& dir) {
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), old, 0), 0);
+}
+
+TEST_F(FilesTest, NamesLookedUpAgainSeeChangesOfThisRunAndOfOthers) {
+    dir.MakeDir("tmp");
+    dir.Write("tmp/A.NOT", "a");
+    AgeDirectory(dir / "tmp");
+    EXPECT_TRUE(files.Exists(dir.Dos("tmp/a.not")));
+    EXPECT_FALSE(files.Exists(dir.Dos("tmp/b.not")));
+
+    // A change by another program.
+    dir.Write("tmp/B.NOT", "b");
+    EXPECT_TRUE(files.Exists(dir.Dos("tmp/b.not")));
+    EXPECT_EQ(Names(files.FindFiles(dir.Dos("tmp/*.NOT"))),
+              (std::vector<std::string>{"A.NOT", "B.NOT"}));
+
+    // Changes of this run: created, renamed, deleted, each seen at once.
+    BinaryFile file(files, 1);
+    file.Assign(dir.Dos("tmp/c.not"));
+    file.Rewrite();
+    file.Close();
+    EXPECT_TRUE(files.Exists(dir.Dos("tmp/C.NOT")));
+    files.Rename(dir.Dos("tmp/C.NOT"), dir.Dos("tmp/d.not"));
+    EXPECT_FALSE(files.Exists(dir.Dos("tmp/c.NOT")));
+    EXPECT_TRUE(files.Exists(dir.Dos("tmp/D.not")));
+    files.Erase(dir.Dos("tmp/a.NOT"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(Names(files.FindFiles(dir.Dos("tmp/*.NOT"))),
+              (std::vector<std::string>{"B.NOT", "d.not"}));
+    // A file made again under another case by another program is found too.
+    AgeDirectory(dir / "tmp");
+    EXPECT_FALSE(files.Exists(dir.Dos("tmp/A.NOT")));
+    dir.Write("tmp/a.not", "again");
+    file.Assign(dir.Dos("tmp/A.NOT"));
+    file.Reset(true);
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    file.Close();
+    EXPECT_FALSE(fs::exists(dir / "tmp/A.NOT"));
 }
 
 TEST_F(FilesTest, TheExactNameWinsOverOneThatDiffersInCase) {
