@@ -173,15 +173,17 @@ std::string DirectoryKey(std::string dir) {
     return dir.empty() ? "." : dir;
 }
 
-/// The first name of a sorted listing equal to `name` without regard to case.
+/// The name of a listing equal to `name` without regard to case (the first in byte order when
+/// there are several), or nothing.
 std::optional<std::string> FindNoCaseIn(const std::vector<std::string>& names,
                                         std::string_view name) {
+    const std::string* best = nullptr;
     for (const std::string& entry : names) {
-        if (EqualNoCase(entry, name)) {
-            return entry;
+        if (EqualNoCase(entry, name) && (best == nullptr || entry < *best)) {
+            best = &entry;
         }
     }
-    return std::nullopt;
+    return best != nullptr ? std::optional<std::string>(*best) : std::nullopt;
 }
 
 } // namespace
@@ -389,7 +391,6 @@ FileServices::ListResult FileServices::List(const std::string& dir) {
                     {}};
     result.readError = ForEachEntry(
         handle.get(), [&](std::string_view name) { listing.names.emplace_back(name); });
-    std::sort(listing.names.begin(), listing.names.end());
     Listing& kept = listings_[dir];
     kept = std::move(listing);
     result.names = &kept.names;
@@ -419,12 +420,12 @@ void FileServices::Changed(const std::string& path, bool added) {
     }
     name = name.substr(name.rfind('/') + 1);
     std::vector<std::string>& names = it->second.names;
-    const auto at = std::lower_bound(names.begin(), names.end(), name);
-    const bool present = at != names.end() && *at == name;
-    if (added && !present) {
-        names.insert(at, name);
-    } else if (!added && present) {
-        names.erase(at);
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (added && at == names.end()) {
+        names.push_back(std::move(name));
+    } else if (!added && at != names.end()) {
+        *at = std::move(names.back());
+        names.pop_back();
     }
     it->second.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     it->second.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
@@ -499,12 +500,13 @@ std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16
             listed.openError == ENOENT ? status::kPathNotFound : StatusFromErrno(listed.openError);
         return entries;
     }
-    // Sorted by name already, as the listing is.
     for (const std::string& name : *listed.names) {
         if (MatchDosWildcard(namePattern, name)) {
             entries.push_back(MakeEntry(prefix, name));
         }
     }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     if (listed.readError != 0) {
         found = ReadStatusFromErrno(listed.readError);
     } else if (entries.empty()) {

@@ -123,7 +123,7 @@ public:
 private:
     friend class BinaryFile;
 
-    /// The names of a directory as this run last read them (sorted in byte order), with what
+    /// The names of a directory as this run last read them (in directory order), with what
     /// told the directory's state then: the entry's device and inode numbers and its
     /// modification time.
     struct Listing {
