@@ -141,7 +141,7 @@ ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
     RecordingUserInterface& boxes = *ui;
     ConversionContext ctx(std::move(ui), shared.codepage);
     ctx.trace = &r.trace;
-    const ConversionOutcome outcome = ConvertClient(
+    const ConversionOutcome outcome = ConvertClientWithOutcome(
         ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
         swapDir);
     r.messages = boxes.Take();

@@ -70,8 +70,9 @@ ConversionOutcome Convert(ConversionContext& ctx, const std::vector<std::string>
 
 } // namespace
 
-ConversionOutcome ConvertClient(ConversionContext& ctx, const std::vector<std::string>& parameters,
-                                std::string_view swapDirectory) {
+ConversionOutcome ConvertClientWithOutcome(ConversionContext& ctx,
+                                           const std::vector<std::string>& parameters,
+                                           std::string_view swapDirectory) {
     try {
         return Convert(ctx, parameters, swapDirectory);
     } catch (const messages::FatalRuntimeError& error) {

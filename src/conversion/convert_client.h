@@ -25,7 +25,8 @@ struct ConversionOutcome {
 /// temporary directory (the client's note files and the host's working files), so that
 /// conversions at the same time never share one. Boxes go to the context's user interface; no
 /// main window is made. Never throws.
-ConversionOutcome ConvertClient(ConversionContext& ctx, const std::vector<std::string>& parameters,
-                                std::string_view swapDirectory = {});
+ConversionOutcome ConvertClientWithOutcome(ConversionContext& ctx,
+                                           const std::vector<std::string>& parameters,
+                                           std::string_view swapDirectory = {});
 
 } // namespace qv97
