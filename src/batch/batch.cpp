@@ -90,19 +90,38 @@ void EmptyDirectory(const std::string& dir) {
     }
 }
 
-/// The files of this year's directory when the batch starts, by folded name: a client whose
-/// file is among them was converted before. One listing for the whole batch, instead of one
-/// search of a directory of thousands of files per client.
-std::map<std::string, std::string> ThisYearFiles(const std::string& directory) {
-    std::map<std::string, std::string> files;
+/// The files of this year's directory when the batch starts, by folded name (the names of each,
+/// in byte order): a client whose file is among them was converted before. One listing for the
+/// whole batch, instead of one search of a directory of thousands of files per client.
+using ThisYearListing = std::map<std::string, std::vector<std::string>>;
+
+ThisYearListing ThisYearFiles(const std::string& directory) {
+    ThisYearListing files;
     std::error_code ec;
     for (fs::directory_iterator it(platform::NormalizePath(directory), ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        // Of two names that differ by case only, the first in byte order is the one found.
-        files.emplace(FoldedName(name), name);
+        files[FoldedName(name)].push_back(name);
+    }
+    for (auto& [folded, names] : files) {
+        std::sort(names.begin(), names.end());
     }
     return files;
+}
+
+/// The entries of this year's directory that a conversion of the client whose file is `name`
+/// can look up: those named like its files (its file, its backup, whatever a save writes beside
+/// them: the same eight characters, the dot and the ninth) and the model clients.
+std::vector<std::string> NamesOfClient(const ThisYearListing& thisYear, const std::string& name) {
+    std::vector<std::string> names;
+    // The listing is ordered by folded name: the names of a prefix follow each other.
+    for (const std::string& prefix : {FoldedName(name.substr(0, 10)), std::string("MODEL")}) {
+        for (auto it = thisYear.lower_bound(prefix);
+             it != thisYear.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+            names.insert(names.end(), it->second.begin(), it->second.end());
+        }
+    }
+    return names;
 }
 
 /// What the batch shares between its workers, read-only while they run.
@@ -110,7 +129,7 @@ struct Shared {
     const BatchOptions& options;
     char editionCode;
     platform::CodePage codepage;
-    std::map<std::string, std::string> thisYear;
+    ThisYearListing thisYear;
 };
 
 ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
@@ -126,9 +145,10 @@ ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
     }
     const std::string name = ClientFileName(candidate.number, shared.editionCode, '7');
     const auto existing = shared.thisYear.find(FoldedName(name));
-    r.target =
-        platform::NormalizePath(WithTrailingSeparator(o.thisYearDirectory) +
-                                (existing != shared.thisYear.end() ? existing->second : name));
+    // Of names that differ by case only, the first in byte order is the one a conversion finds.
+    r.target = platform::NormalizePath(
+        WithTrailingSeparator(o.thisYearDirectory) +
+        (existing != shared.thisYear.end() ? existing->second.front() : name));
     if (!o.force && existing != shared.thisYear.end()) {
         r.result = ClientResult::Skipped;
         r.reason = "this year's file already exists";
@@ -141,6 +161,10 @@ ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
     RecordingUserInterface& boxes = *ui;
     ConversionContext ctx(std::move(ui), shared.codepage);
     ctx.trace = &r.trace;
+    // This year's directory as the batch read it at its start, for the names of this client
+    // and of the model (no other worker writes those): the conversion need not read a directory
+    // of thousands of files again.
+    ctx.sys.files.KnowDirectory(o.thisYearDirectory, NamesOfClient(shared.thisYear, name));
     const ConversionOutcome outcome = ConvertClientWithOutcome(
         ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
         swapDir);

@@ -359,8 +359,19 @@ bool FileServices::Exists(std::string_view dosPath) {
     return found;
 }
 
+void FileServices::KnowDirectory(std::string_view dir, std::vector<std::string> names) {
+    Listing& listing = listings_[DirectoryKey(NormalizePath(dir))];
+    listing = Listing{};
+    listing.names = std::move(names);
+    listing.known = true;
+}
+
 FileServices::ListResult FileServices::List(const std::string& dir) {
     ListResult result;
+    if (const auto it = listings_.find(dir); it != listings_.end() && it->second.known) {
+        result.names = &it->second.names;
+        return result;
+    }
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0) {
         result.openError = errno;
@@ -410,7 +421,7 @@ void FileServices::Changed(const std::string& path, bool added) {
         return;
     }
     struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0) {
+    if (!it->second.known && ::stat(dir.c_str(), &st) != 0) {
         listings_.erase(it);
         return;
     }
@@ -427,8 +438,10 @@ void FileServices::Changed(const std::string& path, bool added) {
         *at = std::move(names.back());
         names.pop_back();
     }
-    it->second.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-    it->second.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    if (!it->second.known) {
+        it->second.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        it->second.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    }
 }
 
 std::string FileServices::Resolve(std::string_view dosPath) {

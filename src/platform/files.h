@@ -118,6 +118,12 @@ public:
     /// The process's current directory.
     static std::string CurrentDirectory();
 
+    /// For a caller that knows, for the whole run, every entry of directory `dir` whose name the
+    /// run can look up (a batch, which read this year's directory once at its start and whose
+    /// workers convert different clients): `names` then stands for the directory's listing for
+    /// the run, whatever its modification time says, and follows the run's own changes.
+    void KnowDirectory(std::string_view dir, std::vector<std::string> names);
+
     FaultPlan faults;
 
 private:
@@ -132,6 +138,7 @@ private:
         std::int64_t seconds = 0;
         std::int64_t nanoseconds = 0;
         std::vector<std::string> names;
+        bool known = false; ///< given by the caller (KnowDirectory): never read again
     };
     struct ListResult {
         const std::vector<std::string>* names = nullptr; ///< null when it cannot be opened

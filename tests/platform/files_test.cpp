@@ -547,6 +547,29 @@ TEST_F(FilesTest, NamesLookedUpAgainSeeChangesOfThisRunAndOfOthers) {
     EXPECT_FALSE(fs::exists(dir / "tmp/A.NOT"));
 }
 
+TEST_F(FilesTest, ADirectoryKnownByTheCallerIsNotReadAgain) {
+    dir.MakeDir("97");
+    dir.Write("97/Client.J7", "kept");
+    files.KnowDirectory(dir / "97", {"Client.J7"});
+    // The names given stand for the directory: found without regard to case...
+    BinaryFile file(files, 1);
+    file.Assign(dir.Dos("97/CLIENT.J7"));
+    file.Reset(true);
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    file.Close();
+    // ...and what the caller left out is not looked for.
+    dir.Write("97/other.j7", "another client's");
+    EXPECT_FALSE(files.Exists(dir.Dos("97/OTHER.J7")));
+    // The run's own changes are followed.
+    file.Assign(dir.Dos("97/New.J7"));
+    file.Rewrite();
+    file.Close();
+    EXPECT_TRUE(files.Exists(dir.Dos("97/new.j7")));
+    files.Erase(dir.Dos("97/NEW.J7"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_FALSE(fs::exists(dir / "97/New.J7"));
+}
+
 TEST_F(FilesTest, TheExactNameWinsOverOneThatDiffersInCase) {
     dir.Write("a.not", "lower");
     dir.Write("A.NOT", "upper");
