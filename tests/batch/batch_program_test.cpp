@@ -4,6 +4,8 @@
 #include "clientstore/names.h"
 #include "office_fixture.h"
 
+#include <array>
+#include <pty.h>
 #include <set>
 
 namespace qv97::test {
@@ -153,15 +155,17 @@ TEST_F(BatchTest, DamagedFilesFailAloneAndLoseNothing) {
     EXPECT_EQ(Bytes(current / "77777777.7J7"), kept);
 }
 
-TEST_F(BatchTest, AnInterruptionLeavesOnlyWholeFilesAndARerunFinishes) {
+class InterruptionTest : public BatchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InterruptionTest, LeavesOnlyWholeFilesAndARerunFinishes) {
     const fs::path work = root / "work";
     fs::create_directories(work);
     ::setenv("TMPDIR", work.c_str(), 1);
     int lines = 0;
-    const ProgramRun stopped = Batch({"--jobs", "2", "--log", (root / "log.jsonl").string()},
+    const ProgramRun stopped = Batch({"--jobs", "1", "--log", (root / "log.jsonl").string()},
                                      [&](const std::string& /*line*/, pid_t pid) {
                                          if (++lines == 2) {
-                                             ::kill(pid, SIGINT);
+                                             ::kill(pid, GetParam());
                                          }
                                      });
     ::unsetenv("TMPDIR");
@@ -186,6 +190,35 @@ TEST_F(BatchTest, AnInterruptionLeavesOnlyWholeFilesAndARerunFinishes) {
               std::string::npos)
         << rerun.out;
     EXPECT_EQ(Names(current).size(), 25u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlCAndSigterm, InterruptionTest, ::testing::Values(SIGINT, SIGTERM));
+
+TEST_F(BatchTest, OnATerminalOneProgressLineIsRewrittenInPlace) {
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("QV97_WINDIR", (root / "windows").c_str(), 1);
+        ::execl(QV97BATCH_PATH, QV97BATCH_PATH, host.c_str(), last.c_str(), current.c_str(),
+                "--jobs", "2", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string screen;
+    std::array<char, 4096> buffer{};
+    for (ssize_t n; (n = ::read(terminal, buffer.data(), buffer.size())) > 0;) {
+        screen.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(terminal);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << screen;
+    // Rewritten in place: each update returns to the start of the line and clears it.
+    EXPECT_NE(screen.find("\r\x1b[K25 / 25 clients, "), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" clients/s, "), std::string::npos);
+    EXPECT_NE(screen.find(" s left"), std::string::npos);
+    EXPECT_EQ(screen.find("converted 123456789"), std::string::npos); // no line per client
+    EXPECT_NE(screen.find("converted 25, skipped 0, failed 0 of 25 clients"), std::string::npos);
 }
 
 TEST_F(BatchTest, TheLogSaysWhatTheConversionDidToEachClient) {
