@@ -4,6 +4,7 @@
  * directory and read them back, remove them, and write this year's file durably beside its name
  * (written, flushed to the disk, renamed over the name, the directory flushed).
  * Usage: disk_floor MODELFILE THISYEARDIR TMPDIR LASTYEARFILE... */
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,9 +72,11 @@ bool Convert(const std::string& model, const std::string& lastYear, const std::s
         if (client[at] != 'T') {
             continue;
         }
+        // The note's name: its record's name up to its first "." and then "NOT".
         const std::size_t length = std::min<std::size_t>(client[at + 2], 8);
-        const std::string name =
-            tmp + "/" + std::string(reinterpret_cast<const char*>(&client[at + 3]), length) + ".NOT";
+        std::string stem(reinterpret_cast<const char*>(&client[at + 3]), length);
+        stem = stem.substr(0, stem.find('.'));
+        const std::string name = tmp + "/" + stem + ".NOT";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0 || !WriteAll(fd, &client[at + kNoteName], kNoteChunk)) {
             return Fail(name);
