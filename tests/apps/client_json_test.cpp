@@ -223,7 +223,7 @@ TEST(Dump, RefusesWhatIsNotAClientFile) {
         const char* error;
     };
     std::vector<std::uint8_t> noFirst = good;
-    noFirst[0] = 'A';
+    noFirst.at(0) = 'A';
     std::vector<std::uint8_t> unknownKind = good;
     unknownKind.insert(unknownKind.end(), kRecordSize, 0);
     unknownKind[kRecordSize * (unknownKind.size() / kRecordSize - 1)] = 'Z';

@@ -11,6 +11,7 @@
 #include "multipage/page_store.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -106,8 +106,7 @@ inline FicClient NoteRec(std::string_view fileName, std::string_view bytes) {
 }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::ReadFileBytes(p);
 }
 
 inline void WriteBytes(const std::filesystem::path& p, std::span<const std::uint8_t> bytes) {
