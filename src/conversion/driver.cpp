@@ -24,8 +24,6 @@
 namespace qv97 {
 
 namespace {
-using conversion::kFederal;
-using conversion::kQuebec;
 using conversion::PersonView;
 
 constexpr std::size_t kClientNumberLength = 9;

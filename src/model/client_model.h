@@ -13,6 +13,10 @@
 
 namespace qv97 {
 
+/// The returns a client's tables belong to, as TypDeclar names them.
+inline constexpr char kFederal = '1'; ///< the federal return (T1)
+inline constexpr char kQuebec = '3';  ///< the Quebec return (TP1)
+
 inline constexpr int kPersons = 2;          ///< row 1 the taxpayer, row 2 the spouse
 inline constexpr int kNumericFields = 5261; ///< numeric (and override) field numbers 1..5261
 inline constexpr int kAlphaFields = 743;    ///< text field numbers 1..743
@@ -88,7 +92,7 @@ struct ClientModel {
     std::unique_ptr<std::array<char, 300>> CodeImp; ///< the client's print codes
 
     // The current return and person. N, A and TableOver always name the tables of one return.
-    char TypDeclar = '1';
+    char TypDeclar = kFederal;
     std::uint8_t CJ = 1;
     std::uint8_t SP = 2;
     TableNumerique* N = nullptr;
@@ -131,7 +135,8 @@ struct ClientModel {
     /// Releases every client table; the current pointers become null.
     void ReleaseTables();
 
-    /// Points N, A and TableOver at the tables of return '1' or '3'; any other code leaves them.
+    /// Points N, A and TableOver at the tables of return kFederal or kQuebec; any other code
+    /// leaves them.
     void SelectTables(char declaration);
     /// Sets TypDeclar and selects its tables.
     void SelectDeclaration(char declaration);

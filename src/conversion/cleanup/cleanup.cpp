@@ -6,6 +6,7 @@
 #include "conversion/cleanup/fichier.h"
 #include "conversion/cleanup/tab101.h"
 #include "conversion/notes_files.h"
+#include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 
@@ -15,15 +16,12 @@
 namespace qv97 {
 
 namespace {
-constexpr char kFederal = '1';
-constexpr char kQuebec = '3';
 constexpr std::uint8_t kTaxpayer = 1;
 constexpr std::uint8_t kSpouse = 2;
 
 // Federal fields of the survivor of a couple.
 constexpr int kMaritalStatus = 1; ///< 3: widowed
 constexpr double kWidowed = 3;
-constexpr int kSpousePreparedWithTaxpayer = 1000;
 constexpr std::array<int, 4> kSpouseAmountsDropped = {2816, 2817, 2012, 2013};
 constexpr std::array<int, 3> kSpouseTextsDropped = {563, 564, 565};
 
@@ -180,7 +178,7 @@ void DetruitDonnee(ConversionContext& ctx) {
     if (federal) {
         N[SP][kMaritalStatus] = Real48::FromDouble(kWidowed);
         ctx.federal.Veuf = true;
-        N[SP][kSpousePreparedWithTaxpayer] = Real48{};
+        N[SP][kSpousePreparedField] = Real48{};
         for (const int field : kSpouseAmountsDropped) {
             N[SP][field] = Real48{};
         }
