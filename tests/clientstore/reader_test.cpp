@@ -6,6 +6,7 @@
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -420,7 +421,7 @@ TEST_F(ReaderTest, RandomRecordsNeverReachOutsideTheirTablesAndPages) {
         for (FicClient& rec : records) {
             rec.typ = kinds[gen() % kinds.size()];
             if (rec.typ == '1') {
-                *rec.At(first::SoftWare) = 'Q';
+                FieldBytes(rec, Field<kFirstRecordLayout>("SoftWare"))[0] = 'Q';
             }
             for (int k = 1; k <= kNumEntries; ++k) {
                 if (gen() % 2 == 0) {

@@ -14,12 +14,14 @@
 #include "support/file_contents.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -39,7 +41,9 @@ inline FicClient NumRecord(char kind,
     rec.typ = kind;
     int k = 1;
     for (const auto& [pos, value] : entries) {
-        rec.SetNum(k++, pos, value);
+        if (!rec.SetNum(k++, pos, value)) {
+            throw std::logic_error("more entries than a numeric record holds");
+        }
     }
     return rec;
 }
@@ -53,7 +57,9 @@ inline FicClient AlpRecord(char kind,
     for (const auto& [pos, text] : entries) {
         TypAlpha value;
         value.Assign(text);
-        rec.SetAlp(k++, pos, value);
+        if (!rec.SetAlp(k++, pos, value)) {
+            throw std::logic_error("more entries than a text record holds");
+        }
     }
     return rec;
 }
@@ -94,15 +100,11 @@ inline FicClient FirstRec(char software = 'Q', std::uint8_t randCode = 0) {
 
 /// A note record of `fileName` with a chunk of `bytes` padded with blanks.
 inline FicClient NoteRec(std::string_view fileName, std::string_view bytes) {
-    FicClient rec;
-    rec.typ = 'T';
-    std::uint8_t* name = rec.At(note::FileName);
-    name[0] = static_cast<std::uint8_t>(fileName.size());
-    std::memcpy(name + 1, fileName.data(), fileName.size());
-    std::uint8_t* tab = rec.At(note::Tab);
-    std::memset(tab, ' ', kNoteChunk);
-    std::memcpy(tab, bytes.data(), std::min(bytes.size(), kNoteChunk));
-    return rec;
+    NoteRecord note;
+    note.FileName.Assign(fileName);
+    note.Tab.fill(' ');
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kNoteChunk), note.Tab.begin());
+    return WriteNoteRecord(note);
 }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {

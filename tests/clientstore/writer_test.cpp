@@ -286,15 +286,11 @@ TEST_F(WriterTest, NoteFilesArePackedIn495ByteChunks) {
                                          {"ABCDEFGH.NOT", std::vector<std::uint8_t>(991, 'b')}};
     const auto records = OfKind(Encode(noteFiles), 'T');
     ASSERT_EQ(records.size(), 5U);
-    const auto name = [](const FicClient& rec) {
-        return std::string(reinterpret_cast<const char*>(rec.At(note::FileName) + 1),
-                           *rec.At(note::FileName));
-    };
-    EXPECT_EQ(name(records[0]), "CLIENT1.");
-    EXPECT_EQ(name(records[2]), "ABCDEFGH");
-    const std::uint8_t* last = records[4].At(note::Tab);
-    EXPECT_EQ(last[0], 'b');
-    EXPECT_EQ(std::string(last + 1, last + kNoteChunk), std::string(494, ' '));
+    EXPECT_EQ(ReadNoteRecord(records[0]).FileName.str(), "CLIENT1.");
+    EXPECT_EQ(ReadNoteRecord(records[2]).FileName.str(), "ABCDEFGH");
+    const NoteRecord last = ReadNoteRecord(records[4]);
+    EXPECT_EQ(last.Tab[0], 'b');
+    EXPECT_EQ(std::string(last.Tab.begin() + 1, last.Tab.end()), std::string(494, ' '));
 }
 
 TEST_F(WriterTest, WholeNumbersAreRoundedAndRightAligned) {
