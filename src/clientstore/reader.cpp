@@ -668,6 +668,7 @@ void ReadClientRecords(ClientStore& s, std::span<const FicClient> records, NoteS
 // ---------------------------------------------------------------------------------------------
 // Opening and reading the file
 
+/// Closes the client file, whatever its state, and discards the pending file status.
 void CloseAllFile(ClientStore& s, platform::BinaryFile& f) {
     if (f.IsOpen()) {
         f.Close();
@@ -675,6 +676,9 @@ void CloseAllFile(ClientStore& s, platform::BinaryFile& f) {
     s.rep.sys.files.ClearPending();
 }
 
+/// Opens the client's file for reading (OuvreFichierClient, "open the client file"; AfficheMes:
+/// "show the message" of the load), falling back to the model client, and sets the scrambling
+/// mode of its texts.
 void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes,
                         std::string_view Path, std::uint16_t& Status, std::uint8_t Annee) {
     ClientModel& c = s.client;
@@ -754,6 +758,8 @@ std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f,
     return records;
 }
 
+/// Reads every record of the open file into the client, then closes it. LoadedTmpMN: the
+/// statement pages are already loaded, their records ('M', 'N') are skipped.
 void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     std::uint16_t readStatus = 0;
     const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus);
@@ -772,6 +778,7 @@ void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     }
 }
 
+/// Opens the file, deletes the working files of the previous client and reads the records.
 void ProcessLoad(ClientStore& s, platform::BinaryFile& f, std::string_view Path,
                  std::uint16_t& ReturnCode, std::uint8_t Annee) {
     OuvreFichierClient(s, f, true, Path, ReturnCode, Annee);

@@ -73,6 +73,8 @@ std::array<std::uint8_t, 255> SauveTabInput(const TypInputArray& TabInput,
     return packed;
 }
 
+/// Writes the first record: the identity values, names and numbers taken from the tables, and the
+/// packed form flags.
 void SaveFirstRecord(Encoder& e) {
     ClientModel& c = e.c;
     c.MotPasse.Assign(""); // a converted client file carries no password
@@ -326,7 +328,8 @@ void TransferData(Encoder& e, PageBuffers& b, const Forms& page) {
     }
 }
 
-/// One pass over the forms of the current return (or, `statement`, over the common forms).
+/// One pass over the forms of the current return (or, `statement`, over the common forms): for
+/// each person and form, the markers and the pages in both buffers.
 void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
     ClientModel& c = e.c;
     ClientStore& s = e.s;
@@ -456,6 +459,8 @@ void RewriteFichierClient(ClientStore& s, platform::BinaryFile& file, const std:
     }
 }
 
+/// Writes the whole file: every record made in memory first, then the previous file kept under
+/// its backup name and the new one written and flushed.
 void ProcessSave(ClientStore& s, std::string_view Path, std::string_view ClientNum,
                  std::uint16_t& Status, SaveSteps& steps) {
     auto& files = s.rep.sys.files;

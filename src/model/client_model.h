@@ -100,22 +100,23 @@ struct ClientModel {
     TableOveride* TableOver = nullptr;
 
     // Identity values carried by the first record of a client file.
-    PString<9> NoClient;
-    PString<9> MotPasse; ///< held in clear while loaded
-    std::uint8_t RandCode = 0;
-    bool DataCode = false;
-    bool Converti = false;
-    char TypeProduit = ' ';
+    PString<9> NoClient;       ///< client number, the stem of the file name
+    PString<9> MotPasse;       ///< password (mot de passe), held in clear while loaded
+    std::uint8_t RandCode = 0; ///< the file's scrambling code
+    bool DataCode = false;     ///< the table texts of the file are scrambled
+    bool Converti = false;     ///< the client came out of a carry-forward conversion
+    char TypeProduit = ' ';    ///< product code of the program that wrote the file
+    /// Electronic filing (federal taxpayer, spouse; Quebec taxpayer, spouse).
     bool EFilingCj = false, EFilingSp = false, EFilingCjQc = false, EFilingSpQc = false;
-    std::uint8_t SEND = 0;
-    PString<14> EFileStatut{"00000000000000"};
-    std::int32_t DateImpression = 0;
-    bool ImprimeConjoint = false;
+    std::uint8_t SEND = 0;                     ///< transmission byte
+    PString<14> EFileStatut{"00000000000000"}; ///< electronic-filing status
+    std::int32_t DateImpression = 0;           ///< print date as the host stores it
+    bool ImprimeConjoint = false;              ///< print the spouse's return too
 
     // Reading state of the Alt-Q selections and override entries.
-    std::int32_t NbTrans = 0;
-    std::uint8_t IndTransf = 0;
-    bool TabOveride = false;
+    std::int32_t NbTrans = 0;   ///< selections read by the last load
+    std::uint8_t IndTransf = 0; ///< entry of the selection being read: 1, 2 or 3; 0 none
+    bool TabOveride = false;    ///< the numeric entries being read are override codes
     /// Multipage record kinds 'I'..'N' already read whole during the current load.
     std::array<bool, 6> FlagMulti{};
 
