@@ -216,6 +216,57 @@ Real48 WithoutTransZero(const Real48& v) {
     return v.SameBytes(TransZero) ? Real48{} : v;
 }
 
+/// An entry of the Alt-Q selections: IndTransf tells which of the three entries of a selection
+/// it is (1: NoPage and NoForm, 2: NoElem and Valeur, 3: the person of a further selection that
+/// comes without its marker and keeps the AltQPressed it had).
+void SelectionEntry(Reader& r, const NumEntry& entry) {
+    ClientModel& c = r.c;
+    switch (c.IndTransf) {
+    case 1:
+        if (TypTransfert* sel = CurrentSelection(r)) {
+            sel->NoPage = static_cast<std::uint8_t>(entry.pos);
+            sel->NoForm = static_cast<std::uint8_t>(TruncValue(entry.valeur));
+        }
+        c.IndTransf = 2;
+        break;
+    case 2:
+        if (TypTransfert* sel = CurrentSelection(r)) {
+            sel->NoElem = entry.pos;
+            sel->Valeur = WithoutTransZero(entry.valeur);
+        }
+        c.IndTransf = 3;
+        break;
+    case 3:
+        if (TypTransfert* sel = NextSelection(r)) {
+            sel->cj = static_cast<std::uint8_t>(TruncValue(entry.valeur));
+        }
+        c.IndTransf = 1;
+        break;
+    default:
+        break; // not inside a selection
+    }
+}
+
+/// An entry that is neither a marker nor part of a selection: an override code after the
+/// override marker, a value otherwise (the print-command fields left alone when `keepPrintCmd`).
+void FieldEntry(Reader& r, const NumEntry& entry, bool keepPrintCmd) {
+    ClientModel& c = r.c;
+    const auto [pos, valeur] = entry;
+    if (c.TabOveride) {
+        if (TableOveride::InRange(pos)) {
+            const std::int32_t code = TruncValue(valeur);
+            (*c.TableOver)[pos] =
+                (code >= 0 && code <= kMaxOverrideCode) ? static_cast<std::uint8_t>(code) : 0;
+        }
+    } else if (OneBased<Real48, kNumericFields>::InRange(pos)) {
+        const bool skipped =
+            keepPrintCmd && (pos == kPrintCmdFields[0] || pos == kPrintCmdFields[1]);
+        if (!skipped) {
+            (*c.N)[c.CJ][pos] = WithoutTransZero(valeur);
+        }
+    }
+}
+
 /// Loads one numeric table record (ChargeTabNum: "load the numeric table") of the return: values,
 /// override codes and Alt-Q selections, by the markers of the stream.
 void ChargeTabNum(Reader& r, const FicClient& rec, char TypDeclar) {
@@ -224,53 +275,27 @@ void ChargeTabNum(Reader& r, const FicClient& rec, char TypDeclar) {
     const bool keepPrintCmd = TypDeclar == kFederal && r.printCmd;
     bool end = false;
     for (int k = 1; k <= kNumEntries && !end; ++k) {
-        const auto [pos, valeur] = rec.Num(k);
-        if (pos == table_marker::kPerson) {
-            TakePerson(r, TruncValue(valeur));
+        const NumEntry entry = rec.Num(k);
+        if (entry.pos == table_marker::kPerson) {
+            TakePerson(r, TruncValue(entry.valeur));
             c.TabOveride = false;
             c.IndTransf = 0;
         } else if (r.personIgnored) {
             // Entries of a person that is neither the taxpayer nor the spouse.
-        } else if (pos == table_marker::kOverrides) {
+        } else if (entry.pos == table_marker::kOverrides) {
             c.TabOveride = true;
             c.IndTransf = 0;
-        } else if (pos == table_marker::kSelection) {
+        } else if (entry.pos == table_marker::kSelection) {
             if (TypTransfert* sel = NextSelection(r)) {
                 sel->AltQPressed = true;
-                sel->cj = static_cast<std::uint8_t>(TruncValue(valeur));
+                sel->cj = static_cast<std::uint8_t>(TruncValue(entry.valeur));
             }
             c.IndTransf = 1;
             c.TabOveride = false;
-        } else if (c.TabOveride) {
-            if (TableOveride::InRange(pos)) {
-                const std::int32_t code = TruncValue(valeur);
-                (*c.TableOver)[pos] =
-                    (code >= 0 && code <= kMaxOverrideCode) ? static_cast<std::uint8_t>(code) : 0;
-            }
-        } else if (c.IndTransf == 1) {
-            if (TypTransfert* sel = CurrentSelection(r)) {
-                sel->NoPage = static_cast<std::uint8_t>(pos);
-                sel->NoForm = static_cast<std::uint8_t>(TruncValue(valeur));
-            }
-            c.IndTransf = 2;
-        } else if (c.IndTransf == 2) {
-            if (TypTransfert* sel = CurrentSelection(r)) {
-                sel->NoElem = pos;
-                sel->Valeur = WithoutTransZero(valeur);
-            }
-            c.IndTransf = 3;
-        } else if (c.IndTransf == 3) {
-            // A further selection without its marker: it keeps the AltQPressed it had.
-            if (TypTransfert* sel = NextSelection(r)) {
-                sel->cj = static_cast<std::uint8_t>(TruncValue(valeur));
-            }
-            c.IndTransf = 1;
-        } else if (OneBased<Real48, kNumericFields>::InRange(pos)) {
-            const bool skipped =
-                keepPrintCmd && (pos == kPrintCmdFields[0] || pos == kPrintCmdFields[1]);
-            if (!skipped) {
-                (*c.N)[c.CJ][pos] = WithoutTransZero(valeur);
-            }
+        } else if (c.IndTransf >= 1 && c.IndTransf <= 3 && !c.TabOveride) {
+            SelectionEntry(r, entry);
+        } else {
+            FieldEntry(r, entry, keepPrintCmd);
         }
         // The list ends at the first entry after one whose value is zero.
         end = k + 1 <= kNumEntries && rec.NumValeur(k + 1).IsZero();

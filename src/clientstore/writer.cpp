@@ -328,6 +328,26 @@ void TransferData(Encoder& e, PageBuffers& b, const Forms& page) {
     }
 }
 
+/// Writes the markers and the pages of one form's list for person p; the person marker goes
+/// first when `personPending`, before the first form of the person.
+void SaveFormPages(Encoder& e, PageBuffers& b, int p, std::uint8_t form, bool personPending) {
+    ClientStore& s = e.s;
+    s.NoForm = form;
+    if (personPending) {
+        TestPourEcrire(e, b.num, page_marker::kPerson, WholeNumberValue(p), false);
+    }
+    TestPourEcrire(e, b.num, page_marker::kForm, WholeNumberValue(form), false);
+    if (personPending) {
+        TestPourEcrire(e, b.alp, static_cast<std::int16_t>(p), TextEntry(page_marker::kPersonText),
+                       false);
+    }
+    TestPourEcrire(e, b.alp, static_cast<std::int16_t>(form), TextEntry(page_marker::kFormText),
+                   false);
+    for (TypFormsPtr node = FirstPage(s.pages.PtrMultiPage); node != nullptr; node = node->Next) {
+        TransferData(e, b, node->Page);
+    }
+}
+
 /// One pass over the forms of the current return (or, `statement`, over the common forms): for
 /// each person and form, the markers and the pages in both buffers.
 void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
@@ -344,6 +364,8 @@ void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
     for (int f = 1; f <= kFormNumbers; ++f) {
         multipage[static_cast<std::size_t>(f)] = IsMultipage(static_cast<std::uint8_t>(f), decl);
     }
+    // The class of the forms whose pages the pass writes: the common ones, or the return's own.
+    const char passClass = statement ? '0' : decl;
     for (int p = 1; p <= kPersons; ++p) {
         c.SetPerson(static_cast<std::uint8_t>(p));
         bool personPending = true;
@@ -355,25 +377,9 @@ void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
             s.NoPage = 0;
             char kindOfForm = decl;
             s.pages.PtrMultiPage = SetPtrMultipage(s.pages, c, form, decl, kindOfForm);
-            if (s.pages.PtrMultiPage == nullptr ||
-                (statement ? kindOfForm != '0' : kindOfForm != decl)) {
-                continue;
-            }
-            s.NoForm = form;
-            if (personPending) {
-                TestPourEcrire(e, b.num, page_marker::kPerson, WholeNumberValue(p), false);
-            }
-            TestPourEcrire(e, b.num, page_marker::kForm, WholeNumberValue(f), false);
-            if (personPending) {
-                TestPourEcrire(e, b.alp, static_cast<std::int16_t>(p),
-                               TextEntry(page_marker::kPersonText), false);
-            }
-            TestPourEcrire(e, b.alp, static_cast<std::int16_t>(f),
-                           TextEntry(page_marker::kFormText), false);
-            personPending = false;
-            for (TypFormsPtr node = FirstPage(s.pages.PtrMultiPage); node != nullptr;
-                 node = node->Next) {
-                TransferData(e, b, node->Page);
+            if (s.pages.PtrMultiPage != nullptr && kindOfForm == passClass) {
+                SaveFormPages(e, b, p, form, personPending);
+                personPending = false;
             }
         }
     }
