@@ -209,60 +209,87 @@ std::span<Byte, Size> EntryBytes(std::span<Byte, kBodySize> body, std::size_t fi
                                  Size);
 }
 
+/// Entry k of `Count` entries of `Size` bytes, laid out by `Layout`, that start at `first` of the
+/// body; an entry number outside them reads as an empty entry.
+template <const auto& Layout, std::size_t Size, int Count, typename Entry>
+Entry ReadEntry(const std::array<std::uint8_t, kBodySize>& body, std::size_t first, int k) {
+    Entry entry{};
+    if (k >= 1 && k <= Count) {
+        DecodeFields<Layout, 0>(EntryBytes<Size>(std::span(body), first, k), entry);
+    }
+    return entry;
+}
+
+/// Stores entry k as ReadEntry reads it; false, and nothing written, outside the entries.
+template <const auto& Layout, std::size_t Size, int Count, typename Entry>
+bool WriteEntry(std::array<std::uint8_t, kBodySize>& body, std::size_t first, int k,
+                const Entry& entry) {
+    if (k < 1 || k > Count) {
+        return false;
+    }
+    EncodeFields<Layout, 0>(EntryBytes<Size>(std::span(body), first, k), entry);
+    return true;
+}
+
 } // namespace record_codec
 
 inline NumEntry FicClient::Num(int k) const {
-    NumEntry entry;
-    if (k >= 1 && k <= kNumEntries) {
-        DecodeFields<kNumEntryLayout, 0>(record_codec::EntryBytes<kNumEntrySize>(
-                                             std::span(body), record_codec::kNumEntriesAt, k),
-                                         entry);
-    }
-    return entry;
+    return record_codec::ReadEntry<kNumEntryLayout, kNumEntrySize, kNumEntries, NumEntry>(
+        body, record_codec::kNumEntriesAt, k);
 }
 
 inline bool FicClient::SetNum(int k, std::int16_t pos, const Real48& valeur) {
-    if (k < 1 || k > kNumEntries) {
-        return false;
-    }
-    EncodeFields<kNumEntryLayout, 0>(
-        record_codec::EntryBytes<kNumEntrySize>(std::span(body), record_codec::kNumEntriesAt, k),
-        NumEntry{pos, valeur});
-    return true;
+    return record_codec::WriteEntry<kNumEntryLayout, kNumEntrySize, kNumEntries>(
+        body, record_codec::kNumEntriesAt, k, NumEntry{pos, valeur});
 }
 
 inline AlpEntry FicClient::Alp(int k) const {
-    AlpEntry entry;
-    if (k >= 1 && k <= kAlphaEntries) {
-        DecodeFields<kAlpEntryLayout, 0>(record_codec::EntryBytes<kAlphaEntrySize>(
-                                             std::span(body), record_codec::kAlpEntriesAt, k),
-                                         entry);
-    }
-    return entry;
+    return record_codec::ReadEntry<kAlpEntryLayout, kAlphaEntrySize, kAlphaEntries, AlpEntry>(
+        body, record_codec::kAlpEntriesAt, k);
 }
 
 inline bool FicClient::SetAlp(int k, std::int16_t pos, const TypAlpha& valeur) {
-    if (k < 1 || k > kAlphaEntries) {
-        return false;
-    }
-    EncodeFields<kAlpEntryLayout, 0>(
-        record_codec::EntryBytes<kAlphaEntrySize>(std::span(body), record_codec::kAlpEntriesAt, k),
-        AlpEntry{pos, valeur});
-    return true;
+    return record_codec::WriteEntry<kAlpEntryLayout, kAlphaEntrySize, kAlphaEntries>(
+        body, record_codec::kAlpEntriesAt, k, AlpEntry{pos, valeur});
 }
 
 // ---------------------------------------------------------------------------------------------
 // Whole records
 
+/// The fields of a record whose body `Layout` describes.
+template <const auto& Layout, typename Record>
+Record DecodeRecord(const FicClient& record) {
+    Record fields{};
+    DecodeFields<Layout, kBodyOffset>(std::span(record.body), fields);
+    return fields;
+}
+
+/// A record of that kind holding the fields; the bytes of no field are 0.
+template <const auto& Layout, typename Record>
+FicClient EncodeRecord(char kind, const Record& fields) {
+    FicClient record;
+    record.typ = kind;
+    EncodeFields<Layout, kBodyOffset>(std::span(record.body), fields);
+    return record;
+}
+
 /// The fields of a first record (booleans: any byte other than 0 is true).
-FirstRecord ReadFirstRecord(const FicClient& record);
+inline FirstRecord ReadFirstRecord(const FicClient& record) {
+    return DecodeRecord<kFirstRecordLayout, FirstRecord>(record);
+}
 /// A first record (kind '1') holding these fields; every byte past a string's length is 0.
-FicClient WriteFirstRecord(const FirstRecord& first);
+inline FicClient WriteFirstRecord(const FirstRecord& first) {
+    return EncodeRecord<kFirstRecordLayout>(kind::kFirst, first);
+}
 
 /// The fields of a note record.
-NoteRecord ReadNoteRecord(const FicClient& record);
+inline NoteRecord ReadNoteRecord(const FicClient& record) {
+    return DecodeRecord<kNoteRecordLayout, NoteRecord>(record);
+}
 /// A note record (kind 'T') holding these fields.
-FicClient WriteNoteRecord(const NoteRecord& note);
+inline FicClient WriteNoteRecord(const NoteRecord& note) {
+    return EncodeRecord<kNoteRecordLayout>(kind::kNote, note);
+}
 
 /// The bytes of a field of a record, where its layout row places it. A row that does not lie in
 /// the body (which the layouts above never do) gives no bytes.

@@ -157,24 +157,22 @@ inline std::string Kinds(const std::vector<FicClient>& records) {
     return kinds;
 }
 
-/// The stream of a numeric kind: the entries of all its records, each up to the end of its list.
-inline std::vector<NumPair> NumStream(const std::vector<FicClient>& records, char kind) {
-    std::vector<NumPair> stream;
+/// The stream of a kind: the entries of all its records, each up to the end of its list, as
+/// `entriesOf` gives them for one record.
+template <typename EntriesOf>
+auto StreamOf(const std::vector<FicClient>& records, char kind, EntriesOf entriesOf) {
+    decltype(entriesOf(FicClient{})) stream;
     for (const FicClient& rec : OfKind(records, kind)) {
-        const std::vector<NumPair> entries = NumEntriesOf(rec);
+        const auto entries = entriesOf(rec);
         stream.insert(stream.end(), entries.begin(), entries.end());
     }
     return stream;
 }
-
-/// The stream of a text kind.
+inline std::vector<NumPair> NumStream(const std::vector<FicClient>& records, char kind) {
+    return StreamOf(records, kind, NumEntriesOf);
+}
 inline std::vector<AlpPair> AlpStream(const std::vector<FicClient>& records, char kind) {
-    std::vector<AlpPair> stream;
-    for (const FicClient& rec : OfKind(records, kind)) {
-        const std::vector<AlpPair> entries = AlpEntriesOf(rec);
-        stream.insert(stream.end(), entries.begin(), entries.end());
-    }
-    return stream;
+    return StreamOf(records, kind, AlpEntriesOf);
 }
 
 /// The pages of a person's list of a form in a return, in list order.

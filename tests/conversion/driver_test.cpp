@@ -77,6 +77,17 @@ protected:
         WriteClient(root / "96" / "12345678.9J6", "123456789", fill);
     }
 
+    /// The current return and person are these, with their tables.
+    void ExpectSelection(char TypDeclar, std::uint8_t person) const {
+        const ClientModel& c = ctx.client;
+        const bool federal = TypDeclar == kFederal;
+        EXPECT_EQ(c.TypDeclar, TypDeclar);
+        EXPECT_EQ(c.N, federal ? c.NT1.get() : c.NTp1.get());
+        EXPECT_EQ(c.A, federal ? c.AT1.get() : c.ATp1.get());
+        EXPECT_EQ(c.CJ, person);
+        EXPECT_EQ(c.SP, 3 - person);
+    }
+
     static bool NoSelection(const TransfertSel& selections) {
         for (const TypTransfert& t : selections.items) {
             if (t.AltQPressed || t.cj != 0 || t.NoForm != 0 || t.NoElem != 0 ||
@@ -155,20 +166,14 @@ TEST_F(HandOverTest, APassGivesThePersonBackAndStartsWithNoWidowedSurvivor) {
         ctx.client.SetPerson(2);
         TransfertData(ctx);
         EXPECT_EQ(ctx.federal.Veuf, k.widowed);
-        EXPECT_EQ(ctx.client.CJ, 2);
-        EXPECT_EQ(ctx.client.SP, 1);
-        EXPECT_EQ(ctx.client.TypDeclar, kFederal);
-        EXPECT_EQ(ctx.client.N, ctx.client.NT1.get());
+        ExpectSelection(kFederal, 2);
 
         // The Quebec pass leaves the federal carry alone and gives the selection back too.
         ctx.client.SelectDeclaration(kQuebec);
         ctx.client.SetPerson(1);
         TransfertData(ctx);
         EXPECT_EQ(ctx.federal.Veuf, k.widowed);
-        EXPECT_EQ(ctx.client.CJ, 1);
-        EXPECT_EQ(ctx.client.SP, 2);
-        EXPECT_EQ(ctx.client.TypDeclar, kQuebec);
-        EXPECT_EQ(ctx.client.A, ctx.client.ATp1.get());
+        ExpectSelection(kQuebec, 1);
     }
 }
 
