@@ -71,17 +71,17 @@ struct FicClient {
 
     /// Entry k (1..63) of a numeric body. An entry number outside the body reads as an empty
     /// entry (pos 0, value 0), which ends any list of entries.
-    [[nodiscard]] NumEntry Num(int k) const;
-    [[nodiscard]] std::int16_t NumPos(int k) const { return Num(k).pos; }
-    [[nodiscard]] Real48 NumValeur(int k) const { return Num(k).valeur; }
+    [[nodiscard]] NumEntry Num(int k) const { return {NumPos(k), NumValeur(k)}; }
+    [[nodiscard]] std::int16_t NumPos(int k) const;
+    [[nodiscard]] Real48 NumValeur(int k) const;
     /// Stores entry k (1..63) of a numeric body; false, and nothing written, for an entry number
     /// outside the body.
     bool SetNum(int k, std::int16_t pos, const Real48& valeur);
 
     /// Entry k (1..14) of a text body, as Num.
-    [[nodiscard]] AlpEntry Alp(int k) const;
-    [[nodiscard]] std::int16_t AlpPos(int k) const { return Alp(k).pos; }
-    [[nodiscard]] TypAlpha AlpValeur(int k) const { return Alp(k).valeur; }
+    [[nodiscard]] AlpEntry Alp(int k) const { return {AlpPos(k), AlpValeur(k)}; }
+    [[nodiscard]] std::int16_t AlpPos(int k) const;
+    [[nodiscard]] TypAlpha AlpValeur(int k) const;
     /// Stores entry k (1..14) of a text body, as SetNum.
     bool SetAlp(int k, std::int16_t pos, const TypAlpha& valeur);
 };
@@ -209,18 +209,26 @@ std::span<Byte, Size> EntryBytes(std::span<Byte, kBodySize> body, std::size_t fi
                                  Size);
 }
 
-/// Entry k of `Count` entries of `Size` bytes, laid out by `Layout`, that start at `first` of the
-/// body; an entry number outside them reads as an empty entry.
-template <const auto& Layout, std::size_t Size, int Count, typename Entry>
-Entry ReadEntry(const std::array<std::uint8_t, kBodySize>& body, std::size_t first, int k) {
-    Entry entry{};
+/// Field I of entry k of `Count` entries of `Size` bytes, laid out by `Layout`, that start at
+/// `first` of the body; outside them the field reads as empty (0, or an empty text). The fields
+/// are read one by one, and always inline: the readers take each on its own, thousands of times a
+/// load, and a 6-byte real handed back from a call is put together again byte by byte.
+template <const auto& Layout, std::size_t I, std::size_t Size, int Count>
+[[gnu::always_inline]] inline auto ReadEntryField(const std::array<std::uint8_t, kBodySize>& body,
+                                                  std::size_t first, int k) {
+    constexpr auto& row = Layout[I];
+    constexpr auto member = std::get<row.member.index()>(row.member);
+    typename layout_check::MemberType<std::remove_const_t<decltype(member)>>::type value{};
     if (k >= 1 && k <= Count) {
-        DecodeFields<Layout, 0>(EntryBytes<Size>(std::span(body), first, k), entry);
+        Decode(
+            EntryBytes<Size>(std::span(body), first, k).template subspan<row.offset, row.width>(),
+            value);
     }
-    return entry;
+    return value;
 }
 
-/// Stores entry k as ReadEntry reads it; false, and nothing written, outside the entries.
+/// Stores entry k of `Count` entries as ReadEntryField reads its fields; false, and nothing
+/// written, outside them.
 template <const auto& Layout, std::size_t Size, int Count, typename Entry>
 bool WriteEntry(std::array<std::uint8_t, kBodySize>& body, std::size_t first, int k,
                 const Entry& entry) {
@@ -233,21 +241,27 @@ bool WriteEntry(std::array<std::uint8_t, kBodySize>& body, std::size_t first, in
 
 } // namespace record_codec
 
-inline NumEntry FicClient::Num(int k) const {
-    return record_codec::ReadEntry<kNumEntryLayout, kNumEntrySize, kNumEntries, NumEntry>(
+inline std::int16_t FicClient::NumPos(int k) const {
+    return record_codec::ReadEntryField<kNumEntryLayout, 0, kNumEntrySize, kNumEntries>(
         body, record_codec::kNumEntriesAt, k);
 }
-
+inline Real48 FicClient::NumValeur(int k) const {
+    return record_codec::ReadEntryField<kNumEntryLayout, 1, kNumEntrySize, kNumEntries>(
+        body, record_codec::kNumEntriesAt, k);
+}
 inline bool FicClient::SetNum(int k, std::int16_t pos, const Real48& valeur) {
     return record_codec::WriteEntry<kNumEntryLayout, kNumEntrySize, kNumEntries>(
         body, record_codec::kNumEntriesAt, k, NumEntry{pos, valeur});
 }
 
-inline AlpEntry FicClient::Alp(int k) const {
-    return record_codec::ReadEntry<kAlpEntryLayout, kAlphaEntrySize, kAlphaEntries, AlpEntry>(
+inline std::int16_t FicClient::AlpPos(int k) const {
+    return record_codec::ReadEntryField<kAlpEntryLayout, 0, kAlphaEntrySize, kAlphaEntries>(
         body, record_codec::kAlpEntriesAt, k);
 }
-
+inline TypAlpha FicClient::AlpValeur(int k) const {
+    return record_codec::ReadEntryField<kAlpEntryLayout, 1, kAlphaEntrySize, kAlphaEntries>(
+        body, record_codec::kAlpEntriesAt, k);
+}
 inline bool FicClient::SetAlp(int k, std::int16_t pos, const TypAlpha& valeur) {
     return record_codec::WriteEntry<kAlpEntryLayout, kAlphaEntrySize, kAlphaEntries>(
         body, record_codec::kAlpEntriesAt, k, AlpEntry{pos, valeur});

@@ -251,7 +251,8 @@ void SelectionEntry(Reader& r, const NumEntry& entry) {
 /// override marker, a value otherwise (the print-command fields left alone when `keepPrintCmd`).
 void FieldEntry(Reader& r, const NumEntry& entry, bool keepPrintCmd) {
     ClientModel& c = r.c;
-    const auto [pos, valeur] = entry;
+    const std::int16_t pos = entry.pos;
+    const Real48& valeur = entry.valeur;
     if (c.TabOveride) {
         if (TableOveride::InRange(pos)) {
             const std::int32_t code = TruncValue(valeur);
@@ -275,7 +276,7 @@ void ChargeTabNum(Reader& r, const FicClient& rec, char TypDeclar) {
     const bool keepPrintCmd = TypDeclar == kFederal && r.printCmd;
     bool end = false;
     for (int k = 1; k <= kNumEntries && !end; ++k) {
-        const NumEntry entry = rec.Num(k);
+        const NumEntry entry{rec.NumPos(k), rec.NumValeur(k)};
         if (entry.pos == table_marker::kPerson) {
             TakePerson(r, TruncValue(entry.valeur));
             c.TabOveride = false;
@@ -310,7 +311,8 @@ void ChargeTabAlpha(Reader& r, const FicClient& rec, bool DataCode, char TypDecl
     const auto& codepage = r.s.rep.sys.codepage;
     bool end = false;
     for (int k = 1; k <= kAlphaEntries && !end; ++k) {
-        const auto [pos, stored] = rec.Alp(k);
+        const std::int16_t pos = rec.AlpPos(k);
+        const TypAlpha stored = rec.AlpValeur(k);
         const std::string text =
             DataCode ? DecoderAlpha(stored.view(), c.RandCode, c.NoClient.view()) : stored.str();
         if (pos == table_marker::kPerson) {
@@ -469,7 +471,8 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
     const char decl = KindDeclaration(rec.typ);
     r.EndLoad = false;
     for (int k = 1; k <= kNumEntries && !r.EndLoad; ++k) {
-        const auto [pos, valeur] = rec.Num(k);
+        const std::int16_t pos = rec.NumPos(k);
+        const Real48 valeur = rec.NumValeur(k);
         const PageEntry what = pos == page_marker::kForm     ? PageEntry::Form
                                : pos == page_marker::kPage   ? PageEntry::Page
                                : pos == page_marker::kPerson ? PageEntry::Person
@@ -511,7 +514,8 @@ void LoadAlpMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
     const char decl = KindDeclaration(rec.typ);
     r.EndLoad = false;
     for (int k = 1; k <= kAlphaEntries && !r.EndLoad; ++k) {
-        const auto [pos, text] = rec.Alp(k);
+        const std::int16_t pos = rec.AlpPos(k);
+        const TypAlpha text = rec.AlpValeur(k);
         const PageEntry what = text == page_marker::kFormText     ? PageEntry::Form
                                : text == page_marker::kPageText   ? PageEntry::Page
                                : text == page_marker::kPersonText ? PageEntry::Person
