@@ -69,12 +69,12 @@ TEST_F(WriterTest, ThePageWindowIsNotWrittenButTheFieldsAroundItAre) {
     const auto records = Encode();
     EXPECT_EQ(NumEntriesOf(OfKind(records, 'A').at(0)),
               (std::vector<NumPair>{{32767, 1},
-                                     {32767, 2},
-                                     {4800, 4800},
-                                     {5261, 5261},
-                                     {32766, R(0.001).ToDouble()},
-                                     {4800, 3},
-                                     {5261, 3}}));
+                                    {32767, 2},
+                                    {4800, 4800},
+                                    {5261, 5261},
+                                    {32766, R(0.001).ToDouble()},
+                                    {4800, 3},
+                                    {5261, 3}}));
     const auto texts = AlpEntriesOf(OfKind(records, 'E').at(0));
     ASSERT_EQ(texts.size(), 4U);
     EXPECT_EQ(texts[1].first, 672);
@@ -88,11 +88,11 @@ TEST_F(WriterTest, SelectionsAreWrittenWithTransZeroForZeros) {
     const std::vector<NumPair> selections(numeric.end() - 6, numeric.end());
     const double zero = TransZero.ToDouble();
     EXPECT_EQ(selections, (std::vector<NumPair>{{32765, 2},
-                                                 {3, 71},
-                                                 {1234, zero},
-                                                 {32765, 1},
-                                                 {0, zero}, // form 0 would end the record
-                                                 {2000, 12.5}}));
+                                                {3, 71},
+                                                {1234, zero},
+                                                {32765, 1},
+                                                {0, zero}, // form 0 would end the record
+                                                {2000, 12.5}}));
 }
 
 TEST_F(WriterTest, FirstRecordIsBuiltFromTheTablesAndTheIdentity) {
@@ -181,31 +181,31 @@ TEST_F(WriterTest, EveryPageGetsItsMarkersAlsoWithoutValues) {
     ASSERT_GE(numeric.size(), 11U);
     EXPECT_EQ(std::vector<NumPair>(numeric.begin(), numeric.begin() + 11),
               (std::vector<NumPair>{{32765, 1},
-                                     {32767, 71},
-                                     {32766, 1},
-                                     {1, 1},
-                                     {32764, 99},
-                                     {32766, 2},
-                                     {32764, 99},
-                                     {2, 5},
-                                     {32766, 3},
-                                     {32764, 99},
-                                     {32767, 210}}));
+                                    {32767, 71},
+                                    {32766, 1},
+                                    {1, 1},
+                                    {32764, 99},
+                                    {32766, 2},
+                                    {32764, 99},
+                                    {2, 5},
+                                    {32766, 3},
+                                    {32764, 99},
+                                    {32767, 210}}));
     // Forms 210, 231 and 241 share the list of form 71 and write it again.
     EXPECT_EQ(AlpEntriesOf(OfKind(records, 'J').at(0)), (std::vector<AlpPair>{{1, "~~~~~"},
-                                                                               {71, "~~~"},
-                                                                               {1, "~~~~"},
-                                                                               {2, "~~~~"},
-                                                                               {3, "~~~~"},
-                                                                               {1, "x"},
-                                                                               {210, "~~~"},
-                                                                               {1, "~~~~"},
-                                                                               {2, "~~~~"},
-                                                                               {3, "~~~~"},
-                                                                               {1, "x"},
-                                                                               {231, "~~~"},
-                                                                               {1, "~~~~"},
-                                                                               {2, "~~~~"}}));
+                                                                              {71, "~~~"},
+                                                                              {1, "~~~~"},
+                                                                              {2, "~~~~"},
+                                                                              {3, "~~~~"},
+                                                                              {1, "x"},
+                                                                              {210, "~~~"},
+                                                                              {1, "~~~~"},
+                                                                              {2, "~~~~"},
+                                                                              {3, "~~~~"},
+                                                                              {1, "x"},
+                                                                              {231, "~~~"},
+                                                                              {1, "~~~~"},
+                                                                              {2, "~~~~"}}));
 }
 
 TEST_F(WriterTest, ABufferHoldingOnlyMarkersIsNotWritten) {
