@@ -1,6 +1,8 @@
 /** @file form_map.cpp The form-number mapping of the page lists and the multipage form sets. */
 #include "multipage/form_map.h"
 
+#include "model/client_model.h"
+
 #include <algorithm>
 #include <array>
 
@@ -299,7 +301,7 @@ HeadIndex HeadFor(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ) {
         return kNoList;
     }
     const bool taxpayer = CJ == 1;
-    if (TypDeclar == '1') {
+    if (TypDeclar == kFederal) {
         return taxpayer ? row->fedTaxpayer : row->fedSpouse;
     }
     return taxpayer ? row->qcTaxpayer : row->qcSpouse;
@@ -335,7 +337,7 @@ bool IsMultipage(std::uint8_t NoForm, char TypDeclar) {
     if (NoForm == kFormAlwaysMultipage || kBothReturns.Contains(NoForm)) {
         return true;
     }
-    if (TypDeclar != '1') {
+    if (TypDeclar != kFederal) {
         return kQuebecOnly.Contains(NoForm);
     }
     return kFederalOnly.Contains(NoForm);
