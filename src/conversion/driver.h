@@ -30,10 +30,19 @@ StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::strin
 /// The whole conversion: load, Quebec pass (edition code "J"), federal pass, save.
 void AppelProcessConvertion(ConversionContext& ctx);
 
+/// The load phase (Chargement, "loading"): allocates the tables, loads this year's model client
+/// and keeps its tables, loads last year's client over it, drops what is not carried and keeps
+/// the override marks of fields 508 and 2180 before the override tables are cleared.
 void Chargement(ConversionContext& ctx);
+/// The Quebec pass: this year's Quebec tables made from last year's.
 void ProcessConvertionTp1(ConversionContext& ctx);
+/// The federal pass: this year's federal tables made from last year's.
 void ProcessConvertionT1(ConversionContext& ctx);
+/// The conversion steps of the current return (TransfertData, "carry the data over"), for each
+/// person that goes on, the current selection kept.
 void TransfertData(ConversionContext& ctx);
+/// The save phase (Sauvegarde, "saving"): writes this year's client file, marked converted, and
+/// releases every table.
 void Sauvegarde(ConversionContext& ctx);
 /// Clears the per-form flag tables before the passes rebuild them.
 void InitPointeur(ConversionContext& ctx);

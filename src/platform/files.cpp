@@ -147,11 +147,6 @@ bool MatchPart(std::string_view pattern, std::string_view name) {
     return name.empty();
 }
 
-struct SearchResult {
-    std::vector<DirEntry> entries;
-    std::uint16_t status = status::kOk;
-};
-
 DirEntry MakeEntry(const std::string& prefix, std::string_view name) {
     DirEntry entry;
     entry.name = std::string(name);

@@ -8,13 +8,13 @@
 #include "conversion/conversion_context.h"
 #include "messages/message_builder.h"
 #include "multipage/page_store.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -161,18 +161,14 @@ protected:
         const int rc = std::system(command.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
-    std::string Stderr() const {
-        std::ifstream in(root / "stderr.txt");
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string Stderr() const { return ReadFileText(root / "stderr.txt"); }
 
     fs::path ThisYearsFile() const { return root / "97" / "12345678.9J7"; }
 
     /// Reads this year's file of the client back.
     void ReadBack(Converted& out, const std::string& param) {
-        std::ifstream in(ThisYearsFile(), std::ios::binary);
-        ASSERT_TRUE(in) << "no file written";
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_TRUE(fs::exists(ThisYearsFile())) << "no file written";
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(ThisYearsFile());
         out.r.client.Param = param;
         out.r.client.Param.resize(100, ' ');
         out.r.store.ProductCode = ProductCodeFromEnvironment();
