@@ -55,24 +55,10 @@ std::string ClientNumber(std::size_t index) {
     return std::to_string(100000000 + (index * 7919) % 900000000);
 }
 
-Json VariedClient(const Json& sample, std::size_t i) {
-    Json c = sample;
-    const std::string number = ClientNumber(i);
-    c["first"]["NoClient"] = number;
-    const double factor = 0.5 + static_cast<double>(i % 17) * 0.125;
-    for (const char* section : {"federal", "quebec"}) {
-        for (const char* person : {"1", "2"}) {
-            ScaleAmounts(c[section]["numeric"][person], factor);
-        }
-    }
-    auto& fedAlpha = c["federal"]["alpha"];
-    fedAlpha["1"]["2"] = kLastNames[i % kLastNames.size()];
-    fedAlpha["1"]["282"] = kFirstNames[i % kFirstNames.size()];
-    fedAlpha["2"]["2"] = kLastNames[(i / 3) % kLastNames.size()];
-    fedAlpha["2"]["282"] = kFirstNames[(i + 5) % kFirstNames.size()];
-    c["quebec"]["alpha"]["1"]["2"] = fedAlpha["1"]["2"];
-    c["quebec"]["alpha"]["2"]["2"] = fedAlpha["2"]["2"];
+namespace {
 
+/// A single person, a spouse who died or a taxpayer who died, for some clients.
+void VaryCouple(Json& c, std::size_t i) {
     if (i % 5 == 4) {
         // A single person: nothing of a spouse.
         for (const char* section : {"federal", "quebec"}) {
@@ -95,8 +81,11 @@ Json VariedClient(const Json& sample, std::size_t i) {
         c["federal"]["numeric"]["1"][std::to_string(kDeceasedT1)] = 19961102;
         c["quebec"]["numeric"]["1"][std::to_string(kDeceasedTp1)] = 19961102;
     }
+}
+
+/// More pages of the business statement for some clients, no pages at all for others.
+void VaryPages(Json& c, std::size_t i) {
     if (i % 3 == 1) {
-        // More pages of the business statement.
         for (Json& list : c["pages"]) {
             if (list["form"] == 71) {
                 Json page = list["pages"][0];
@@ -107,6 +96,10 @@ Json VariedClient(const Json& sample, std::size_t i) {
     } else if (i % 7 == 2) {
         c["pages"] = Json::array();
     }
+}
+
+/// A note attached to a form, the persons' own notes or a long letter, for some clients.
+void VaryNotes(Json& c, std::size_t i) {
     if (i % 4 == 0) {
         // A note attached to form 71, which is not carried into this year.
         c["notes"]["071BUSIN.NOT"] =
@@ -123,6 +116,30 @@ Json VariedClient(const Json& sample, std::size_t i) {
         }
         c["notes"]["LETTRE1.NOT"] = Base64(letter + "\x1A");
     }
+}
+
+} // namespace
+
+Json VariedClient(const Json& sample, std::size_t i) {
+    Json c = sample;
+    const std::string number = ClientNumber(i);
+    c["first"]["NoClient"] = number;
+    const double factor = 0.5 + static_cast<double>(i % 17) * 0.125;
+    for (const char* section : {"federal", "quebec"}) {
+        for (const char* person : {"1", "2"}) {
+            ScaleAmounts(c[section]["numeric"][person], factor);
+        }
+    }
+    auto& fedAlpha = c["federal"]["alpha"];
+    fedAlpha["1"]["2"] = kLastNames[i % kLastNames.size()];
+    fedAlpha["1"]["282"] = kFirstNames[i % kFirstNames.size()];
+    fedAlpha["2"]["2"] = kLastNames[(i / 3) % kLastNames.size()];
+    fedAlpha["2"]["282"] = kFirstNames[(i + 5) % kFirstNames.size()];
+    c["quebec"]["alpha"]["1"]["2"] = fedAlpha["1"]["2"];
+    c["quebec"]["alpha"]["2"]["2"] = fedAlpha["2"]["2"];
+    VaryCouple(c, i);
+    VaryPages(c, i);
+    VaryNotes(c, i);
     if (i % 10 == 7) {
         // No Quebec values this year.
         c["quebec"]["numeric"] = {{"1", Json::object()}, {"2", Json::object()}};

@@ -89,18 +89,21 @@ std::string ShownNumber(const std::string& number) {
     return end == std::string::npos ? std::string() : number.substr(0, end + 1);
 }
 
-Discovery FindClients(const std::string& directory, char editionCode) {
-    Discovery found;
+namespace {
+
+/// The names of `directory` that are named as client files of last year, in byte order (of two
+/// names that differ by case only, the first is the one a conversion opens); `error` is set when
+/// the directory cannot be read.
+std::vector<std::string> LastYearNames(const std::string& directory, char editionCode,
+                                       std::string& error) {
     const char letter = editionCode == 'M' ? 'M' : 'J';
     const std::string pattern = std::string("*.?") + letter + "6";
-    const std::string dir = WithTrailingSeparator(directory);
-
-    DIR* handle = ::opendir(platform::NormalizePath(dir).c_str());
-    if (handle == nullptr) {
-        found.error = "cannot read " + directory + ": " + std::strerror(errno);
-        return found;
-    }
     std::vector<std::string> names;
+    DIR* handle = ::opendir(platform::NormalizePath(WithTrailingSeparator(directory)).c_str());
+    if (handle == nullptr) {
+        error = "cannot read " + directory + ": " + std::strerror(errno);
+        return names;
+    }
     for (errno = 0; const dirent* entry = ::readdir(handle); errno = 0) {
         const std::string name = entry->d_name;
         if (name.size() == 12 && platform::MatchDosWildcard(pattern, name)) {
@@ -108,12 +111,35 @@ Discovery FindClients(const std::string& directory, char editionCode) {
         }
     }
     if (errno != 0) {
-        found.error = "cannot read " + directory + ": " + std::strerror(errno);
+        error = "cannot read " + directory + ": " + std::strerror(errno);
     }
     ::closedir(handle);
-    // Byte order: of two names that differ by case only, the first is the one a conversion opens.
     std::sort(names.begin(), names.end());
+    return names;
+}
 
+/// Why the client of a first record cannot be converted from the file `name`, or nothing.
+std::string NumberProblem(const std::string& number, const std::string& name, char editionCode) {
+    if (ShownNumber(number).empty()) {
+        return "the first record names no client";
+    }
+    if (!IsSafeClientNumber(number)) {
+        return "the client number of the first record cannot be used as a file name";
+    }
+    const std::string expected = ClientFileLastYear(number, editionCode);
+    if (!EqualNoCase(expected, name)) {
+        return "the first record holds client " + ShownNumber(number) +
+               ", whose file of last year is named " + expected;
+    }
+    return {};
+}
+
+} // namespace
+
+Discovery FindClients(const std::string& directory, char editionCode) {
+    Discovery found;
+    const std::vector<std::string> names = LastYearNames(directory, editionCode, found.error);
+    const std::string dir = WithTrailingSeparator(directory);
     std::map<std::string, std::size_t> byNumber;
     for (const std::string& name : names) {
         Candidate c;
@@ -135,21 +161,15 @@ Discovery FindClients(const std::string& directory, char editionCode) {
             if (!first.PrenomCt.empty()) {
                 c.name += ", " + Utf8(first.PrenomCt.str());
             }
-            const std::string expected = ClientFileLastYear(c.number, editionCode);
-            if (ShownNumber(c.number).empty()) {
-                c.problem = "the first record names no client";
-            } else if (!IsSafeClientNumber(c.number)) {
-                c.problem = "the client number of the first record cannot be used as a file name";
-            } else if (!EqualNoCase(expected, name)) {
-                c.problem = "the first record holds client " + ShownNumber(c.number) +
-                            ", whose file of last year is named " + expected;
-            } else if (const auto seen = byNumber.find(FoldedName(c.number));
-                       seen != byNumber.end()) {
+            c.problem = NumberProblem(c.number, name, editionCode);
+            if (c.problem.empty()) {
                 // Numbers that differ by case only name one file: the first is converted.
-                c.problem = "a second file of client " + ShownNumber(c.number) + " (" +
-                            found.clients[seen->second].file + " is converted)";
-            } else {
-                byNumber.emplace(FoldedName(c.number), found.clients.size());
+                const auto [seen, fresh] =
+                    byNumber.emplace(FoldedName(c.number), found.clients.size());
+                if (!fresh) {
+                    c.problem = "a second file of client " + ShownNumber(c.number) + " (" +
+                                found.clients[seen->second].file + " is converted)";
+                }
             }
         }
         found.clients.push_back(std::move(c));
