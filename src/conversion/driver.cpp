@@ -206,8 +206,9 @@ void ConvertPersonT1(ConversionContext& ctx, const PersonView& p) {
     // Each statement form receives the reserves of its T1139 form just before its pages are
     // converted.
     for (std::uint8_t statement = 71; statement <= 75; ++statement) {
-        const std::uint8_t t1139 = StatementOfForm(statement)->t1139;
-        TracedPageStep(p, t1139, [&] { ConvT1139(p, t1139); });
+        if (const StatementForm* form = StatementOfForm(statement); form != nullptr) {
+            TracedPageStep(p, form->t1139, [&] { ConvT1139(p, form->t1139); });
+        }
         TracedConvMulti(p, statement);
     }
     for (const std::uint8_t form : kFederalPageFormsAfterStatements) {
