@@ -16,7 +16,7 @@ SignalWatcher::SignalWatcher(BatchControl& control, std::function<void(int, int)
         const timespec wait{0, 100'000'000};
         while (!done_.load()) {
             const int signal = sigtimedwait(&signals_, nullptr, &wait);
-            if (signal <= 0) {
+            if (signal <= 0 || done_.load()) {
                 continue;
             }
             control.stop.store(true);
@@ -32,6 +32,8 @@ SignalWatcher::SignalWatcher(BatchControl& control, std::function<void(int, int)
 
 SignalWatcher::~SignalWatcher() {
     done_.store(true);
+    // Woken at once, rather than at the end of its wait.
+    pthread_kill(thread_.native_handle(), SIGTERM);
     thread_.join();
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
