@@ -81,13 +81,19 @@ private:
     std::vector<std::string> dirs_;
 };
 
-/// Removes whatever an earlier client left in a worker's directory.
-void EmptyDirectory(const std::string& dir) {
+/// Removes whatever an earlier client left in a worker's directory; returns the names of what
+/// could not be removed (none, in a directory of the batch's own).
+std::vector<std::string> EmptyDirectory(const std::string& dir) {
+    std::vector<std::string> left;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code ignored;
-        fs::remove_all(it->path(), ignored);
+        std::error_code failed;
+        fs::remove_all(it->path(), failed);
+        if (failed) {
+            left.push_back(it->path().filename().string());
+        }
     }
+    return left;
 }
 
 /// The files of this year's directory when the batch starts, by folded name (the names of each,
@@ -155,7 +161,7 @@ ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
         return r;
     }
 
-    EmptyDirectory(swapDir);
+    std::vector<std::string> left = EmptyDirectory(swapDir);
     const Clock::time_point start = Clock::now();
     auto ui = std::make_unique<RecordingUserInterface>();
     RecordingUserInterface& boxes = *ui;
@@ -165,6 +171,8 @@ ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
     // and of the model (no other worker writes those): the conversion need not read a directory
     // of thousands of files again.
     ctx.sys.files.KnowDirectory(o.thisYearDirectory, NamesOfClient(shared.thisYear, name));
+    // The worker's own directory: no one else writes there.
+    ctx.sys.files.KnowDirectory(swapDir, std::move(left));
     const ConversionOutcome outcome = ConvertClientWithOutcome(
         ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
         swapDir);
