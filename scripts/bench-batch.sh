@@ -47,7 +47,12 @@ for f in "$office"/96/*.?J6; do
 done
 FLOOR
 
-clean="rm -rf '$office/97' && mkdir '$office/97'"
+# Before each run this year's directory is moved aside, not deleted: a real office starts from
+# a new directory, and ext4 spends a while looking past the inodes of files deleted a moment
+# ago (the files of the previous run) when it makes new ones. What was moved aside is deleted
+# at the end.
+mkdir -p "$office/old"
+clean="mv '$office/97' \"\$(mktemp -d '$office/old/XXXXXX')/\" && mkdir '$office/97'"
 hyperfine --export-csv "$csv" --runs "$runs" --prepare "$clean" --style basic \
   -n "qv97batch --jobs $cores" "$build/bin/qv97batch -q --jobs $cores '$office/host' '$office/96' '$office/97'" \
   -n "qv97batch --jobs 1" "$build/bin/qv97batch -q --jobs 1 '$office/host' '$office/96' '$office/97'" \
@@ -56,6 +61,7 @@ hyperfine --export-csv "$csv" --runs "$runs" --prepare "$clean" --style basic \
   -n "disk floor as a process per client" "bash '$office/floor-each.sh'" >/dev/null
 
 echo "== $clients clients, $cores cores, $runs runs each (hyperfine) =="
+rm -rf "$office/old"
 awk -F, -v n="$clients" '
   NR > 1 { name[NR - 1] = $1; mean[NR - 1] = $2; median[NR - 1] = $4; min[NR - 1] = $7 }
   END {
