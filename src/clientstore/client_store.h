@@ -7,6 +7,7 @@
 #include "model/client_model.h"
 #include "model/page.h"
 #include "multipage/page_store.h"
+#include "platform/settings.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@
 namespace qv97 {
 
 /// The suite's product code when QV97_PRODUCT_CODE does not name one.
-inline constexpr char kDefaultProductCode = 'Q';
+inline constexpr char kDefaultProductCode = platform::kDefaultProductCode;
 /// The product code of this run: the first character of QV97_PRODUCT_CODE, or the default.
 char ProductCodeFromEnvironment();
 

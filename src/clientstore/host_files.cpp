@@ -7,8 +7,7 @@
 #include "messages/error_reporting.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
-
-#include <cstdlib>
+#include "platform/settings.h"
 
 namespace qv97 {
 
@@ -19,8 +18,7 @@ constexpr std::string_view kModelConfig = "FJ7TPMOD.CFG";
 } // namespace
 
 char ProductCodeFromEnvironment() {
-    const char* code = std::getenv("QV97_PRODUCT_CODE");
-    return (code != nullptr && *code != '\0') ? *code : kDefaultProductCode;
+    return platform::Settings::FromEnvironment().productCode;
 }
 
 std::string CompFileName(const ClientStore& s, std::string_view Path, std::string_view FileName) {

@@ -208,8 +208,8 @@ StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::strin
     ctx.rep.ProgPath = WithTrailingSeparator(platform::FileServices::CurrentDirectory());
     s.ExecutePath = parameter(1);
     s.SwapFile = s.ExecutePath + "\\tmp\\";
-    s.ProductCode = ProductCodeFromEnvironment();
-    s.WindowsDir = WindowsDirectory();
+    s.ProductCode = ctx.settings.productCode;
+    s.WindowsDir = ctx.settings.windowsDir;
 
     status = IOParam(s, 1);
     if (status != 0) {

@@ -2,6 +2,8 @@
  * Windows-1252, built with the system's iconv, and Windows-1252 to UTF-8 for display. */
 #include "platform/codepage.h"
 
+#include "platform/settings.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -11,8 +13,6 @@
 namespace qv97::platform {
 
 namespace {
-
-constexpr int kDefaultOemCodePage = 850;
 
 /// One iconv conversion, closed when it goes out of scope.
 class Converter {
@@ -231,17 +231,7 @@ CodePage::CodePage(int oemCodePage) : oem_(oemCodePage) {
 }
 
 CodePage CodePage::FromEnvironment() {
-    const char* value = std::getenv("QV97_OEM_CODEPAGE");
-    int codePage = kDefaultOemCodePage;
-    if (value != nullptr) {
-        const std::string_view text(value);
-        int parsed = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-        if (ec == std::errc() && end == text.data() + text.size() && parsed > 0) {
-            codePage = parsed;
-        }
-    }
-    return CodePage(codePage);
+    return CodePage(Settings::FromEnvironment().oemCodePage);
 }
 
 std::string CodePage::OemToAnsi(std::string_view text) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -162,6 +163,9 @@ DirEntry MakeEntry(int dirFd, std::string_view name, const std::string& prefix) 
         entry.isDirectory = S_ISDIR(st.st_mode);
         entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     }
+    struct stat own {};
+    entry.isPlainFile = ::fstatat(dirFd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISREG(own.st_mode);
     return entry;
 }
 
@@ -360,6 +364,24 @@ void FileServices::SetPendingForPath(int err, const std::string& path) {
     }
 }
 
+bool FileServices::Call() {
+    ++faults.calls;
+    if (faults.callsBeforeKill) {
+        if (*faults.callsBeforeKill == 0) {
+            ::kill(::getpid(), SIGKILL);
+        }
+        --*faults.callsBeforeKill;
+    }
+    if (faults.callsBeforeFailure) {
+        if (*faults.callsBeforeFailure == 0) {
+            SetPending(faults.failureStatus);
+            return false;
+        }
+        --*faults.callsBeforeFailure;
+    }
+    return true;
+}
+
 std::size_t FileServices::AllowWrite(std::size_t bytes) {
     if (faults.writesBeforeFailure) {
         if (*faults.writesBeforeFailure == 0) {
@@ -377,7 +399,7 @@ std::size_t FileServices::AllowWrite(std::size_t bytes) {
 }
 
 std::vector<DirEntry> FileServices::FindFiles(std::string_view pattern) {
-    if (Blocked()) {
+    if (Blocked() || !Call()) {
         return {};
     }
     SearchResult result = SearchEntries(pattern);
@@ -386,13 +408,14 @@ std::vector<DirEntry> FileServices::FindFiles(std::string_view pattern) {
 }
 
 bool FileServices::Exists(std::string_view dosPath) {
-    const bool found = !SearchEntries(dosPath).entries.empty();
+    // A failed look counts as nothing found, as a failed search would.
+    const bool found = Call() && !SearchEntries(dosPath).entries.empty();
     ClearPending();
     return found;
 }
 
 void FileServices::Erase(std::string_view dosPath) {
-    if (Blocked()) {
+    if (Blocked() || !Call()) {
         return;
     }
     // The name as given first; looked up without regard to case only when it is not there.
@@ -414,7 +437,7 @@ void FileServices::Erase(std::string_view dosPath) {
 }
 
 void FileServices::Rename(std::string_view from, std::string_view to) {
-    if (Blocked()) {
+    if (Blocked() || !Call()) {
         return;
     }
     const std::string source = ResolvePath(from);
@@ -451,14 +474,113 @@ void FileServices::Rename(std::string_view from, std::string_view to) {
     }
 }
 
+void FileServices::Replace(std::string_view from, std::string_view to) {
+    if (Blocked() || !Call()) {
+        return;
+    }
+    const std::string source = ResolvePath(from);
+    const std::string target = ResolvePath(to);
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        SetPendingForPath(errno, errno == ENOENT ? source : target);
+    }
+}
+
+void FileServices::Link(std::string_view from, std::string_view to) {
+    if (Blocked() || !Call()) {
+        return;
+    }
+    const std::string source = ResolvePath(from);
+    const std::string target = ResolvePath(to);
+    if (::link(source.c_str(), target.c_str()) != 0) {
+        SetPendingForPath(errno, errno == ENOENT ? source : target);
+    }
+}
+
+void FileServices::SyncDirectory(std::string_view dosPath) {
+    if (Blocked() || !Call()) {
+        return;
+    }
+    std::string path = ResolvePath(dosPath);
+    if (path.empty()) {
+        path = ".";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        SetPendingForPath(errno, path);
+        return;
+    }
+    // A file system that cannot flush a directory (EINVAL) keeps its names as it goes.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        SetPending(WriteStatusFromErrno(errno));
+    }
+    ::close(fd);
+}
+
 void FileServices::MakeDirectory(std::string_view dosPath) {
-    if (Blocked()) {
+    if (Blocked() || !Call()) {
         return;
     }
     const std::string path = ResolvePath(dosPath);
     if (::mkdir(path.c_str(), 0777) != 0) {
         SetPendingForPath(errno, path);
     }
+}
+
+PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                          std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    if (Blocked() || !Call()) {
+        return PlainFileRead::Failed;
+    }
+    const std::string path = ResolvePath(dosPath);
+    // Not following a link and not waiting on a pipe: the checks below then look at the file
+    // itself, whatever was put under the name after it was listed.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            return PlainFileRead::NotPlain;
+        }
+        SetPendingForPath(errno, path);
+        return PlainFileRead::Failed;
+    }
+    struct stat st {};
+    PlainFileRead outcome = PlainFileRead::Read;
+    if (::fstat(fd, &st) != 0) {
+        SetPending(StatusFromErrno(errno));
+        outcome = PlainFileRead::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        outcome = PlainFileRead::NotPlain;
+    } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        outcome = PlainFileRead::TooLarge;
+    } else {
+        // Read up to one byte past the bound, in case the file grew after fstat.
+        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                SetPending(ReadStatusFromErrno(errno));
+                outcome = PlainFileRead::Failed;
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        bytes.resize(done);
+        if (outcome == PlainFileRead::Read && done > maxBytes) {
+            outcome = PlainFileRead::TooLarge;
+        }
+    }
+    ::close(fd);
+    if (outcome != PlainFileRead::Read) {
+        bytes.clear();
+    }
+    return outcome;
 }
 
 std::optional<std::string> FileServices::ReadFirstLine(std::string_view dosPath,
@@ -533,11 +655,11 @@ bool BinaryFile::Usable() {
         files_.SetPending(status::kFileNotOpen);
         return false;
     }
-    return true;
+    return files_.Call();
 }
 
 void BinaryFile::Open(int flags) {
-    if (files_.Blocked()) {
+    if (files_.Blocked() || !files_.Call()) {
         return;
     }
     if (name_.empty()) {
@@ -592,6 +714,10 @@ void BinaryFile::Rewrite() {
 void BinaryFile::Close() {
     if (fd_ < 0) {
         files_.SetPending(status::kFileNotOpen);
+        return;
+    }
+    if (!files_.Call()) {
+        Release(); // a failed close still releases the file
         return;
     }
     const int rc = ::close(fd_);
