@@ -36,6 +36,8 @@ struct ClientStore {
     std::string SwapFile;    ///< ExecutePath followed by "\tmp\": notes and working files
     /// True while last year's client is being read: file names then take the year digit 6.
     bool Conversion = false;
+    /// The last load read the model client because the client has no file of its own.
+    bool ModelStoodIn = false;
 
     // Working state of the reader and the writer.
     std::uint16_t Result = 0; ///< status of the current load or save, 0 = no error

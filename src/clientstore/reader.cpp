@@ -2,12 +2,14 @@
  * pages and of the notes, and the opening of a client's file with the model-client fallback. */
 #include "clientstore/reader.h"
 
+#include "clientstore/client_files.h"
 #include "clientstore/host_files.h"
 #include "clientstore/names.h"
 #include "clientstore/print_setting.h"
 #include "clientstore/scrambling.h"
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
+#include "messages/texts.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
@@ -125,13 +127,13 @@ std::string Printable(std::string_view name) {
     return out;
 }
 
-void ReportRefusedName(ClientStore& s, std::string_view frenchWhat, std::string_view englishWhat,
-                       std::string_view frenchEffect, std::string_view englishEffect,
+void ReportRefusedName(ClientStore& s, messages::TextId what, messages::TextId effect,
                        std::string_view name) {
-    const bool french = s.rep.Language == 'F';
-    messages::MessageWindow(messages::Ui(s.rep), s.rep.MainWindow, french ? "Erreur" : "Error",
-                            std::string(french ? frenchWhat : englishWhat) + Printable(name),
-                            french ? frenchEffect : englishEffect);
+    const char language = s.rep.Language;
+    messages::MessageWindow(messages::Ui(s.rep), s.rep.MainWindow,
+                            messages::Text(messages::TextId::ErrorCaption, language),
+                            messages::Text(what, language) + Printable(name),
+                            messages::Text(effect, language));
 }
 
 void ShowMessage(ClientStore& s, std::int16_t number) {
@@ -173,6 +175,8 @@ void CanLoadFile(Reader& r, char SoftWare) {
         if (r.showMessages) {
             ShowMessage(r.s, kMsgOtherProduct);
         }
+        messages::RecordFileFailure(r.s.rep, r.s.rep.CurrentFile, platform::status::kDiskRead,
+                                    messages::TextId::OtherProduct);
         r.s.Result = platform::status::kDiskRead;
     }
 }
@@ -571,10 +575,8 @@ void LoadLettreMemo(Reader& r, const FicClient& rec) {
         // A name that could reach outside the temporary directory: the note is not recreated.
         if (std::find(r.refusedNotes.begin(), r.refusedNotes.end(), name) == r.refusedNotes.end()) {
             r.refusedNotes.push_back(name);
-            ReportRefusedName(r.s, "Nom de note refus\xE9 : ", "Note name refused: ",
-                              "La note n'est pas recr\xE9\xE9"
-                              "e.",
-                              "The note is not recreated.", name);
+            ReportRefusedName(r.s, messages::TextId::NoteNameRefused,
+                              messages::TextId::NoteNotRecreated, name);
         }
         return;
     }
@@ -721,6 +723,7 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         c.DataCode = true;
     } else {
         // No file of the client's own (or the model itself): the model client stands in.
+        s.ModelStoodIn = Status == platform::status::kFileNotFound && !unnamed;
         c.RandCode = 0;
         c.DataCode = false;
         std::string modelDir;
@@ -771,6 +774,13 @@ void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus);
     f.Close();
     const std::uint16_t closeStatus = s.rep.sys.files.IoResult();
+    if (readStatus == 0 && !IsWholeClientFile(records)) {
+        // Empty, or not beginning with its first record: no client can be read from it.
+        messages::ReportFileFailure(s.rep, s.rep.CurrentFile, platform::status::kDiskRead,
+                                    messages::TextId::NotAClientFile);
+        s.Result = platform::status::kDiskRead;
+        return;
+    }
 
     SwapFileNoteSink sink(s);
     Reader r = MakeReader(s, records, sink, true, std::nullopt);
@@ -873,10 +883,8 @@ bool CheckClientNumber(ClientStore& s, std::string_view NoClient) {
     if (IsSafeClientNumber(NoClient) && NoClient.find('?') == std::string_view::npos) {
         return true;
     }
-    ReportRefusedName(s, "Num\xE9ro de client refus\xE9 : ", "Client number refused: ",
-                      "Aucun fichier n'est lu ni \xE9"
-                      "crit.",
-                      "No file is read or written.", NoClient);
+    ReportRefusedName(s, messages::TextId::ClientNumberRefused,
+                      messages::TextId::NoFileReadOrWritten, NoClient);
     return false;
 }
 
@@ -986,6 +994,7 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     const char savedTypDeclar = c.TypDeclar;
     ReturnCode = 0;
     s.Result = 0;
+    s.ModelStoodIn = false;
     ResetIdentity(c);
 
     // The client file, open between OuvreFichierClient and the end of LoadClientFile.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "conversion/conversion_context.h"
+#include "conversion/exit_status.h"
+#include "platform/settings.h"
 
 #include <string>
 #include <string_view>
@@ -27,19 +29,40 @@ enum class StartOutcome {
 StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::string>& parameters,
                             std::uint16_t& status);
 
-/// The whole conversion: load, Quebec pass (edition code "J"), federal pass, save.
-void AppelProcessConvertion(ConversionContext& ctx);
+/// The whole conversion: load, Quebec pass (edition code "J"), federal pass, save. A load that
+/// failed, and a client without a file of last year whose file of this year exists, stop it
+/// before anything is saved; each stop is reported in one box. Returns how it ended.
+ExitStatus AppelProcessConvertion(ConversionContext& ctx);
 
-void Chargement(ConversionContext& ctx);
+/// The load phase (Chargement): this year's model client, then last year's client, with the
+/// clean-up of the notes and page lists between. Returns 0, or the status of the load that
+/// failed (the passes must not run then).
+std::uint16_t Chargement(ConversionContext& ctx);
+/// The Quebec pass (ProcessConvertionTp1) and the federal pass (ProcessConvertionT1).
 void ProcessConvertionTp1(ConversionContext& ctx);
 void ProcessConvertionT1(ConversionContext& ctx);
+/// The conversion of the current return (TransfertData): every step for each person, in order.
 void TransfertData(ConversionContext& ctx);
-void Sauvegarde(ConversionContext& ctx);
+/// The save phase (Sauvegarde): this year's file written, every table released. Returns the
+/// status of the save, 0 when saved.
+std::uint16_t Sauvegarde(ConversionContext& ctx);
 /// Clears the per-form flag tables before the passes rebuild them.
 void InitPointeur(ConversionContext& ctx);
 
-/// Entry of qv97conv: refuses a start without parameters, converts, shows the main window
-/// "Conversion" and returns the exit status.
-int RunConversionProgram(const std::vector<std::string>& arguments);
+/// The conversion of the client whose parameters are in the context, once the host directory is
+/// locked: what an interrupted save left is put in order, then AppelProcessConvertion. For a
+/// caller that holds the host's lock itself (a batch of clients).
+ExitStatus ConvertClient(ConversionContext& ctx);
+
+/// One run for these parameters without its main window: the parameters taken, the host
+/// directory locked for the run, the client converted. Every failure is reported once, with the
+/// client and the real path; exceptions of the message file, the notes and the memory end here.
+ExitStatus RunConversion(ConversionContext& ctx, const std::vector<std::string>& parameters);
+
+/// Entry of qv97conv: "--help" prints the usage and exit statuses; a start without parameters is
+/// refused; otherwise RunConversion, then the main window "Conversion" after a conversion.
+/// Returns the exit status.
+int RunConversionProgram(const std::vector<std::string>& arguments,
+                         const platform::Settings& settings);
 
 } // namespace qv97

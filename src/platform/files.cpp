@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -333,6 +334,19 @@ std::string ResolvePath(std::string_view dosPath) {
         result.pop_back();
     }
     return result;
+}
+
+std::string DisplayPath(std::string_view dosPath) {
+    const std::string resolved = ResolvePath(dosPath);
+    std::filesystem::path path(resolved.empty() ? "." : resolved);
+    if (path.is_relative()) {
+        path = std::filesystem::path(FileServices::CurrentDirectory()) / path;
+    }
+    std::string shown = path.lexically_normal().string();
+    while (shown.size() > 1 && shown.back() == '/') {
+        shown.pop_back();
+    }
+    return shown;
 }
 
 bool MatchDosWildcard(std::string_view pattern, std::string_view name) {

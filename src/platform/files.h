@@ -58,6 +58,11 @@ std::string NormalizePath(std::string_view dosPath);
 /// differ only by case, the first in byte order wins.
 std::string ResolvePath(std::string_view dosPath);
 
+/// The path on disk of a name of the suite as a person should read it in a message: found as
+/// ResolvePath finds it, made absolute, without "." and ".." steps and without a trailing
+/// separator.
+std::string DisplayPath(std::string_view dosPath);
+
 /// DOS wildcard match of one name: the pattern and the name are each split into a name part and
 /// an extension part at their last dot (a leading dot belongs to the name part, so ".x" is a name
 /// without extension; a name without a dot has an empty extension), and the parts are matched

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace qv97::platform {
@@ -13,6 +14,16 @@ namespace {
 std::string_view Variable(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+/// A whole number of zero or more written in decimal digits alone; nothing otherwise.
+std::optional<int> Number(std::string_view text) {
+    int parsed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || parsed < 0) {
+        return std::nullopt;
+    }
+    return parsed;
 }
 
 } // namespace
@@ -31,13 +42,12 @@ Settings Settings::FromEnvironment() {
     if (const std::string_view dir = Variable("QV97_MODULE_DIR"); dir.starts_with('/')) {
         s.moduleDir = std::string(dir);
     }
-    const std::string_view codePage = Variable("QV97_OEM_CODEPAGE");
-    int parsed = 0;
-    const auto [end, ec] =
-        std::from_chars(codePage.data(), codePage.data() + codePage.size(), parsed);
-    if (!codePage.empty() && ec == std::errc() && end == codePage.data() + codePage.size() &&
-        parsed > 0) {
-        s.oemCodePage = parsed;
+    if (const std::optional<int> codePage = Number(Variable("QV97_OEM_CODEPAGE"));
+        codePage && *codePage > 0) {
+        s.oemCodePage = *codePage;
+    }
+    if (const std::optional<int> seconds = Number(Variable("QV97_LOCK_WAIT")); seconds) {
+        s.lockWait = std::chrono::seconds(*seconds);
     }
     if (const std::string_view code = Variable("QV97_PRODUCT_CODE"); !code.empty()) {
         s.productCode = code.front();

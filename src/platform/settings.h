@@ -2,6 +2,7 @@
  * handed to whatever needs them. */
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace qv97::platform {
@@ -10,6 +11,8 @@ namespace qv97::platform {
 inline constexpr char kDefaultProductCode = 'Q';
 /// The OEM code page of the suite's data files when QV97_OEM_CODEPAGE does not name one.
 inline constexpr int kDefaultOemCodePage = 850;
+/// How long a run waits for the host directory when QV97_LOCK_WAIT does not say.
+inline constexpr std::chrono::milliseconds kDefaultLockWait{5000};
 
 struct Settings {
     /// Where message boxes and the main window appear.
@@ -30,6 +33,9 @@ struct Settings {
     /// The "Windows directory" that holds the suite's "tavrel7.ini": QV97_WINDIR, else
     /// $XDG_CONFIG_HOME/qv97, else ~/.config/qv97.
     std::string windowsDir;
+    /// QV97_LOCK_WAIT: how long a run waits for another run on the same host directory to end
+    /// before it gives up, in whole seconds.
+    std::chrono::milliseconds lockWait{kDefaultLockWait};
 
     /// Reads every setting from the environment; the one place that looks at it.
     static Settings FromEnvironment();

@@ -373,16 +373,13 @@ TEST_F(FailedSaveTest, AFailedFirstSaveLeavesNoFile) {
     EXPECT_FALSE(fs::exists(Backup()));
 }
 
-TEST_F(FailedSaveTest, ThePreviousFileIsNeverOverwrittenWhenItCannotBeKept) {
-    // A backup left over from an earlier run stands in the way of the rename.
-    const std::vector<std::uint8_t> stale = {'s', 't', 'a', 'l', 'e'};
-    WriteBytes(Backup(), stale);
-    EXPECT_EQ(Save(), 5);
-    EXPECT_EQ(ReadBytes(File()), previous);
-    EXPECT_EQ(ReadBytes(Backup()), stale);
-    ASSERT_EQ(ui->boxes.size(), 1U);
-    EXPECT_NE(ui->boxes[0].text.find("File access denied !"), std::string::npos);
-    EXPECT_NE(ui->boxes[0].text.find("CLIENT1_._JK"), std::string::npos);
+TEST_F(FailedSaveTest, ABackupLeftByAnInterruptedSaveNoLongerStandsInTheWay) {
+    // A backup left over from an earlier run that stopped after renaming the previous file.
+    WriteText(Backup(), "stale");
+    EXPECT_EQ(Save(), 0);
+    EXPECT_NE(ReadBytes(File()), previous);
+    EXPECT_FALSE(fs::exists(Backup()));
+    EXPECT_TRUE(ui->boxes.empty());
 }
 
 TEST_F(FailedSaveTest, AClientNumberThatIsNotAPlainNameIsRefused) {

@@ -308,7 +308,7 @@ TEST_F(CleanupTest, NotesFileThatCannotBeDeletedEndsTheConversion) {
         EXPECT_EQ(fs::path(e.path).filename(), "IMPRLA2B.NOT");
         EXPECT_EQ(e.status, platform::status::kAccessDenied);
         ctx.rep.Language = 'F';
-        EXPECT_EQ(ReportNotesFileError(e, ctx.rep), 5);
+        ReportNotesFileError(e, ctx.rep);
         auto& ui = static_cast<platform::ScriptedUserInterface&>(*ctx.sys.ui);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].caption, "Vardonne");
@@ -330,7 +330,7 @@ TEST_F(CleanupTest, NotesFileThatCannotBeRenamedEndsTheConversion) {
         EXPECT_EQ(fs::path(e.path).filename(), "notepad1.not");
         EXPECT_EQ(e.target, "notepad1.MOD");
         EXPECT_NE(e.status, 0);
-        EXPECT_EQ(ReportNotesFileError(e, ctx.rep), e.status);
+        ReportNotesFileError(e, ctx.rep);
         auto& ui = static_cast<platform::ScriptedUserInterface&>(*ctx.sys.ui);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].caption, "Tavrel");
