@@ -746,11 +746,12 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
 
 /// Reads the open file whole. The status of the read is taken and handed back: a record cut
 /// short at the end of the file, or a file longer than any client file, is a read error (100)
-/// after the whole records before it.
+/// after the whole records before it, and `damaged` tells it from an error of the disk.
 std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f,
-                                     std::uint16_t& status) {
+                                     std::uint16_t& status, bool& damaged) {
     auto& files = s.rep.sys.files;
     std::vector<FicClient> records;
+    damaged = false;
     const std::int64_t size = f.FileSize();
     status = files.IoResult();
     if (status != 0) {
@@ -764,6 +765,7 @@ std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f,
     status = files.IoResult();
     if (status == 0 && !f.Eof()) {
         status = platform::status::kDiskRead;
+        damaged = true;
     }
     files.ClearPending();
     return records;
@@ -771,9 +773,14 @@ std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f,
 
 void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     std::uint16_t readStatus = 0;
-    const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus);
+    bool damaged = false;
+    const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus, damaged);
     f.Close();
     const std::uint16_t closeStatus = s.rep.sys.files.IoResult();
+    if (damaged) {
+        messages::RecordFileFailure(s.rep, s.rep.CurrentFile, readStatus,
+                                    messages::TextId::NotAClientFile);
+    }
     if (readStatus == 0 && !IsWholeClientFile(records)) {
         // Empty, or not beginning with its first record: no client can be read from it.
         messages::ReportFileFailure(s.rep, s.rep.CurrentFile, platform::status::kDiskRead,

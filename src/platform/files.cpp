@@ -388,6 +388,9 @@ bool FileServices::Call() {
     }
     if (faults.callsBeforeFailure) {
         if (*faults.callsBeforeFailure == 0) {
+            if (faults.failOnce) {
+                faults.callsBeforeFailure.reset();
+            }
             SetPending(faults.failureStatus);
             return false;
         }

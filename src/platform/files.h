@@ -91,10 +91,12 @@ struct FaultPlan {
     std::optional<std::uint64_t> writeBudget;
     /// Number of record or block writes that succeed before the next one fails (status 101).
     std::optional<std::uint64_t> writesBeforeFailure;
-    /// Number of file calls that succeed before the next one fails with `failureStatus` (and
-    /// every later one too, until the plan is changed).
+    /// Number of file calls that succeed before the next one fails with `failureStatus`, and
+    /// every later one too until the plan is changed (a disk gone bad), or only that one when
+    /// `failOnce` is set (a passing fault).
     std::optional<std::uint64_t> callsBeforeFailure;
     std::uint16_t failureStatus = status::kHardwareFailure;
+    bool failOnce = false;
     /// Number of file calls that go through before the process is killed (SIGKILL) at the next
     /// one, as a power cut or a kill would stop it; crash tests arm it in a child process.
     std::optional<std::uint64_t> callsBeforeKill;
