@@ -256,6 +256,11 @@ StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::strin
     s.ProductCode = ctx.settings.productCode;
     s.WindowsDir = ctx.settings.windowsDir;
 
+    // The client is named in the report of a parameter file that cannot be read.
+    const std::string number = ClientNumber(parameter(4));
+    if (IsSafeClientNumber(number)) {
+        ctx.client.NoClient.Assign(number);
+    }
     status = IOParam(s, 1);
     if (status != 0) {
         return StartOutcome::NoHostParameters;
@@ -267,7 +272,6 @@ StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::strin
     ctx.PathLastYear = WithTrailingSeparator(parameter(2));
     ctx.PathCurrentYear = WithTrailingSeparator(parameter(3));
     ctx.PathModelCurrentYear = ctx.PathCurrentYear;
-    const std::string number = ClientNumber(parameter(4));
     if (!IsSafeClientNumber(number)) {
         RefuseClientNumber(ctx, number);
         return StartOutcome::Refused;

@@ -5,11 +5,14 @@
 #include "conversion/conversion_context.h"
 #include "messages/message_builder.h"
 #include "multipage/page_store.h"
+#include "platform/file_lock.h"
 #include "support/temp_dir.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -99,6 +102,7 @@ protected:
             {32, 1, "Sauvegarde du client", "Saving the client"},
             {121, 1, "Chargement du client", "Loading the client"},
             {122, 1, "Client mod\xE8le", "Model client"},
+            {245, 0, "Autre produit", "Another product"},
         };
         const std::vector<std::uint8_t> file =
             messages::BuildMessageFile(notices, platform::CodePage::FromEnvironment());
@@ -132,20 +136,26 @@ protected:
         model.Note("NOTEPAD1.NOT", "model notepad");
         model.Note("FREEL111.NOT", "model letter");
         model.Save(root / "host" / "DATA", "MODEL1   ", false);
+        model.Save(root / "host" / "DATA", "MODEL1   ", true); // last year's, for new clients
     }
 
+    /// The command that runs qv97conv as the host does, for a client and a directory of last
+    /// year, its messages going to `log`.
+    std::string Command(const std::string& client, const std::string& lastYearDir,
+                        const std::string& log, int lockWait = 1) const {
+        return "cd '" + (root / "host").string() +
+               "' && QV97_UI=console QV97_LOCK_WAIT=" + std::to_string(lockWait) + " " +
+               "QV97_WINDIR='" + (root / "windows").string() + "' '" + QV97CONV_PATH + "' '" +
+               (root / "host").string() + "/' '" + lastYearDir + "/' '" + (root / "97").string() +
+               "/' " + client + " </dev/null 2>'" + (root / log).string() + "'";
+    }
     /// Runs qv97conv as the host does; returns its exit status.
-    int RunConversion() {
-        const std::string command =
-            "cd '" + (root / "host").string() + "' && QV97_UI=console QV97_WINDIR='" +
-            (root / "windows").string() + "' '" + QV97CONV_PATH + "' '" + (root / "host").string() +
-            "/' '" + (root / "96").string() + "/' '" + (root / "97").string() + "/' " + kClient +
-            " </dev/null 2>'" + (root / "stderr.txt").string() + "'";
-        const int rc = std::system(command.c_str());
+    int RunConversion(const std::string& client = kClient) {
+        const int rc = std::system(Command(client, (root / "96").string(), "stderr.txt").c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
-    std::string Stderr() const {
-        std::ifstream in(root / "stderr.txt");
+    std::string Stderr(const char* log = "stderr.txt") const {
+        std::ifstream in(root / log);
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
@@ -343,6 +353,189 @@ TEST_F(CarryForwardTest, NotesFileThatCannotBeDeletedStopsWithoutSaving) {
     const std::string err = Stderr();
     EXPECT_NE(err.find("NOTEPAD1.MOD"), std::string::npos) << err;
     EXPECT_NE(err.find("supprimer le fichier de notes"), std::string::npos) << err;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runs that must not save
+
+/// A run that stops: this year's file is left byte for byte and the one message names the client
+/// and the file as it lies on the disk.
+class StoppedRunTest : public CarryForwardTest {
+protected:
+    void SetUp() override {
+        CarryForwardTest::SetUp();
+        LastYear('A', ' ').T1()[1][1561] = R(10);
+        lastYear->Save(root / "96", kClient, true);
+        // This year's work on the client, which a failed run must leave as it is.
+        fs::copy_file(LastYearsFile(), ThisYearsFile());
+        thisYear = ReadFileBytes(ThisYearsFile());
+    }
+    fs::path LastYearsFile() const { return root / "96" / "12345678.9J6"; }
+    static std::vector<char> ReadFileBytes(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    /// Runs and checks what every stopped run must hold; returns the messages.
+    std::string ExpectStopped(int status, const std::string& file,
+                              const std::string& lastYearDir = {}) {
+        const std::string dir = lastYearDir.empty() ? (root / "96").string() : lastYearDir;
+        const int rc = std::system(Command(kClient, dir, "stderr.txt").c_str());
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, status);
+        EXPECT_EQ(ReadFileBytes(ThisYearsFile()), thisYear);
+        EXPECT_EQ(std::distance(fs::directory_iterator(root / "97"), fs::directory_iterator()), 1)
+            << "nothing beside this year's file";
+        const std::string err = Stderr();
+        EXPECT_NE(err.find(kClient), std::string::npos) << err;
+        EXPECT_NE(err.find(file), std::string::npos) << err;
+        return err;
+    }
+    std::vector<char> thisYear;
+};
+
+TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
+    const std::string last = LastYearsFile().string();
+    const std::string prm = (root / "host" / "INFO97.PRM").string();
+    const auto resize = [&](std::uintmax_t size) { fs::resize_file(LastYearsFile(), size); };
+    const auto setByte = [&](std::streamoff at, char value) {
+        std::fstream f(LastYearsFile(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(at);
+        f.put(value);
+    };
+    const auto writeParam = [&](const std::string& text) {
+        std::ofstream(prm, std::ios::binary | std::ios::trunc) << text;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        int status;
+        std::string file;
+        const char* says;
+        std::string lastYearDir = {};
+    };
+    const std::vector<Case> cases = {
+        {"last year's directory mistyped", [] {}, 4, (root / "96x" / "12345678.9J6").string(),
+         "Path not found", (root / "96x").string()},
+        {"an empty file", [&] { resize(0); }, 4, last, "not a whole client file"},
+        {"cut in a record", [&] { resize(fs::file_size(LastYearsFile()) - 100); }, 4, last,
+         "not a whole client file"},
+        {"no first record", [&] { setByte(0, 'A'); }, 4, last, "not a whole client file"},
+        {"another product", [&] { setByte(371, 'X'); }, 4, last, "another product"},
+        {"a directory", [&] { fs::remove(LastYearsFile()), fs::create_directory(LastYearsFile()); },
+         4, last, "File access denied"},
+        {"last year's file missing", [&] { fs::remove(LastYearsFile()); }, 5, last,
+         "not replaced by the model client"},
+        {"this year's model missing", [&] { fs::remove(root / "host" / "DATA" / "MODEL1__._J7"); },
+         4, (root / "host" / "DATA" / "MODEL1__._J7").string(), "Files not found"},
+        {"parameter file missing", [&] { fs::remove(prm); }, 2, prm, "Files not found"},
+        {"parameter file empty", [&] { writeParam(""); }, 2, prm, "is empty"},
+        {"parameter file cut", [&] { writeParam("TAVREL\r\n"); }, 2, prm, "too short"},
+        {"parameter file binary", [&] { writeParam(std::string("TAVREL7A0NJ\0\x01\x02", 14)); }, 2,
+         prm, "not text"},
+        {"temporary directory that is a file",
+         [&] { fs::remove_all(root / "host" / "tmp"), std::ofstream(root / "host" / "tmp"); }, 3,
+         (root / "host" / "tmp" / "QV97CONV.LCK").string(), "Path not found"},
+    };
+    const std::vector<char> good = ReadFileBytes(LastYearsFile());
+    const std::string param = hostParam + "\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        const std::string err = ExpectStopped(c.status, c.file, c.lastYearDir);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        // Put back what the case damaged.
+        fs::remove_all(LastYearsFile());
+        std::ofstream(LastYearsFile(), std::ios::binary)
+            .write(good.data(), static_cast<std::streamsize>(good.size()));
+        writeParam(param);
+        if (!fs::is_directory(root / "host" / "tmp")) {
+            fs::remove(root / "host" / "tmp");
+            fs::create_directory(root / "host" / "tmp");
+        }
+        if (!fs::exists(root / "host" / "DATA" / "MODEL1__._J7")) {
+            WriteModel(hostParam);
+        }
+    }
+    // With everything put back the same run converts.
+    EXPECT_EQ(RunConversion(), 0) << Stderr();
+    EXPECT_NE(ReadFileBytes(ThisYearsFile()), thisYear);
+}
+
+TEST_F(StoppedRunTest, AClientWithoutAFileOfEitherYearIsMadeFromTheModel) {
+    fs::remove(LastYearsFile());
+    fs::remove(ThisYearsFile());
+    EXPECT_EQ(RunConversion(), 0) << Stderr();
+    Converted out;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(out, hostParam));
+    EXPECT_EQ(out.T1(1, 9), kModelValue); // no row carries field 9: the model's value stands
+    EXPECT_EQ(out.T1(1, 1560), 0) << "last year's model carried, not last year's client";
+}
+
+TEST_F(StoppedRunTest, WhatAnInterruptedSaveLeftIsPutInOrderByTheNextRun) {
+    // An old-kind save killed after renaming the previous file, and a new file begun beside it.
+    fs::rename(ThisYearsFile(), root / "97" / "12345678.9JK");
+    std::ofstream(root / "97" / "12345678.9JN") << "half a file";
+    // Last year's file missing: the backup is this year's file again, which the model client
+    // then does not replace.
+    fs::remove(LastYearsFile());
+    ExpectStopped(5, ThisYearsFile().string());
+    EXPECT_FALSE(fs::exists(root / "97" / "12345678.9JK"));
+    EXPECT_FALSE(fs::exists(root / "97" / "12345678.9JN"));
+}
+
+TEST_F(StoppedRunTest, ASecondRunWaitsForTheFirstThenGivesUp) {
+    platform::FileLock held;
+    std::uint16_t status = 0;
+    ASSERT_EQ(held.Acquire((root / "host" / "tmp" / "QV97CONV.LCK").string(),
+                           std::chrono::milliseconds(0), status),
+              platform::FileLock::Outcome::Held);
+    std::ofstream(root / "host" / "tmp" / "OTHER.NOT") << "the other run's note";
+    const auto start = std::chrono::steady_clock::now();
+    const std::string err = ExpectStopped(3, (root / "host").string());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_NE(err.find("another conversion is using the host directory"), std::string::npos);
+    EXPECT_TRUE(fs::exists(root / "host" / "tmp" / "OTHER.NOT")) << "the other run's notes stay";
+    held.Release();
+    EXPECT_EQ(RunConversion(), 0) << Stderr();
+}
+
+TEST_F(CarryForwardTest, TwoClientsConvertedAtOnceInOneHostDirectoryKeepTheirOwnNotes) {
+    ClientBuilder& last = LastYear('A', ' ');
+    const fs::path notes = root / "build-client";
+    for (const char* client : {"111111111", "222222222"}) {
+        fs::remove_all(notes);
+        fs::create_directories(notes);
+        last.Note(std::string(client, 3) + ".NOT", std::string("note of ") + client);
+        last.Save(root / "96", client, true);
+    }
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        FILE* a = popen(Command("111111111", (root / "96").string(), "a.txt", 30).c_str(), "r");
+        FILE* b = popen(Command("222222222", (root / "96").string(), "b.txt", 30).c_str(), "r");
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        EXPECT_EQ(WEXITSTATUS(pclose(a)), 0) << Stderr("a.txt");
+        EXPECT_EQ(WEXITSTATUS(pclose(b)), 0) << Stderr("b.txt");
+        for (const char* client : {"111111111", "222222222"}) {
+            Converted out;
+            std::ifstream in(root / "97" / (std::string(client, 8) + "." + client[8] + "J7"),
+                             std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            out.r.client.Param = hostParam;
+            out.r.client.Param.resize(100, ' ');
+            out.r.store.ProductCode = ProductCodeFromEnvironment();
+            MemoryNoteSink sink;
+            DecodeOptions options;
+            options.PrintCmdT1FromTP1 = false;
+            ASSERT_EQ(DecodeClientFile(out.r.store, bytes, sink, options), 0);
+            std::vector<std::string> names;
+            for (const Note& n : sink.notes) {
+                if (n.name.rfind(std::string(client, 3), 0) == 0 || n.name[0] == '1' ||
+                    n.name[0] == '2') {
+                    names.push_back(n.name);
+                }
+            }
+            EXPECT_EQ(names, std::vector<std::string>{std::string(client, 3) + ".NOT"}) << client;
+        }
+    }
 }
 
 } // namespace
