@@ -492,23 +492,21 @@ void FileServices::Rename(std::string_view from, std::string_view to) {
 }
 
 void FileServices::Replace(std::string_view from, std::string_view to) {
-    if (Blocked() || !Call()) {
-        return;
-    }
-    const std::string source = ResolvePath(from);
-    const std::string target = ResolvePath(to);
-    if (::rename(source.c_str(), target.c_str()) != 0) {
-        SetPendingForPath(errno, errno == ENOENT ? source : target);
-    }
+    OnTwoNames(from, to, ::rename);
 }
 
 void FileServices::Link(std::string_view from, std::string_view to) {
+    OnTwoNames(from, to, ::link);
+}
+
+void FileServices::OnTwoNames(std::string_view from, std::string_view to,
+                              int (*operation)(const char*, const char*)) {
     if (Blocked() || !Call()) {
         return;
     }
     const std::string source = ResolvePath(from);
     const std::string target = ResolvePath(to);
-    if (::link(source.c_str(), target.c_str()) != 0) {
+    if (operation(source.c_str(), target.c_str()) != 0) {
         SetPendingForPath(errno, errno == ENOENT ? source : target);
     }
 }

@@ -165,6 +165,9 @@ private:
     /// Counts one file call against the fault plan: kills the process when the plan says so, and
     /// returns false, with the plan's status pending, when the call is to fail.
     bool Call();
+    /// Runs a system call on two names (rename, link), the names found as ResolvePath finds them.
+    void OnTwoNames(std::string_view from, std::string_view to,
+                    int (*operation)(const char*, const char*));
     /// Consumes the fault plan for one write call of `bytes`: how many of them may go to disk.
     /// Fewer than `bytes` means the write fails with status 101 after writing that many.
     std::size_t AllowWrite(std::size_t bytes);

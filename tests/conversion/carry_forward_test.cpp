@@ -161,9 +161,9 @@ protected:
 
     fs::path ThisYearsFile() const { return root / "97" / "12345678.9J7"; }
 
-    /// Reads this year's file of the client back.
-    void ReadBack(Converted& out, const std::string& param) {
-        std::ifstream in(ThisYearsFile(), std::ios::binary);
+    /// Reads this year's file of the client (or another file) back.
+    void ReadBack(Converted& out, const std::string& param, const fs::path& file = {}) {
+        std::ifstream in(file.empty() ? ThisYearsFile() : file, std::ios::binary);
         ASSERT_TRUE(in) << "no file written";
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         out.r.client.Param = param;
@@ -516,21 +516,12 @@ TEST_F(CarryForwardTest, TwoClientsConvertedAtOnceInOneHostDirectoryKeepTheirOwn
         EXPECT_EQ(WEXITSTATUS(pclose(b)), 0) << Stderr("b.txt");
         for (const char* client : {"111111111", "222222222"}) {
             Converted out;
-            std::ifstream in(root / "97" / (std::string(client, 8) + "." + client[8] + "J7"),
-                             std::ios::binary);
-            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-            out.r.client.Param = hostParam;
-            out.r.client.Param.resize(100, ' ');
-            out.r.store.ProductCode = ProductCodeFromEnvironment();
-            MemoryNoteSink sink;
-            DecodeOptions options;
-            options.PrintCmdT1FromTP1 = false;
-            ASSERT_EQ(DecodeClientFile(out.r.store, bytes, sink, options), 0);
+            ASSERT_NO_FATAL_FAILURE(ReadBack(
+                out, hostParam, root / "97" / (std::string(client, 8) + "." + client[8] + "J7")));
             std::vector<std::string> names;
-            for (const Note& n : sink.notes) {
-                if (n.name.rfind(std::string(client, 3), 0) == 0 || n.name[0] == '1' ||
-                    n.name[0] == '2') {
-                    names.push_back(n.name);
+            for (const auto& [name, text] : out.notes) {
+                if (name[0] == '1' || name[0] == '2') {
+                    names.push_back(name);
                 }
             }
             EXPECT_EQ(names, std::vector<std::string>{std::string(client, 3) + ".NOT"}) << client;
