@@ -292,6 +292,7 @@ ExitStatus AppelProcessConvertion(ConversionContext& ctx) {
         ProcessConvertionTp1(ctx);
     }
     ProcessConvertionT1(ctx);
+    ctx.rep.failure.reset();
     if (const std::uint16_t status = Sauvegarde(ctx); status != 0) {
         return ReportFailure(ctx, messages::TextId::NotSaved, ExitStatus::SaveFailed, status,
                              ThisYearsFile(ctx));
@@ -447,7 +448,7 @@ ExitStatus RunConversion(ConversionContext& ctx, const std::vector<std::string>&
         return ExitStatus::MessageFile;
     } catch (const NotesFileError& error) {
         // Nothing is saved: last year's notes could not be put in order.
-        ReportNotesFileError(error, ctx.rep);
+        ReportNotesFileError(error, ctx.rep, ShownClient(ctx));
         return ExitStatus::NotesFailed;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "qv97conv: runtime error 203: %s Nothing was saved.\n",

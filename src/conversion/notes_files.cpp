@@ -94,15 +94,16 @@ NotesFileError::NotesFileError(NotesOperation op, std::string file, std::string 
     : std::runtime_error(Doing(op) + file + (op == NotesOperation::Rename ? " to " + newName : "")),
       operation(op), path(std::move(file)), target(std::move(newName)), status(code) {}
 
-void ReportNotesFileError(const NotesFileError& error, messages::Reporting& r) {
+void ReportNotesFileError(const NotesFileError& error, messages::Reporting& r,
+                          std::string_view client) {
     // One box in the user's language; the console back end writes it to standard error.
     using messages::Text;
     using messages::TextId;
     const char language = r.Language;
-    const std::string file = platform::CodePage::Utf8ToAnsi(error.path);
+    const std::string file = platform::CodePage::Utf8ToAnsi(platform::DisplayPath(error.path));
     const std::string text = NotesFailureText(error, file, language) + "\r\n" +
                              messages::ErrorMessage(error.status, language) + "\r\n" +
-                             Text(TextId::NotesStopped, language);
+                             Text(TextId::NotesStopped, language, {client});
     messages::Ui(r).MessageBox(0, text, messages::Caption(language),
                                platform::mb::kOk | platform::mb::kIconStop |
                                    platform::mb::kTaskModal);

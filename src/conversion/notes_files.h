@@ -31,9 +31,11 @@ public:
     std::uint16_t status; ///< the I/O status of the failed operation
 };
 
-/// Reports a NotesFileError: a box in the user's language naming the file, the operation and the
-/// error (on the console back end, a block of lines on standard error).
-void ReportNotesFileError(const NotesFileError& error, messages::Reporting& r);
+/// Reports a NotesFileError: a box in the user's language naming the file as it lies on the disk,
+/// the operation, the error and the client (`client`, in the Windows code page); on the console
+/// back end, a block of lines on standard error.
+void ReportNotesFileError(const NotesFileError& error, messages::Reporting& r,
+                          std::string_view client);
 
 /// The notes of the temporary directory that match a pattern; only plain names are taken, so
 /// that no operation below reaches outside the directory. A directory that is missing holds no

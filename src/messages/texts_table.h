@@ -36,7 +36,7 @@ inline constexpr std::array kTextTable = {
     TextRow{TextId::NotesCannotDelete, "Impossible de supprimer le fichier de notes {1}.", "Cannot delete the notes file {1}."},
     TextRow{TextId::NotesCannotRename, "Impossible de renommer le fichier de notes {1} en {2}.", "Cannot rename the notes file {1} to {2}."},
     TextRow{TextId::NotesCannotList, "Impossible de lire le répertoire des notes {1}.", "Cannot list the notes directory {1}."},
-    TextRow{TextId::NotesStopped, "La conversion est arrêtée : rien n'a été enregistré.", "The conversion stopped: nothing was saved."},
+    TextRow{TextId::NotesStopped, "La conversion du client {1} est arrêtée : rien n'a été enregistré.", "The conversion of client {1} stopped: nothing was saved."},
     // A message file that cannot serve a message.
     TextRow{TextId::RuntimeError, "Erreur d'exécution {1}", "Runtime error {1}"},
     TextRow{TextId::CannotReadMessage, " : impossible de lire le message {1}", ": cannot read message {1}"},
