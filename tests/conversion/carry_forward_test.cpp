@@ -3,12 +3,14 @@
 #include "clientstore/reader.h"
 #include "clientstore/writer.h"
 #include "conversion/conversion_context.h"
+#include "conversion/driver.h"
 #include "messages/message_builder.h"
 #include "multipage/page_store.h"
 #include "platform/file_lock.h"
 #include "support/temp_dir.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -458,6 +461,103 @@ TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
     // With everything put back the same run converts.
     EXPECT_EQ(RunConversion(), 0) << Stderr();
     EXPECT_NE(ReadFileBytes(ThisYearsFile()), thisYear);
+}
+
+/// Runs of the conversion in this process, from the host directory as the host starts them, with
+/// a fault plan for the file calls.
+class FaultedRunTest : public StoppedRunTest {
+protected:
+    void SetUp() override {
+        StoppedRunTest::SetUp();
+        before = fs::current_path();
+        fs::current_path(root / "host");
+        settings.windowsDir = (root / "windows").string();
+        settings.lockWait = std::chrono::milliseconds(0);
+        parameters = {(root / "host").string() + "/", (root / "96").string() + "/",
+                      (root / "97").string() + "/", kClient};
+    }
+    void TearDown() override { fs::current_path(before); }
+
+    /// The file calls of a run, once a first run has left the client's notes in the temporary
+    /// directory as every later run finds them; and the size of the file it writes.
+    std::pair<std::uint64_t, std::uintmax_t> MeasureRun() {
+        std::uint64_t calls = 0;
+        EXPECT_EQ(Run({}), ExitStatus::Converted);
+        EXPECT_EQ(Run({}, &calls), ExitStatus::Converted);
+        return {calls, fs::file_size(ThisYearsFile())};
+    }
+    /// One run; `calls` receives the file calls it made.
+    ExitStatus Run(const platform::FaultPlan& plan, std::uint64_t* calls = nullptr) {
+        ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
+        ctx.sys.files.faults = plan;
+        const ExitStatus status = qv97::RunConversion(ctx, parameters);
+        if (calls != nullptr) {
+            *calls = ctx.sys.files.faults.calls;
+        }
+        return status;
+    }
+    void PutThisYearsFileBack() {
+        std::ofstream(ThisYearsFile(), std::ios::binary | std::ios::trunc)
+            .write(thisYear.data(), static_cast<std::streamsize>(thisYear.size()));
+    }
+    /// This year's name holds the previous file or a whole converted one.
+    void ExpectAWholeFile(std::uintmax_t newSize) {
+        if (ReadFileBytes(ThisYearsFile()) != thisYear) {
+            Converted out;
+            EXPECT_EQ(fs::file_size(ThisYearsFile()), newSize);
+            ASSERT_NO_FATAL_FAILURE(ReadBack(out, hostParam));
+        }
+    }
+    /// Whatever a run left beside the file, the next one puts in order and converts.
+    void ExpectTheNextRunRecovers() {
+        EXPECT_EQ(Run({}), ExitStatus::Converted);
+        EXPECT_EQ(std::distance(fs::directory_iterator(root / "97"), fs::directory_iterator()), 1);
+    }
+
+    fs::path before;
+    platform::Settings settings;
+    std::vector<std::string> parameters;
+};
+
+TEST_F(FaultedRunTest, AFailureAtAnyFileCallLeavesThisYearsFileOrAWholeNewOne) {
+    const auto [calls, newSize] = MeasureRun();
+    ASSERT_GT(calls, 50U);
+    int stopped = 0;
+    for (std::uint64_t n = 0; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        PutThisYearsFileBack();
+        platform::FaultPlan plan;
+        plan.callsBeforeFailure = n; // every call fails from the n-th on, as when the disk goes
+        if (Run(plan) != ExitStatus::Converted) {
+            ++stopped;
+            EXPECT_EQ(ReadFileBytes(ThisYearsFile()), thisYear);
+        }
+        ExpectAWholeFile(newSize);
+        ExpectTheNextRunRecovers();
+    }
+    EXPECT_GT(stopped, 50);
+}
+
+TEST_F(FaultedRunTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) {
+    const auto [calls, newSize] = MeasureRun();
+    int killed = 0;
+    for (std::uint64_t n = 0; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        PutThisYearsFileBack();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::FaultPlan plan;
+            plan.callsBeforeKill = n;
+            ::_exit(ExitCode(Run(plan)));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        killed += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 1 : 0;
+        ExpectAWholeFile(newSize);
+        ExpectTheNextRunRecovers();
+    }
+    EXPECT_EQ(killed, static_cast<int>(calls)) << "killed at every file call of the run";
 }
 
 TEST_F(StoppedRunTest, AClientWithoutAFileOfEitherYearIsMadeFromTheModel) {
