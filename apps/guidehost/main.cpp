@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,51 +20,98 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <variant>
 
 namespace qv97::guidehost {
 
 namespace {
 
 struct Options {
-    std::string library;    ///< libSTEPL97.so; by default in ../lib beside the program
+    std::string library;    ///< libSTEPL97.so; by default in the library folder beside guidehost
     std::string data;       ///< the directory with IntrvA.r; by default ../share/guidehost
     std::string screenshot; ///< draw into this PNG file and end
-    int next = 0;           ///< with --screenshot: Next clicks before the picture
+    int next = 0;           ///< Next clicks once the panel is on show
+    bool help = false;
 };
 
 constexpr const char* kUsage =
-    "usage: guidehost [--library PATH] [--data DIR] [--screenshot FILE.png [--next N]]\n"
-    "  --library PATH     the guide panel library (default: ../lib/libSTEPL97.so beside "
-    "guidehost)\n"
-    "  --data DIR         directory holding IntrvA.r (default: ../share/guidehost beside "
-    "guidehost)\n"
+    "usage: guidehost [--library PATH] [--data DIR] [--next N] [--screenshot FILE.png]\n"
+    "  --library PATH     the guide panel library (default: libSTEPL97.so in the library\n"
+    "                     folder beside guidehost's, ../lib)\n"
+    "  --data DIR         directory holding IntrvA.r (default: ../share/guidehost beside\n"
+    "                     guidehost)\n"
+    "  --next N           click the panel's Next button N times (0 to 1000) once it is on show\n"
     "  --screenshot FILE  draw the window offscreen into FILE (PNG) and end\n"
-    "  --next N           with --screenshot: click Next N times first\n";
+    "  --help             print this and end\n"
+    "Paths are taken from the directory guidehost is started in.\n";
 
-std::optional<Options> ParseOptions(int argc, char** argv) {
+/// A path given on the command line, made absolute from where guidehost was started (it then
+/// moves to the data directory). A bare file name of a library is left to the library search.
+std::string FromStart(const std::string& path, bool bareNameSearched = false) {
+    if (path.empty() || (bareNameSearched && path.find('/') == std::string::npos)) {
+        return path;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+/// The options, or the reason they are not understood.
+std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--library" && hasValue) {
-            options.library = argv[++i];
-        } else if (arg == "--data" && hasValue) {
-            options.data = argv[++i];
-        } else if (arg == "--screenshot" && hasValue) {
-            options.screenshot = argv[++i];
-        } else if (arg == "--next" && hasValue) {
-            options.next = std::atoi(argv[++i]);
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg != "--library" && arg != "--data" && arg != "--screenshot" && arg != "--next") {
+            return "unknown option " + arg;
+        }
+        if (i + 1 >= argc) {
+            return arg + " wants a value";
+        }
+        const std::string value = argv[++i];
+        if (arg == "--library") {
+            options.library = FromStart(value, true);
+        } else if (arg == "--data") {
+            options.data = FromStart(value);
+        } else if (arg == "--screenshot") {
+            options.screenshot = FromStart(value);
         } else {
-            return std::nullopt;
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, options.next);
+            if (error != std::errc() || stop != end || options.next < 0 || options.next > 1000) {
+                return "--next wants a number of clicks from 0 to 1000, not \"" + value + "\"";
+            }
         }
     }
     return options;
+}
+
+/// Qt keeps its run-time files in XDG_RUNTIME_DIR and, when a session has not set it, warns
+/// and uses a private folder in the temporary directory: guidehost names that folder itself.
+void EnsureRuntimeDirectory() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        return;
+    }
+    const std::string dir =
+        QDir::tempPath().toStdString() + "/runtime-" + std::to_string(::getuid());
+    struct stat info {};
+    if (::mkdir(dir.c_str(), 0700) == 0 ||
+        (::lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+         (info.st_mode & 0777) == 0700)) {
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+    }
 }
 
 /// The nine exports, found by name in the loaded library.
@@ -79,7 +127,8 @@ struct Exports {
     STEPL97_Procedure_t GOTOENTREVUEFROMPDMENU = nullptr;
 };
 
-bool Load(const std::string& path, Exports& exports, std::string& error) {
+/// Loads the library and finds its exports; `loaded` names the file the loader took.
+bool Load(const std::string& path, Exports& exports, std::string& loaded, std::string& error) {
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         error = ::dlerror();
@@ -102,6 +151,11 @@ bool Load(const std::string& path, Exports& exports, std::string& error) {
     find(exports.GOTOSAVE, "GOTOSAVE");
     find(exports.GOTOPRINT, "GOTOPRINT");
     find(exports.GOTOENTREVUEFROMPDMENU, "GOTOENTREVUEFROMPDMENU");
+    Dl_info info{};
+    loaded = complete && ::dladdr(reinterpret_cast<void*>(exports.INITSLTDLL), &info) != 0 &&
+                     info.dli_fname != nullptr
+                 ? info.dli_fname
+                 : path;
     return complete; // the library stays loaded until the program ends
 }
 
@@ -147,6 +201,7 @@ public:
         }
         side->addLayout(jumps);
         layout->addLayout(side, 1);
+        window_.setMinimumSize(window_.minimumSizeHint());
 
         QvwCreateParams params{};
         params.style = QVW_WS_OVERLAPPED | QVW_WS_VISIBLE;
@@ -198,6 +253,11 @@ public:
 
     QWidget& Window() { return window_; }
 
+    /// A line of the log pane (Windows-1252, as the panel's texts).
+    void Note(const std::string& ansi) {
+        log_->appendPlainText(QString::fromStdString(platform::DisplayText(ansi)));
+    }
+
 private:
     static std::int32_t Procedure(void* user, const QvwMessage* message) {
         return static_cast<Host*>(user)->Receive(*message);
@@ -223,10 +283,6 @@ private:
         return answer;
     }
 
-    void Note(const std::string& ansi) {
-        log_->appendPlainText(QString::fromStdString(platform::DisplayText(ansi)));
-    }
-
     static std::string Hex(std::uint16_t handle) {
         char text[16];
         std::snprintf(text, sizeof text, "0x%04X", handle);
@@ -247,48 +303,60 @@ private:
 } // namespace
 
 int Run(int argc, char** argv) {
-    const std::optional<Options> parsed = ParseOptions(argc, argv);
-    if (!parsed) {
-        std::fputs(kUsage, stderr);
+    const auto parsed = ParseOptions(argc, argv);
+    if (const auto* problem = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "guidehost: %s\n%s", problem->c_str(), kUsage);
         return 2;
     }
-    Options options = *parsed;
+    Options options = std::get<Options>(parsed);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const bool screenshot = !options.screenshot.empty();
     if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    EnsureRuntimeDirectory();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     const QString here = QCoreApplication::applicationDirPath();
     if (options.library.empty()) {
-        options.library = (here + "/../lib/libSTEPL97.so").toStdString();
+        // Installed, the libraries lie where the installation put them; built, in ../lib.
+        const QString installed = here + "/" GUIDEHOST_LIBDIR "/libSTEPL97.so";
+        options.library =
+            QDir::cleanPath(QFileInfo::exists(installed) ? installed
+                                                         : here + "/../lib/libSTEPL97.so")
+                .toStdString();
     }
     if (options.data.empty()) {
-        options.data = (here + "/../share/guidehost").toStdString();
+        options.data = QDir::cleanPath(here + "/../share/guidehost").toStdString();
+    }
+    Exports exports;
+    std::string loaded;
+    std::string error;
+    if (!Load(options.library, exports, loaded, error)) {
+        std::fprintf(stderr, "guidehost: cannot load %s: %s\n", options.library.c_str(),
+                     error.c_str());
+        return 1;
     }
     // The panel reads its question titles from the current directory, as the host's is.
     if (!QDir::setCurrent(QString::fromStdString(options.data))) {
         std::fprintf(stderr, "guidehost: no data directory %s\n", options.data.c_str());
         return 1;
     }
-    Exports exports;
-    std::string error;
-    if (!Load(options.library, exports, error)) {
-        std::fprintf(stderr, "guidehost: cannot load %s: %s\n", options.library.c_str(),
-                     error.c_str());
-        return 1;
-    }
 
     QvwUseQtEventLoop();
     Host host(exports, InterviewScript(ReadTitlesList("intrva_titles.txt")), !screenshot);
+    host.Note("host loaded " + loaded);
     host.Window().show();
     host.Start();
+    for (int i = 0; i < options.next; ++i) {
+        host.ClickNext();
+        QCoreApplication::processEvents();
+    }
 
     if (screenshot) {
-        for (int i = 0; i < options.next; ++i) {
-            host.ClickNext();
-            QCoreApplication::processEvents();
-        }
         QCoreApplication::processEvents();
         const bool saved = host.Window().grab().save(QString::fromStdString(options.screenshot));
         host.Stop();

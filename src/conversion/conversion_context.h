@@ -6,6 +6,7 @@
 #include "clientstore/client_store.h"
 #include "messages/reporting.h"
 #include "model/client_model.h"
+#include "model/page.h"
 #include "multipage/page_store.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qv97 {
@@ -24,6 +26,9 @@ struct FederalCarry {
     std::uint8_t TabOver508 = 0;  ///< last year's override of federal field 508
     std::uint8_t TabOver2180 = 0; ///< last year's override of federal field 2180
     bool Veuf = false; ///< one person of the couple died last year; the survivor is widowed
+    /// Per person: last year's first page of form 220 as it was loaded, kept before the page
+    /// pass rebuilds the form (none when the person had no form 220).
+    OneBased<std::optional<Forms>, kPersons> Form220LastYear;
 };
 
 /// Values the Quebec pass captures for the steps that follow it, the federal pass among them.
@@ -62,6 +67,8 @@ struct ConversionContext {
     std::unique_ptr<TableNumerique> NT1Model, NTp1Model, N2;
     std::unique_ptr<TableAlpha> AT1Model, ATp1Model, A2;
 
+    /// Persons the current pass converts: 2, or 1 when one of the couple died last year.
+    int PersonsConverted = 2;
     FederalCarry federal; ///< values the federal rules keep between their steps
     QuebecCarry quebec;   ///< values the Quebec pass keeps for later steps
     /// Per person: the page lists both returns share were erased with the person's data this

@@ -14,6 +14,7 @@
 #include "conversion/host_lock.h"
 #include "conversion/notes_files.h"
 #include "conversion/pages/page_rules.h"
+#include "conversion/pages/statement_slots.h"
 #include "conversion/quebec/quebec_rules.h"
 #include "conversion/rules/person_view.h"
 #include "conversion/transfer/transfer.h"
@@ -133,13 +134,6 @@ void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
 
 constexpr int kField1372 = 1372; ///< Quebec value kept for the federal return
 
-/// Each T1139 form and the statement form whose pages receive its reserves.
-struct StatementOfT1139 {
-    std::uint8_t t1139;
-    std::uint8_t statement;
-};
-constexpr StatementOfT1139 kStatementsOfT1139[] = {
-    {216, 71}, {212, 72}, {217, 73}, {214, 74}, {215, 75}};
 /// The federal multipage forms converted after the statements, in their order.
 constexpr std::uint8_t kFederalPageFormsAfterStatements[] = {97,  103, 106, 63,  108, 120,
                                                              122, 129, 141, 220, 165, 171};
@@ -149,6 +143,7 @@ constexpr std::uint8_t kQuebecPageForms[] = {71, 72, 73, 74, 75, 165};
 /// The conversion steps of one person of the federal return, in their fixed order.
 void ConvertPersonT1(ConversionContext& ctx, const PersonView& p) {
     using namespace conversion;
+    KeepLastYearsForm220(p);
     TransfertDataNumT1(ctx);
     TransfertDataAlphaT1(ctx);
     ExceptionT1(p);
@@ -156,9 +151,11 @@ void ConvertPersonT1(ConversionContext& ctx, const PersonView& p) {
     for (const std::uint8_t form : {8, 44, 50}) {
         ConvMulti(p, form);
     }
-    for (const StatementOfT1139& s : kStatementsOfT1139) {
-        ConvT1139(p, s.t1139);
-        ConvMulti(p, s.statement);
+    // Each statement form receives the reserves of its T1139 form just before its pages are
+    // converted.
+    for (std::uint8_t statement = 71; statement <= 75; ++statement) {
+        ConvT1139(p, StatementOfForm(statement)->t1139);
+        ConvMulti(p, statement);
     }
     for (const std::uint8_t form : kFederalPageFormsAfterStatements) {
         ConvMulti(p, form);
@@ -374,6 +371,7 @@ void TransfertData(ConversionContext& ctx) {
     }
     const int deceasedField = federal ? kDeceasedT1 : kDeceasedTp1;
     const int persons = PersonsToConvert(ctx, deceasedField);
+    ctx.PersonsConverted = persons;
     EraseDeceased(ctx, deceasedField);
     for (int person = 1; person <= persons; ++person) {
         c.SetPerson(static_cast<std::uint8_t>(person));

@@ -56,6 +56,22 @@ enum class ControlKind {
     ComboBox
 };
 
+/// Whether a person uses controls of this kind (clicks them, or keys): the others, text boxes,
+/// pictures, panels and pages, are display only.
+constexpr bool TakesInput(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Notebook:
+    case ControlKind::TabSet:
+    case ControlKind::Button:
+    case ControlKind::PictureButton:
+    case ControlKind::RadioGroup:
+    case ControlKind::ComboBox:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class Control;
 
 /// Follows the controls of a form: told after any change of a control's state.
@@ -92,6 +108,9 @@ public:
     Rgb colour = colour::kSilver;
     Font font;
     std::string hint; ///< tooltip text; empty for none
+    /// What a screen reader calls the control where its caption does not say it (a picture
+    /// button, the question list); for a text box, what its text is.
+    std::string accessibleName;
     bool tabStop = true;
 
     /// Creates a child control owned by this one.

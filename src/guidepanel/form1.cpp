@@ -231,9 +231,6 @@ void TForm1::BuildControls() {
     BitBtn4Print = AddButton<Button>(Panel44, "BitBtn4Print", kPrintButton, "Complete Return");
     BitBtn4Configuration =
         AddButton<Button>(Panel43, "BitBtn4Configuration", kPrintButton, "Printer Setup");
-    for (Button* b : {BitBtn4Test, BitBtn4Print, BitBtn4Configuration}) {
-        b->tabStop = false;
-    }
 
     // The two other choice groups and the other pictures share the question area.
     RadioGroup11 =
@@ -251,6 +248,20 @@ void TForm1::BuildControls() {
     ComboBox1->itemHeight = 13;
     ComboBox1->font = SansSerif(11, true, colour::kBlack);
     ComboBox1->colour = colour::kWhite;
+
+    // For screen readers: the controls whose caption does not say what they are.
+    TabbedNotebook1->accessibleName = "Guide pages";
+    for (TabSet* tabs : TabSets()) {
+        tabs->accessibleName = "Guide mode";
+    }
+    for (PictureButton* help : HelpButtons()) {
+        help->accessibleName = "Help";
+    }
+    ComboBox1->accessibleName = "Interview questions";
+    Memo10->accessibleName = "Question title";
+    Memo11->accessibleName = "Question text";
+    Memo20->accessibleName = "Verification item title";
+    Memo21->accessibleName = "Verification item text";
 
     // The events.
     TabbedNotebook1->onChange = [this](int newPage) { TabbedNotebook1Change(newPage); };
@@ -290,6 +301,20 @@ std::array<Button*, 4> TForm1::PreviousButtons() const {
 
 std::array<PictureButton*, 4> TForm1::HelpButtons() const {
     return {BitBtn1Help, BitBtn2Help, BitBtn3Help, BitBtn4Help};
+}
+
+std::vector<Control*> TForm1::TabOrder() const {
+    return {TabbedNotebook1,
+            // Interview: the choice group on show, the question list, the buttons, the tab set.
+            RadioGroup10, RadioGroup11, RadioGroup12, ComboBox1, BitBtn1Previous, BitBtn1Help,
+            BitBtn1Next, TabSet1,
+            // Verification.
+            BitBtn2Previous, BitBtn2Help, BitBtn2Next, TabSet2,
+            // Save.
+            BitBtn3Save, BitBtn3Previous, BitBtn3Help, BitBtn3Next, TabSet3,
+            // Print: the three commands from the top down, then the button bar.
+            BitBtn4Test, BitBtn4Configuration, BitBtn4Print, BitBtn4Previous, BitBtn4Help,
+            BitBtn4Next, TabSet4};
 }
 
 void TForm1::CreateParams(QvwCreateParams& params) {

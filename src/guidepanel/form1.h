@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv97::guidepanel {
 
@@ -134,6 +135,9 @@ public:
     [[nodiscard]] std::array<Button*, 4> NextButtons() const;
     [[nodiscard]] std::array<Button*, 4> PreviousButtons() const;
     [[nodiscard]] std::array<PictureButton*, 4> HelpButtons() const;
+    /// The order in which the Tab key walks the controls that take the keyboard: the page tabs,
+    /// then each page from its top down, its button bar left to right, and its tab set last.
+    [[nodiscard]] std::vector<Control*> TabOrder() const;
 
 protected:
     void CreateParams(QvwCreateParams& params) override;

@@ -2,7 +2,25 @@
  * host's window and hand its handle back, destroy it, and make it jump to a page. */
 #include "guidepanel/library.h"
 
+#include <cstdio>
+
 namespace qv97::guidepanel {
+
+namespace {
+
+/// A host whose panel stays invisible hears why, once: the panel goes on sending its messages,
+/// so nothing else would tell it.
+void ReportNotDrawn(Library& library, const std::string& reason) {
+    if (library.notDrawnReported || reason.empty()) {
+        return;
+    }
+    library.notDrawnReported = true;
+    const std::string line = "STEPL97: the guide panel is not drawn: " + reason +
+                             ". It runs and sends its messages all the same.\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+} // namespace
 
 void CreateSltWndLink(Library& library, std::uint16_t* hostWndLink) {
     LibraryState& state = library.state;
@@ -17,7 +35,13 @@ void CreateSltWndLink(Library& library, std::uint16_t* hostWndLink) {
         *hostWndLink = panel;
     }
     if (library.makeView) {
-        state.Form1->AttachView(library.makeView(*state.Form1));
+        std::string notDrawn;
+        std::unique_ptr<ControlView> view = library.makeView(*state.Form1, notDrawn);
+        if (view) {
+            state.Form1->AttachView(std::move(view));
+        } else {
+            ReportNotDrawn(library, notDrawn);
+        }
     }
     state.Form1->Show();
 }

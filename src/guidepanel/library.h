@@ -23,8 +23,9 @@ struct LibraryState {
     std::unique_ptr<TForm1> Form1;        ///< the panel
 };
 
-/// Makes the rendering of a new panel, or nothing when it runs without a display.
-using ViewFactory = std::function<std::unique_ptr<ControlView>(TForm1&)>;
+/// Makes the drawing of a new panel; nothing when the panel cannot be drawn, with the reason in
+/// `notDrawn` (the panel then runs without a display).
+using ViewFactory = std::function<std::unique_ptr<ControlView>(TForm1&, std::string& notDrawn)>;
 
 /// The library with the platform it runs on. The exports act on the process's one library; tests
 /// build their own.
@@ -39,6 +40,9 @@ struct Library {
     /// The question titles file; the host's current directory holds it under its plain name.
     std::string titlesFile{kTitlesFileName};
     ViewFactory makeView;
+    /// The host has been told, on standard error, that a panel could not be drawn: once is
+    /// enough for a process.
+    bool notDrawnReported = false;
 };
 
 void CreateSltWndLink(Library& library, std::uint16_t* hostWndLink);

@@ -20,7 +20,12 @@ Library& Process() {
     static Library* const library =
         new Library(qv97::platform::WindowSystem::Process(), qv97::guidepanel::QtViewFactory());
 #else
-    static Library* const library = new Library(qv97::platform::WindowSystem::Process());
+    static Library* const library =
+        new Library(qv97::platform::WindowSystem::Process(),
+                    [](qv97::guidepanel::TForm1&, std::string& notDrawn) {
+                        notDrawn = "this STEPL97 was built without Qt";
+                        return std::unique_ptr<qv97::guidepanel::ControlView>();
+                    });
 #endif
     return *library;
 }

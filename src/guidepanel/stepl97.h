@@ -5,8 +5,11 @@
  * CREATESLTWNDLINK once with the address of a word holding the parent window's handle; any number
  * of page jumps (GOTO...) while the panel exists; DESTROYSLTWNDLINK; DONESLTDLL.
  *
- * The windows, handles and messages are those of the window layer (platform/window/window.h):
- * the host creates its window there, and the panel's messages reach the host's window procedure.
+ * The windows, handles and messages are those of the window layer (window.h, installed beside
+ * this header as <stepl97/window.h>): the host creates its window there, and the panel's messages
+ * reach the host's window procedure. To see the panel, bind a QWidget to the host window
+ * (QvwSetNativeView) before CREATESLTWNDLINK; the panel says once on standard error when it
+ * cannot be drawn. docs/GUIDEHOST.md walks through a host.
  */
 #ifndef QV97_GUIDEPANEL_STEPL97_H
 #define QV97_GUIDEPANEL_STEPL97_H
@@ -28,9 +31,13 @@ typedef struct TGuideBlock {
     uint8_t Reserved37;    /**< 37: the host's own; not read by the panel */
     int16_t QuestionNo;    /**< 38: current question, 1-based position in the question list */
     int16_t QuestionKind;  /**< 40: 200 slips, 300 statements, 900 balances, 1000, 1100, plain */
-    int16_t PageNo;     /**< 42: page after a step: 0 Interview, 1 Verification, 2 Save, 3 Print */
-    char StepTitle[80]; /**< 44: title line; ends at the first NUL or after 80 characters */
-    char StepText[255]; /**< 124: text; ends at the first NUL or after 255 characters */
+    int16_t PageNo; /**< 42: page after a step: 0 Interview, 1 Verification, 2 Save, 3 Print */
+    /** 44: title line, Windows-1252 (QvwUtf8ToAnsi fills it from UTF-8); ends at the first NUL
+     * or after 80 characters */
+    char StepTitle[80];
+    /** 124: text, Windows-1252, lines ending with CR LF; ends at the first NUL or after 255
+     * characters */
+    char StepText[255];
 } TGuideBlock;
 #pragma pack(pop)
 

@@ -65,7 +65,7 @@ QuestionTitles ReadQuestionTitles(platform::FileServices& files, const platform:
         return finish();
     }
 
-    // Reads take what is there: bytes past the end of the file keep their earlier value.
+    // Reads take what is there; whatever a short read leaves unread stays zero.
     std::array<std::uint8_t, 4> position{};
     file.Seek(kIndexPositionOffset);
     file.BlockRead(position.data(), position.size());
@@ -77,8 +77,10 @@ QuestionTitles ReadQuestionTitles(platform::FileServices& files, const platform:
     }
 
     std::array<Slot, kTitleSlots + 1> slots{}; // slot 0 unused: record numbers start at 1
-    std::array<std::uint8_t, kIndexEntrySize> entry{};
     for (unsigned i = 0; i < Le16(count.data()); ++i) {
+        // A fresh entry each time: an entry cut short by the end of the file must not borrow
+        // the previous entry's position and length, or its record would show another title.
+        std::array<std::uint8_t, kIndexEntrySize> entry{};
         file.BlockRead(entry.data(), entry.size());
         if (failed()) {
             return finish();

@@ -29,10 +29,12 @@ struct QuestionTitles {
 /// Reads the titles: the index at the position held at byte 32 (a count and 12-byte entries of an
 /// unused word, the record number, the record's position and length), then, for record numbers
 /// 1 to 1099 that have a position, the text after the first "T" from the record's 44th byte on,
-/// up to a line end or 80 characters. Short reads are no error. An index entry whose record number
-/// lies outside 1 to 1100 is left out; a record is read into at most 600 bytes and searched only
-/// in what was read, and a record without "T" there gives an empty title, so every listed record
-/// keeps its place in the list. An I/O error ends the reading with the titles read so far.
+/// up to a line end or 80 characters. Short reads are no error: what they leave unread counts
+/// as zero, so an index entry cut short by the end of the file never takes another entry's
+/// position or length. An index entry whose record number lies outside 1 to 1100 is left out; a
+/// record is read into at most 600 bytes and searched only in what was read, and a record without
+/// "T" there gives an empty title, so every listed record keeps its place in the list. An I/O error
+/// ends the reading with the titles read so far.
 QuestionTitles ReadQuestionTitles(platform::FileServices& files, const platform::CodePage& codepage,
                                   std::string_view path = kTitlesFileName);
 

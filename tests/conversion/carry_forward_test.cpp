@@ -1,211 +1,23 @@
 /** @file carry_forward_test.cpp qv97conv as a whole program: last year's client file and this
  * year's model client are written, the program converts, and this year's file is read back. */
-#include "clientstore/reader.h"
-#include "clientstore/writer.h"
-#include "conversion/conversion_context.h"
-#include "conversion/driver.h"
-#include "messages/message_builder.h"
-#include "multipage/page_store.h"
-#include "platform/file_lock.h"
-#include "support/temp_dir.h"
+#include "support/conversion_run.h"
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <map>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace qv97 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ClientBuilder;
+using test::Converted;
+using test::kClient;
+using test::kModelValue;
+using test::R;
 
-Real48 R(double v) {
-    return Real48::FromDouble(v);
-}
-
-constexpr const char* kClient = "123456789";
-constexpr double kModelValue = 999;
-
-/// A client being written: its tables, page lists and notes, saved with the file store.
-struct ClientBuilder {
-    ClientBuilder(const std::string& param, const fs::path& notesDir, const fs::path& progDir) {
-        ctx.rep.ProgPath = progDir.string() + "/";
-        c.AllocateTables();
-        c.Param = param;
-        c.Param.resize(100, ' ');
-        c.TypeProduit = ProductCodeFromEnvironment();
-        ctx.store.ProductCode = c.TypeProduit;
-        fs::create_directories(notesDir);
-        ctx.store.SwapFile = notesDir.string() + "/";
-    }
-    TableNumerique& T1() { return *c.NT1; }
-    TableNumerique& Tp1() { return *c.NTp1; }
-    TableAlpha& AlphaT1() { return *c.AT1; }
-    /// A notes file as the host writes it: the text and the end-of-file mark.
-    void Note(const std::string& name, const std::string& text) {
-        std::ofstream(ctx.store.SwapFile + name, std::ios::binary) << text << '\x1A';
-    }
-    void Page(std::uint8_t form, char typDeclar, std::uint8_t person, double mark) {
-        c.SetPerson(person);
-        LastPage(GetPtrMultiPage(ctx.pages, c, form, typDeclar, true))->Page.N[1] = R(mark);
-        c.SetPerson(1);
-    }
-    /// Saves as client `number` in `dir`, under last year's name when `lastYear`.
-    void Save(const fs::path& dir, std::string_view number, bool lastYear) {
-        c.NoClient.Assign(number);
-        ctx.store.Conversion = lastYear;
-        std::uint16_t status = 0;
-        SaveClient(ctx.store, dir.string() + "/", number, status, "        ");
-        ASSERT_EQ(status, 0);
-    }
-
-    ConversionContext ctx{std::make_unique<platform::ScriptedUserInterface>()};
-    ClientModel& c = ctx.client;
-};
-
-/// This year's file as read back: the client and its notes.
-struct Converted {
-    Converted() { r.client.AllocateTables(); }
-    bool Flag(int form, int person = 1) const { return (*r.client.TabInput)[person][form]; }
-    bool FlagTp1(int form, int person = 1) const { return (*r.client.TabInputTp1)[person][form]; }
-    double T1(int person, int field) const { return (*r.client.NT1)[person][field].ToDouble(); }
-    double Tp1(int person, int field) const { return (*r.client.NTp1)[person][field].ToDouble(); }
-    std::vector<double> Pages(std::uint8_t form, char typDeclar, std::uint8_t person) {
-        r.client.SetPerson(person);
-        std::vector<double> marks;
-        for (TypFormsPtr p = GetPtrMultiPage(r.pages, r.client, form, typDeclar, false);
-             p != nullptr; p = p->Next) {
-            marks.push_back(p->Page.N[1].ToDouble());
-        }
-        return marks;
-    }
-    std::map<std::string, std::string> notes;
-    ConversionContext r{std::make_unique<platform::ScriptedUserInterface>()};
-};
-
-class CarryForwardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* dir : {"host/tmp", "host/DATA", "96", "97", "windows"}) {
-            fs::create_directories(root / dir);
-        }
-        // The notices of the client file store; qv97conv reads them from its current directory.
-        const std::vector<messages::MessageSource> notices = {
-            {32, 1, "Sauvegarde du client", "Saving the client"},
-            {121, 1, "Chargement du client", "Loading the client"},
-            {122, 1, "Client mod\xE8le", "Model client"},
-            {245, 0, "Autre produit", "Another product"},
-        };
-        const std::vector<std::uint8_t> file =
-            messages::BuildMessageFile(notices, platform::CodePage::FromEnvironment());
-        std::ofstream(root / "host" / "FJ7TEMSG.IFX", std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()),
-                   static_cast<std::streamsize>(file.size()));
-    }
-
-    /// The host's parameters: language and edition code ("J": a client with a Quebec return).
-    std::string Param(char language, char edition) const {
-        std::string param = "TAVREL7A0N ";
-        param[7] = language;
-        param[10] = edition;
-        return param;
-    }
-    void WriteHostParameters(const std::string& param) {
-        std::ofstream(root / "host" / "INFO97.PRM") << param << "\r\n";
-    }
-
-    /// This year's model client: its own value in the fields the tests look at, and its
-    /// standard texts.
-    void WriteModel(const std::string& param) {
-        ClientBuilder model(param, root / "build-model", root / "host");
-        for (int p = 1; p <= kPersons; ++p) {
-            for (const int field : {1560, 1563, 9, 2708, 2843}) {
-                model.T1()[p][field] = R(kModelValue);
-            }
-            model.Tp1()[p][3161] = R(kModelValue);
-            model.AlphaT1()[p][3].Assign("model");
-        }
-        model.Note("NOTEPAD1.NOT", "model notepad");
-        model.Note("FREEL111.NOT", "model letter");
-        model.Save(root / "host" / "DATA", "MODEL1   ", false);
-        model.Save(root / "host" / "DATA", "MODEL1   ", true); // last year's, for new clients
-    }
-
-    /// The command that runs qv97conv as the host does, for a client and a directory of last
-    /// year, its messages going to `log`.
-    std::string Command(const std::string& client, const std::string& lastYearDir,
-                        const std::string& log, int lockWait = 1) const {
-        return "cd '" + (root / "host").string() +
-               "' && QV97_UI=console QV97_LOCK_WAIT=" + std::to_string(lockWait) + " " +
-               "QV97_WINDIR='" + (root / "windows").string() + "' '" + QV97CONV_PATH + "' '" +
-               (root / "host").string() + "/' '" + lastYearDir + "/' '" + (root / "97").string() +
-               "/' " + client + " </dev/null 2>'" + (root / log).string() + "'";
-    }
-    /// Runs qv97conv as the host does; returns its exit status.
-    int RunConversion(const std::string& client = kClient) {
-        const int rc = std::system(Command(client, (root / "96").string(), "stderr.txt").c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-    std::string Stderr(const char* log = "stderr.txt") const {
-        std::ifstream in(root / log);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    fs::path ThisYearsFile() const { return root / "97" / "12345678.9J7"; }
-
-    /// Reads this year's file of the client (or another file) back.
-    void ReadBack(Converted& out, const std::string& param, const fs::path& file = {}) {
-        std::ifstream in(file.empty() ? ThisYearsFile() : file, std::ios::binary);
-        ASSERT_TRUE(in) << "no file written";
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        out.r.client.Param = param;
-        out.r.client.Param.resize(100, ' ');
-        out.r.store.ProductCode = ProductCodeFromEnvironment();
-        MemoryNoteSink sink;
-        DecodeOptions options;
-        options.PrintCmdT1FromTP1 = false;
-        ASSERT_EQ(DecodeClientFile(out.r.store, bytes, sink, options), 0);
-        for (const Note& note : sink.notes) {
-            std::string text(note.bytes.begin(), note.bytes.end());
-            if (!text.empty() && text.back() == '\x1A') {
-                text.pop_back();
-            }
-            out.notes[note.name] = text;
-        }
-    }
-
-    /// The host directory, this year's model and last year's client to be filled, for a client
-    /// with the host's language and edition code.
-    ClientBuilder& LastYear(char language, char edition) {
-        hostParam = Param(language, edition);
-        WriteHostParameters(hostParam);
-        WriteModel(hostParam);
-        lastYear = std::make_unique<ClientBuilder>(hostParam, root / "build-client", root / "host");
-        return *lastYear;
-    }
-    /// Saves last year's client, converts it and reads this year's file into `out`.
-    void Convert(Converted& out) {
-        lastYear->Save(root / "96", kClient, true);
-        ASSERT_EQ(RunConversion(), 0) << Stderr();
-        ReadBack(out, hostParam);
-    }
-
-    test::TempDir temp{"qv97-conv"};
-    const fs::path root = temp.path();
-    std::string hostParam;
-    std::unique_ptr<ClientBuilder> lastYear;
-};
+class CarryForwardTest : public test::ConversionRun {};
 
 TEST_F(CarryForwardTest, ValuesReachThisYearsFieldsAndMarkTheirForms) {
     ClientBuilder& last = LastYear('A', 'J');
@@ -358,275 +170,175 @@ TEST_F(CarryForwardTest, NotesFileThatCannotBeDeletedStopsWithoutSaving) {
     EXPECT_NE(err.find("supprimer le fichier de notes"), std::string::npos) << err;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Runs that must not save
-
-/// A run that stops: this year's file is left byte for byte and the one message names the client
-/// and the file as it lies on the disk.
-class StoppedRunTest : public CarryForwardTest {
-protected:
-    void SetUp() override {
-        CarryForwardTest::SetUp();
-        LastYear('A', ' ').T1()[1][1561] = R(10);
-        lastYear->Save(root / "96", kClient, true);
-        // This year's work on the client, which a failed run must leave as it is.
-        fs::copy_file(LastYearsFile(), ThisYearsFile());
-        thisYear = ReadFileBytes(ThisYearsFile());
-    }
-    fs::path LastYearsFile() const { return root / "96" / "12345678.9J6"; }
-    static std::vector<char> ReadFileBytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    /// Runs and checks what every stopped run must hold; returns the messages.
-    std::string ExpectStopped(int status, const std::string& file,
-                              const std::string& lastYearDir = {}) {
-        const std::string dir = lastYearDir.empty() ? (root / "96").string() : lastYearDir;
-        const int rc = std::system(Command(kClient, dir, "stderr.txt").c_str());
-        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, status);
-        EXPECT_EQ(ReadFileBytes(ThisYearsFile()), thisYear);
-        EXPECT_EQ(std::distance(fs::directory_iterator(root / "97"), fs::directory_iterator()), 1)
-            << "nothing beside this year's file";
-        const std::string err = Stderr();
-        EXPECT_NE(err.find(kClient), std::string::npos) << err;
-        EXPECT_NE(err.find(file), std::string::npos) << err;
-        return err;
-    }
-    std::vector<char> thisYear;
-};
-
-TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
-    const std::string last = LastYearsFile().string();
-    const std::string prm = (root / "host" / "INFO97.PRM").string();
-    const auto resize = [&](std::uintmax_t size) { fs::resize_file(LastYearsFile(), size); };
-    const auto setByte = [&](std::streamoff at, char value) {
-        std::fstream f(LastYearsFile(), std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(at);
-        f.put(value);
-    };
-    const auto writeParam = [&](const std::string& text) {
-        std::ofstream(prm, std::ios::binary | std::ios::trunc) << text;
-    };
-    struct Case {
-        const char* what;
-        std::function<void()> damage;
-        int status;
-        std::string file;
-        const char* says;
-        std::string lastYearDir = {};
-    };
-    const std::vector<Case> cases = {
-        {"last year's directory mistyped", [] {}, 4, (root / "96x" / "12345678.9J6").string(),
-         "Path not found", (root / "96x").string()},
-        {"an empty file", [&] { resize(0); }, 4, last, "not a whole client file"},
-        {"cut in a record", [&] { resize(fs::file_size(LastYearsFile()) - 100); }, 4, last,
-         "not a whole client file"},
-        {"no first record", [&] { setByte(0, 'A'); }, 4, last, "not a whole client file"},
-        {"another product", [&] { setByte(371, 'X'); }, 4, last, "another product"},
-        {"a directory", [&] { fs::remove(LastYearsFile()), fs::create_directory(LastYearsFile()); },
-         4, last, "File access denied"},
-        {"last year's file missing", [&] { fs::remove(LastYearsFile()); }, 5, last,
-         "not replaced by the model client"},
-        {"this year's model missing", [&] { fs::remove(root / "host" / "DATA" / "MODEL1__._J7"); },
-         4, (root / "host" / "DATA" / "MODEL1__._J7").string(), "Files not found"},
-        {"parameter file missing", [&] { fs::remove(prm); }, 2, prm, "Files not found"},
-        {"parameter file empty", [&] { writeParam(""); }, 2, prm, "is empty"},
-        {"parameter file cut", [&] { writeParam("TAVREL\r\n"); }, 2, prm, "too short"},
-        {"parameter file binary", [&] { writeParam(std::string("TAVREL7A0NJ\0\x01\x02", 14)); }, 2,
-         prm, "not text"},
-        {"temporary directory that is a file",
-         [&] { fs::remove_all(root / "host" / "tmp"), std::ofstream(root / "host" / "tmp"); }, 3,
-         (root / "host" / "tmp" / "QV97CONV.LCK").string(), "Path not found"},
-    };
-    const std::vector<char> good = ReadFileBytes(LastYearsFile());
-    const std::string param = hostParam + "\r\n";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.damage();
-        const std::string err = ExpectStopped(c.status, c.file, c.lastYearDir);
-        EXPECT_NE(err.find(c.says), std::string::npos) << err;
-        // Put back what the case damaged.
-        fs::remove_all(LastYearsFile());
-        std::ofstream(LastYearsFile(), std::ios::binary)
-            .write(good.data(), static_cast<std::streamsize>(good.size()));
-        writeParam(param);
-        if (!fs::is_directory(root / "host" / "tmp")) {
-            fs::remove(root / "host" / "tmp");
-            fs::create_directory(root / "host" / "tmp");
-        }
-        if (!fs::exists(root / "host" / "DATA" / "MODEL1__._J7")) {
-            WriteModel(hostParam);
-        }
-    }
-    // With everything put back the same run converts.
-    EXPECT_EQ(RunConversion(), 0) << Stderr();
-    EXPECT_NE(ReadFileBytes(ThisYearsFile()), thisYear);
+/// Appends a page to a person's list of a form in last year's client and returns it for filling.
+Forms& NewPage(ClientBuilder& client, std::uint8_t form, char typDeclar, std::uint8_t person) {
+    return LastPage(GetPtrMultiPage(client.ctx.pages, person, form, typDeclar, true))->Page;
 }
 
-/// Runs of the conversion in this process, from the host directory as the host starts them, with
-/// a fault plan for the file calls.
-class FaultedRunTest : public StoppedRunTest {
-protected:
-    void SetUp() override {
-        StoppedRunTest::SetUp();
-        before = fs::current_path();
-        fs::current_path(root / "host");
-        settings.windowsDir = (root / "windows").string();
-        settings.lockWait = std::chrono::milliseconds(0);
-        parameters = {(root / "host").string() + "/", (root / "96").string() + "/",
-                      (root / "97").string() + "/", kClient};
+std::vector<Forms> PagesOf(Converted& out, std::uint8_t form, char typDeclar, std::uint8_t person) {
+    std::vector<Forms> pages;
+    for (TypFormsPtr p = GetPtrMultiPage(out.r.pages, person, form, typDeclar, false); p != nullptr;
+         p = p->Next) {
+        pages.push_back(p->Page);
     }
-    void TearDown() override { fs::current_path(before); }
-
-    /// The file calls of a run, once a first run has left the client's notes in the temporary
-    /// directory as every later run finds them; and the size of the file it writes.
-    std::pair<std::uint64_t, std::uintmax_t> MeasureRun() {
-        std::uint64_t calls = 0;
-        EXPECT_EQ(Run({}), ExitStatus::Converted);
-        EXPECT_EQ(Run({}, &calls), ExitStatus::Converted);
-        return {calls, fs::file_size(ThisYearsFile())};
-    }
-    /// One run; `calls` receives the file calls it made.
-    ExitStatus Run(const platform::FaultPlan& plan, std::uint64_t* calls = nullptr) {
-        ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
-        ctx.sys.files.faults = plan;
-        const ExitStatus status = qv97::RunConversion(ctx, parameters);
-        if (calls != nullptr) {
-            *calls = ctx.sys.files.faults.calls;
-        }
-        return status;
-    }
-    void PutThisYearsFileBack() {
-        std::ofstream(ThisYearsFile(), std::ios::binary | std::ios::trunc)
-            .write(thisYear.data(), static_cast<std::streamsize>(thisYear.size()));
-    }
-    /// This year's name holds the previous file or a whole converted one.
-    void ExpectAWholeFile(std::uintmax_t newSize) {
-        if (ReadFileBytes(ThisYearsFile()) != thisYear) {
-            Converted out;
-            EXPECT_EQ(fs::file_size(ThisYearsFile()), newSize);
-            ASSERT_NO_FATAL_FAILURE(ReadBack(out, hostParam));
-        }
-    }
-    /// Whatever a run left beside the file, the next one puts in order and converts.
-    void ExpectTheNextRunRecovers() {
-        EXPECT_EQ(Run({}), ExitStatus::Converted);
-        EXPECT_EQ(std::distance(fs::directory_iterator(root / "97"), fs::directory_iterator()), 1);
-    }
-
-    fs::path before;
-    platform::Settings settings;
-    std::vector<std::string> parameters;
-};
-
-TEST_F(FaultedRunTest, AFailureAtAnyFileCallLeavesThisYearsFileOrAWholeNewOne) {
-    const auto [calls, newSize] = MeasureRun();
-    ASSERT_GT(calls, 50U);
-    int stopped = 0;
-    for (std::uint64_t n = 0; n <= calls; ++n) {
-        SCOPED_TRACE(n);
-        PutThisYearsFileBack();
-        platform::FaultPlan plan;
-        plan.callsBeforeFailure = n; // every call fails from the n-th on, as when the disk goes
-        if (Run(plan) != ExitStatus::Converted) {
-            ++stopped;
-            EXPECT_EQ(ReadFileBytes(ThisYearsFile()), thisYear);
-        }
-        ExpectAWholeFile(newSize);
-        ExpectTheNextRunRecovers();
-    }
-    EXPECT_GT(stopped, 50);
+    return pages;
 }
 
-TEST_F(FaultedRunTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) {
-    const auto [calls, newSize] = MeasureRun();
-    int killed = 0;
-    for (std::uint64_t n = 0; n <= calls; ++n) {
-        SCOPED_TRACE(n);
-        PutThisYearsFileBack();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            platform::FaultPlan plan;
-            plan.callsBeforeKill = n;
-            ::_exit(ExitCode(Run(plan)));
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        killed += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 1 : 0;
-        ExpectAWholeFile(newSize);
-        ExpectTheNextRunRecovers();
-    }
-    EXPECT_EQ(killed, static_cast<int>(calls)) << "killed at every file call of the run";
-}
-
-TEST_F(StoppedRunTest, AClientWithoutAFileOfEitherYearIsMadeFromTheModel) {
-    fs::remove(LastYearsFile());
-    fs::remove(ThisYearsFile());
-    EXPECT_EQ(RunConversion(), 0) << Stderr();
-    Converted out;
-    ASSERT_NO_FATAL_FAILURE(ReadBack(out, hostParam));
-    EXPECT_EQ(out.T1(1, 9), kModelValue); // no row carries field 9: the model's value stands
-    EXPECT_EQ(out.T1(1, 1560), 0) << "last year's model carried, not last year's client";
-}
-
-TEST_F(StoppedRunTest, WhatAnInterruptedSaveLeftIsPutInOrderByTheNextRun) {
-    // An old-kind save killed after renaming the previous file, and a new file begun beside it.
-    fs::rename(ThisYearsFile(), root / "97" / "12345678.9JK");
-    std::ofstream(root / "97" / "12345678.9JN") << "half a file";
-    // Last year's file missing: the backup is this year's file again, which the model client
-    // then does not replace.
-    fs::remove(LastYearsFile());
-    ExpectStopped(5, ThisYearsFile().string());
-    EXPECT_FALSE(fs::exists(root / "97" / "12345678.9JK"));
-    EXPECT_FALSE(fs::exists(root / "97" / "12345678.9JN"));
-}
-
-TEST_F(StoppedRunTest, ASecondRunWaitsForTheFirstThenGivesUp) {
-    platform::FileLock held;
-    std::uint16_t status = 0;
-    ASSERT_EQ(held.Acquire((root / "host" / "tmp" / "QV97CONV.LCK").string(),
-                           std::chrono::milliseconds(0), status),
-              platform::FileLock::Outcome::Held);
-    std::ofstream(root / "host" / "tmp" / "OTHER.NOT") << "the other run's note";
-    const auto start = std::chrono::steady_clock::now();
-    const std::string err = ExpectStopped(3, (root / "host").string());
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    EXPECT_NE(err.find("another conversion is using the host directory"), std::string::npos);
-    EXPECT_TRUE(fs::exists(root / "host" / "tmp" / "OTHER.NOT")) << "the other run's notes stay";
-    held.Release();
-    EXPECT_EQ(RunConversion(), 0) << Stderr();
-}
-
-TEST_F(CarryForwardTest, TwoClientsConvertedAtOnceInOneHostDirectoryKeepTheirOwnNotes) {
+TEST_F(CarryForwardTest, FederalPagesAreRebuiltForThisYearAndThoseThatEndedDropped) {
     ClientBuilder& last = LastYear('A', ' ');
-    const fs::path notes = root / "build-client";
-    for (const char* client : {"111111111", "222222222"}) {
-        fs::remove_all(notes);
-        fs::create_directories(notes);
-        last.Note(std::string(client, 3) + ".NOT", std::string("note of ") + client);
-        last.Save(root / "96", client, true);
+    // A statement whose period kept its dates (code 5), and one that ended on a code 3 without
+    // its T1139 column.
+    Forms& kept = NewPage(last, 71, '1', 1);
+    kept.N[5] = R(5);
+    kept.N[3] = R(19960315);
+    kept.N[4] = R(19970314);
+    kept.N[53] = R(1200.5);
+    kept.N[1] = R(8); // a field the statement no longer has
+    kept.A[4].Assign("Plomberie");
+    kept.O[1].SetNoElem(53);
+    kept.O[1].Cod = 2;
+    NewPage(last, 71, '1', 1).N[5] = R(3);
+    // Form 44 with every page closed, a form 165 of one page, a form 8 left empty.
+    NewPage(last, 44, '1', 1).N[117] = R(1);
+    NewPage(last, 165, '1', 1).N[61] = R(1);
+    NewPage(last, 8, '1', 2).N[1] = R(4);
+    // Form 103 of the spouse: each page keeps its field 3.
+    for (int i = 1; i <= 3; ++i) {
+        NewPage(last, 103, '1', 2).N[3] = R(i);
     }
-    for (int round = 0; round < 4; ++round) {
-        SCOPED_TRACE(round);
-        FILE* a = popen(Command("111111111", (root / "96").string(), "a.txt", 30).c_str(), "r");
-        FILE* b = popen(Command("222222222", (root / "96").string(), "b.txt", 30).c_str(), "r");
-        ASSERT_TRUE(a != nullptr && b != nullptr);
-        EXPECT_EQ(WEXITSTATUS(pclose(a)), 0) << Stderr("a.txt");
-        EXPECT_EQ(WEXITSTATUS(pclose(b)), 0) << Stderr("b.txt");
-        for (const char* client : {"111111111", "222222222"}) {
-            Converted out;
-            ASSERT_NO_FATAL_FAILURE(ReadBack(
-                out, hostParam, root / "97" / (std::string(client, 8) + "." + client[8] + "J7")));
-            std::vector<std::string> names;
-            for (const auto& [name, text] : out.notes) {
-                if (name[0] == '1' || name[0] == '2') {
-                    names.push_back(name);
-                }
-            }
-            EXPECT_EQ(names, std::vector<std::string>{std::string(client, 3) + ".NOT"}) << client;
-        }
-    }
+
+    Converted out;
+    ASSERT_NO_FATAL_FAILURE(Convert(out));
+    const std::vector<Forms> statements = PagesOf(out, 71, '1', 1);
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].N[5].ToDouble(), 2);
+    EXPECT_EQ(statements[0].N[3].ToDouble(), 19960315);
+    EXPECT_EQ(statements[0].N[4].ToDouble(), 19970314);
+    EXPECT_EQ(statements[0].N[53].ToDouble(), 1200.5);
+    EXPECT_EQ(statements[0].N[208].ToDouble(), 2);
+    EXPECT_TRUE(statements[0].N[1].IsZero());
+    EXPECT_EQ(statements[0].A[4].view(), "Plomberie");
+    EXPECT_EQ(statements[0].O[1].NoElem(), 0); // no forced field is carried
+    EXPECT_TRUE(out.Flag(71));
+    EXPECT_TRUE(PagesOf(out, 44, '1', 1).empty());
+    EXPECT_FALSE(out.Flag(44));
+    EXPECT_TRUE(PagesOf(out, 165, '1', 1).empty());
+    EXPECT_FALSE(out.Flag(165));
+    const std::vector<Forms> form8 = PagesOf(out, 8, '1', 2);
+    ASSERT_EQ(form8.size(), 1u);
+    EXPECT_EQ(form8[0].A[1].view(), " ");
+    EXPECT_TRUE(form8[0].N[1].IsZero());
+    EXPECT_TRUE(out.Flag(8, 2));
+    const std::vector<Forms> form103 = PagesOf(out, 103, '1', 2);
+    ASSERT_EQ(form103.size(), 3u);
+    EXPECT_EQ(form103[0].N[3].ToDouble(), 1);
+    EXPECT_EQ(form103[2].N[3].ToDouble(), 3);
+}
+
+TEST_F(CarryForwardTest, QuebecStatementPagesAreFilteredAndForm63Rebuilt) {
+    ClientBuilder& last = LastYear('A', 'J');
+    // A Quebec statement page whose Quebec flag is set without an amount (and field 1372 is 0)
+    // is dropped; the other is kept as it was, forced field included.
+    NewPage(last, 72, '3', 1).N[372] = R(1);
+    Forms& kept = NewPage(last, 72, '3', 1);
+    kept.N[60] = R(75);
+    kept.N[1] = R(3);
+    kept.O[1].SetNoElem(60);
+    kept.O[1].Cod = 2;
+    // Form 63 lives in the Quebec list and is rebuilt by the federal pass: its second row moves
+    // up, the first being closed.
+    Forms& form63 = NewPage(last, 63, '3', 1);
+    form63.A[1].Assign("closed");
+    form63.N[85] = R(1);
+    form63.A[2].Assign("open");
+    form63.N[81] = R(12);
+    form63.N[24] = R(10);
+    form63.N[29] = R(2.5);
+
+    Converted out;
+    ASSERT_NO_FATAL_FAILURE(Convert(out));
+    const std::vector<Forms> statements = PagesOf(out, 72, '3', 1);
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].N[60].ToDouble(), 75);
+    EXPECT_EQ(statements[0].N[1].ToDouble(), 3);
+    EXPECT_TRUE(statements[0].N[208].IsZero()); // not rebuilt in the Quebec pass
+    EXPECT_EQ(statements[0].O[1].NoElem(), 60);
+    EXPECT_EQ(statements[0].O[1].Cod, 2);
+    const std::vector<Forms> rows = PagesOf(out, 63, '3', 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].A[1].view(), "open");
+    EXPECT_EQ(rows[0].N[80].ToDouble(), 12);
+    EXPECT_EQ(rows[0].N[23].ToDouble(), 12.5);
+    EXPECT_TRUE(rows[0].A[2].empty());
+    EXPECT_TRUE(out.Flag(63));
+}
+
+/// Slot k of the first page of a form in this year's file, or -1 when the form has no pages.
+double FirstPageSlot(Converted& out, std::uint8_t form, int k, std::uint8_t person = 1) {
+    out.r.client.SetPerson(person);
+    const TypFormsPtr page = GetPtrMultiPage(out.r.pages, out.r.client, form, '1', false);
+    return page == nullptr ? -1 : page->Page.N[k].ToDouble();
+}
+
+TEST_F(CarryForwardTest, FederalRulesMoveDatesRecodeAndFoldLastYearsForms) {
+    ClientBuilder& last = LastYear('A', 'J');
+    const auto newPage = [&last](std::uint8_t form) -> Forms& {
+        return LastPage(GetPtrMultiPage(last.ctx.pages, 1, form, '1', true))->Page;
+    };
+    TableNumerique& N = last.T1();
+    N[1][3445] = R(290296); // 29 February 1996: a year on is the 28th
+    N[1][727] = R(2);       // marital status 2 is 1 this year
+    N[1][1062] = R(500);    // a balance of which 120 was used
+    N[1][1055] = R(120);
+    // The reserves of T1139 form 216 go into the first page of statement form 71.
+    Forms& statement = newPage(71);
+    statement.N[5] = R(1);
+    Forms& t1139 = newPage(216);
+    t1139.N[129] = R(1000);
+    t1139.N[194] = R(250);
+    t1139.N[84] = R(300);
+    t1139.N[96] = R(20);
+    t1139.N[47] = R(4000);
+    newPage(220).N[29] = R(5);
+    // The couple's gifts: the filled rows close up from row 19.
+    Forms& gifts = newPage(182);
+    gifts.A[25].Assign("Centraide");
+    gifts.N[99 + 25] = R(150);
+
+    Converted out;
+    ASSERT_NO_FATAL_FAILURE(Convert(out));
+    EXPECT_EQ(out.T1(1, 3445), 280297);
+    EXPECT_TRUE(out.Flag(46));
+    EXPECT_EQ(out.T1(1, 727), 1);
+    EXPECT_EQ(out.T1(1, 1061), 380);
+    EXPECT_TRUE(out.Flag(21));
+    EXPECT_EQ(FirstPageSlot(out, 71, 220), 1250);
+    EXPECT_EQ(FirstPageSlot(out, 71, 340), 320);
+    EXPECT_EQ(FirstPageSlot(out, 71, 345), 4000);
+    EXPECT_EQ(FirstPageSlot(out, 216, 129), -1);
+    EXPECT_EQ(out.T1(1, 4753), 1);
+    EXPECT_EQ(FirstPageSlot(out, 220, 29), -1);
+    EXPECT_EQ(FirstPageSlot(out, 182, 118), 150);
+    out.r.client.SetPerson(1);
+    EXPECT_EQ(GetPtrMultiPage(out.r.pages, out.r.client, 182, '1', false)->Page.A[19].view(),
+              "Centraide");
+    EXPECT_TRUE(out.Flag(182, 1));
+    EXPECT_TRUE(out.Flag(182, 2));
+}
+
+TEST_F(CarryForwardTest, ProductsEditionSplitsTheAddressIntoCivicNumberAndStreet) {
+    ClientBuilder& last = LastYear('F', ProductCodeFromEnvironment());
+    last.AlphaT1()[1][3].Assign("  1234 Rue Principale ");
+    last.T1()[1][4133] = R(8);
+    last.T1()[1][3637] = R(42); // without a Quebec return it becomes field 2092
+
+    Converted out;
+    ASSERT_NO_FATAL_FAILURE(Convert(out));
+    EXPECT_EQ((*out.r.client.AT1)[1][447].view(), "1234");
+    EXPECT_EQ((*out.r.client.AT1)[1][3].view(), "Rue Principale");
+    EXPECT_EQ(out.T1(1, 4133), 8);
+    EXPECT_EQ(out.T1(1, 2092), 42);
+    EXPECT_TRUE(out.Flag(64));
 }
 
 } // namespace

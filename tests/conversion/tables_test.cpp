@@ -174,17 +174,19 @@ int CountForms(const FormSet& set) {
 
 TEST(CarriedForms, ListsOfEachReturn) {
     EXPECT_EQ(CountForms(kCarriedFederal), 53);
-    EXPECT_EQ(CountForms(kCarriedQuebec), 44);
+    EXPECT_EQ(CountForms(kCarriedQuebec), 47);
     for (const int f : {8, 23, 43, 75, 106, 122, 182, 209, 217, 220, 235, 246}) {
         EXPECT_TRUE(kCarriedFederal.Contains(static_cast<std::uint8_t>(f))) << f;
     }
     for (const int f : {7, 9, 20, 32, 79, 124, 140, 150, 207, 236, 240, 245}) {
         EXPECT_FALSE(kCarriedFederal.Contains(static_cast<std::uint8_t>(f))) << f;
     }
-    for (const int f : {8, 63, 78, 117, 127, 197, 209, 246}) {
+    // Form 165 and the forms sharing its pages stay for the Quebec filter and the comparison
+    // with the federal form 165.
+    for (const int f : {8, 63, 78, 117, 127, 165, 195, 196, 197, 209, 246}) {
         EXPECT_TRUE(kCarriedQuebec.Contains(static_cast<std::uint8_t>(f))) << f;
     }
-    for (const int f : {43, 44, 165, 171, 180, 182, 195, 210}) {
+    for (const int f : {43, 44, 159, 171, 180, 182, 194, 210}) {
         EXPECT_FALSE(kCarriedQuebec.Contains(static_cast<std::uint8_t>(f))) << f;
     }
     // Every carried form has pages in its return, and the joint forms are only the three.

@@ -2,7 +2,9 @@
  * messages in order (number, wParam, lParam, sent or posted) and what the panel shows after. */
 #include "panel_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace qv97::guidepanel::testing {
 namespace {
@@ -65,7 +67,7 @@ TEST_F(Panel, FormHoldsItsTextsSizesAndColours) {
     EXPECT_EQ(form->BitBtn4Test->font.name, "System");
     EXPECT_EQ(form->BitBtn4Configuration->caption, "Printer Setup");
     EXPECT_EQ(form->BitBtn4Print->caption, "Complete Return");
-    EXPECT_FALSE(form->BitBtn4Print->tabStop);
+    EXPECT_TRUE(form->BitBtn4Print->tabStop); // reachable from the keyboard, as every command
     EXPECT_EQ(form->Panel11->colour, colour::kDarkBlue);
     EXPECT_EQ(form->Panel43->colour, colour::kBlue);
     EXPECT_EQ(form->Memo10->font.colour, colour::kMaroon);
@@ -80,6 +82,25 @@ TEST_F(Panel, FormHoldsItsTextsSizesAndColours) {
     EXPECT_EQ(form->ComboBox1->dropDownCount, 16);
     const Bounds next = form->BitBtn2Next->bounds;
     EXPECT_EQ(std::tie(next.x, next.y, next.width, next.height), std::make_tuple(532, 4, 90, 26));
+}
+
+TEST_F(Panel, TabOrderHoldsEveryControlThatTakesTheKeyboardOnce) {
+    std::set<const Control*> keyboard;
+    const std::function<void(const Control&)> walk = [&](const Control& control) {
+        if (TakesInput(control.Kind())) {
+            keyboard.insert(&control);
+        }
+        for (const auto& child : control.Children()) {
+            walk(*child);
+        }
+    };
+    walk(*form);
+    const std::vector<Control*> order = form->TabOrder();
+    EXPECT_EQ(order.size(), keyboard.size());
+    EXPECT_EQ(std::set<const Control*>(order.begin(), order.end()), keyboard);
+    for (const Control* control : keyboard) {
+        EXPECT_TRUE(control->tabStop) << control->Name();
+    }
 }
 
 TEST_F(Panel, NextToAPlainQuestion) {

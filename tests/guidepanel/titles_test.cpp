@@ -103,8 +103,8 @@ TEST_F(Titles, ShortFilesAreNoError) {
     EXPECT_EQ(ReadBytes("").status, 0);
     EXPECT_TRUE(ReadBytes(std::string(20, 'H')).titles.empty());
 
-    // An index that promises more entries than the file holds: the missing entries keep the
-    // last entry read, so nothing new is listed.
+    // An index that promises more entries than the file holds: the missing entries read as
+    // zero, so nothing new is listed.
     TitlesFileBuilder b;
     b.Add(5, TitlesFileBuilder::Record("Only one"));
     std::string bytes = b.Bytes();
@@ -121,6 +121,29 @@ TEST_F(Titles, ShortFilesAreNoError) {
     const std::size_t positionAt = farBytes.size() - 8;
     farBytes[positionAt + 2] = 0x70; // position far beyond the end
     EXPECT_EQ(ReadBytes(farBytes).titles, (Titled{""}));
+}
+
+TEST_F(Titles, AnIndexEntryCutShortTakesNothingFromTheEntryBefore) {
+    // The last entry of the index names record 2 and is cut by the end of the file after its
+    // record number, inside its position, after its position, or not at all. What was not read
+    // is zero: record 2 never shows the title of record 1.
+    TitlesFileBuilder b;
+    b.Add(1, TitlesFileBuilder::Record("First")).Add(2, TitlesFileBuilder::Record("Second"));
+    const std::string whole = b.Bytes();
+    const struct {
+        std::size_t keptOfLastEntry;
+        Titled titles;
+    } cases[] = {
+        {4, {"First"}},     // no position: record 2 has no record
+        {6, {"First", ""}}, // the low half of its position, no length: nothing read
+        {8, {"First", ""}}, // its position, no length
+        {12, {"First", "Second"}},
+    };
+    for (const auto& c : cases) {
+        const QuestionTitles t = ReadBytes(whole.substr(0, whole.size() - 12 + c.keptOfLastEntry));
+        EXPECT_EQ(t.status, 0) << c.keptOfLastEntry;
+        EXPECT_EQ(t.titles, c.titles) << c.keptOfLastEntry << " bytes of the last entry";
+    }
 }
 
 TEST_F(Titles, MissingFileReportsFileNotFound) {

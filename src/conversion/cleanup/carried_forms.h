@@ -24,13 +24,15 @@ inline constexpr FormSet kCarriedFederal = {
     246,
 };
 
-/// Quebec multipage forms carried into this year.
+/// Quebec multipage forms carried into this year. Form 165 stays until the Quebec pass has
+/// filtered its pages and the federal pass has compared them with the federal form 165 (forms
+/// 195 and 196 keep the same pages, so they stay with it).
 inline constexpr FormSet kCarriedQuebec = {
     8, 23, 50, 63,
     71, 72, 73, 74, 75,
     78, 81, 91, 94, 97, 103, 104, 108, 117,
     122, 123, 124, 125, 126, 127,
-    141, 145, 174, 197,
+    141, 145, 165, 174, 195, 196, 197,
     204, 205, 206,
     209,
     230, 231, 232, 233, 234, 235,

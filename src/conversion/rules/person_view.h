@@ -69,13 +69,22 @@ public:
     /// The first page of the person's list of a form in the other return (the Quebec list seen
     /// from the federal pass and the other way round), or null.
     [[nodiscard]] TypFormsPtr FirstPageOfOtherReturn(std::uint8_t form) const {
-        return GetPtrMultiPage(ctx_.pages, person_, form,
-                               TypDeclar_ == kFederal ? kQuebec : kFederal, false);
+        return GetPtrMultiPage(ctx_.pages, person_, form, OtherTypDeclar(), false);
+    }
+    /// Appends a cleared page at the end of the person's list of a form in this return and
+    /// returns it; null for a form without a list in this return.
+    [[nodiscard]] TypFormsPtr NewPage(std::uint8_t form) const {
+        return LastPage(GetPtrMultiPage(ctx_.pages, person_, form, TypDeclar_, true));
     }
     /// Frees the person's list of a form in this return.
     void DestroyPages(std::uint8_t form) const {
         TypFormsPtr list = FirstPage(form);
         DetruitPtrMultipage(ctx_.pages, person_, list, form, TypDeclar_);
+    }
+    /// Frees the person's list of a form in the other return.
+    void DestroyPagesOfOtherReturn(std::uint8_t form) const {
+        TypFormsPtr list = FirstPageOfOtherReturn(form);
+        DetruitPtrMultipage(ctx_.pages, person_, list, form, OtherTypDeclar());
     }
 
 private:
@@ -83,6 +92,7 @@ private:
         : ctx_(ctx), person_(person), TypDeclar_(TypDeclar) {}
 
     [[nodiscard]] bool QuebecTables() const { return TypDeclar_ != kFederal; }
+    [[nodiscard]] char OtherTypDeclar() const { return QuebecTables() ? kFederal : kQuebec; }
     [[nodiscard]] const TableNumerique& LastYear() const {
         return QuebecTables() ? *ctx_.client.NTp1 : *ctx_.client.NT1;
     }

@@ -5,6 +5,7 @@
 
 #include "guidepanel/resources/artwork.h"
 #include "platform/ui.h"
+#include "platform/window/qt_event_loop.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QTabBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -62,6 +64,78 @@ private:
         }
     }
 };
+
+/// A radio button that does not check or uncheck itself: a click, or the space bar, asks the
+/// group, which decides the selection; the button then shows the group's selection. A click on
+/// the entry already selected thus leaves it selected. The arrow keys move the selection within
+/// the group.
+class ModelRadioButton : public QRadioButton {
+public:
+    ModelRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+    std::function<void(int key)> onArrow;
+
+protected:
+    void nextCheckState() override {}
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (onArrow && event->modifiers() == Qt::NoModifier) {
+                event->accept();
+                onArrow(event->key());
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        QRadioButton::keyPressEvent(event);
+    }
+};
+
+/// A push button that Enter and Return press, as the space bar does, wherever it stands.
+class ModelPushButton : public QPushButton {
+public:
+    ModelPushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+/// The entry an arrow key moves to in a group whose entries run down each of its columns:
+/// up and down to the entry before or after, left and right to the next column; none past the
+/// first or the last entry.
+int ArrowTarget(int current, int key, int count, int rows) {
+    int target = current;
+    switch (key) {
+    case Qt::Key_Up:
+        target = current - 1;
+        break;
+    case Qt::Key_Down:
+        target = current + 1;
+        break;
+    case Qt::Key_Left:
+        target = current - rows;
+        break;
+    default:
+        target = current + rows;
+        break;
+    }
+    if (current < 0) {
+        return 0; // nothing selected yet: the first entry
+    }
+    return target >= 0 && target < count ? target : current;
+}
 
 QString ToQt(std::string_view ansi) {
     return QString::fromStdString(platform::DisplayText(ansi));
@@ -127,6 +201,7 @@ public:
                            form.clientHeight);
         form.Windows().SetNativeView(form.Handle(), QVW_NATIVE_QWIDGET, root_.data());
         SyncAll(form);
+        ApplyTabOrder();
         // The active control takes the focus; for the notebook, its row of tabs.
         if (const auto active = entries_.find(form.activeControl); active != entries_.end()) {
             QWidget* focus =
@@ -156,6 +231,7 @@ private:
         QPointer<QWidget> widget;
         QPointer<ModelTabBar> tabs;                 // notebook and tab set
         std::vector<QPointer<QRadioButton>> radios; // radio group
+        int rows = 1;                               // radio group: entries per column
     };
 
     QWidget* Build(Control& control, QWidget* parent);
@@ -167,6 +243,14 @@ private:
         }
     }
     void Sync(Control& control);
+    /// The widgets that take the keyboard focus for a control (a group: each of its entries).
+    std::vector<QWidget*> FocusWidgets(const Control& control);
+    void ApplyTabOrder();
+    /// A button of a step that took the focus keeps it: the step disables it (the focus moves on)
+    /// and may change the page, so the focus goes back to it, or to the button in its place on
+    /// the page now on show.
+    void KeepFocusAfterClick(Button& clicked);
+    void MoveInGroup(RadioGroup& group, int key);
 
     TForm1& form_;
     QPointer<QWidget> root_;
@@ -180,6 +264,14 @@ QWidget* QtPanelView::Build(Control& control, QWidget* parent) {
     widget->setFont(ToQt(control.font));
     if (!control.hint.empty()) {
         widget->setToolTip(ToQt(control.hint));
+    }
+    if (!control.accessibleName.empty()) {
+        // A text box is read out by its text; the name says what the text is.
+        if (control.Kind() == ControlKind::Memo) {
+            widget->setAccessibleDescription(ToQt(control.accessibleName));
+        } else {
+            widget->setAccessibleName(ToQt(control.accessibleName));
+        }
     }
     if (control.Kind() != ControlKind::Form) {
         widget->setGeometry(ToQt(control.bounds));
@@ -246,7 +338,7 @@ QWidget* QtPanelView::BuildOwn(Control& control, QWidget* parent, Entry& entry) 
     case ControlKind::Button:
     case ControlKind::PictureButton: {
         auto& button = static_cast<Button&>(control);
-        auto* push = new QPushButton(ToQt(button.caption), parent);
+        auto* push = new ModelPushButton(ToQt(button.caption), parent);
         if (control.Kind() == ControlKind::PictureButton) {
             const QImage glyph = HelpGlyph();
             const int s = kHelpGlyphSize;
@@ -258,7 +350,13 @@ QWidget* QtPanelView::BuildOwn(Control& control, QWidget* parent, Entry& entry) 
             push->setIconSize(QSize(s, s));
         }
         push->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        QObject::connect(push, &QPushButton::clicked, [&button] { button.Click(); });
+        QObject::connect(push, &QPushButton::clicked, [this, &button, push] {
+            const bool focused = push->window()->focusWidget() == push;
+            button.Click();
+            if (focused) {
+                KeepFocusAfterClick(button);
+            }
+        });
         return push;
     }
     case ControlKind::Memo: {
@@ -287,11 +385,13 @@ QWidget* QtPanelView::BuildOwn(Control& control, QWidget* parent, Entry& entry) 
         const int count = static_cast<int>(group.items.size());
         const int columns = std::max(1, group.columns);
         const int rows = (count + columns - 1) / columns;
+        entry.rows = rows;
         for (int i = 0; i < count; ++i) {
-            auto* radio = new QRadioButton(ToQt(group.items[static_cast<std::size_t>(i)]), box);
+            auto* radio = new ModelRadioButton(ToQt(group.items[static_cast<std::size_t>(i)]), box);
             radio->setObjectName(QString::fromStdString(group.Name() + "Item" + std::to_string(i)));
             radio->setAutoExclusive(false); // the group's selection comes from the control
             QObject::connect(radio, &QRadioButton::clicked, [&group, i] { group.Choose(i); });
+            radio->onArrow = [this, &group](int key) { MoveInGroup(group, key); };
             grid->addWidget(radio, i % rows, i / rows);
             entry.radios.emplace_back(radio);
         }
@@ -317,18 +417,9 @@ void QtPanelView::Sync(Control& control) {
     Entry& entry = it->second;
     QWidget* widget = entry.widget.data();
     widget->setVisible(control.Visible());
-    switch (control.Kind()) {
-    case ControlKind::Notebook:
-    case ControlKind::TabSet:
-    case ControlKind::Button:
-    case ControlKind::PictureButton:
-    case ControlKind::RadioGroup:
-    case ControlKind::ComboBox:
+    if (TakesInput(control.Kind())) {
         widget->setEnabled(control.Enabled());
-        break;
-    default:
-        break; // text boxes, pictures and panels are display only: drawn as they are
-    }
+    } // text boxes, pictures and panels are display only: drawn as they are
     switch (control.Kind()) {
     case ControlKind::Notebook:
         if (entry.tabs) {
@@ -344,10 +435,15 @@ void QtPanelView::Sync(Control& control) {
         ShowLines(static_cast<QLabel*>(widget), static_cast<Memo&>(control));
         break;
     case ControlKind::RadioGroup: {
+        // Exactly the group's selection is checked. The Tab key stops at one entry of the group,
+        // the selected one (the first while none is); the arrow keys move on from there.
         const int selected = static_cast<RadioGroup&>(control).ItemIndex();
+        const int tabStop = std::max(selected, 0);
         for (std::size_t i = 0; i < entry.radios.size(); ++i) {
             if (entry.radios[i]) {
                 entry.radios[i]->setChecked(static_cast<int>(i) == selected);
+                entry.radios[i]->setFocusPolicy(static_cast<int>(i) == tabStop ? Qt::StrongFocus
+                                                                               : Qt::ClickFocus);
             }
         }
         break;
@@ -370,6 +466,75 @@ void QtPanelView::Sync(Control& control) {
     }
 }
 
+std::vector<QWidget*> QtPanelView::FocusWidgets(const Control& control) {
+    std::vector<QWidget*> widgets;
+    const auto it = entries_.find(&control);
+    if (it == entries_.end()) {
+        return widgets;
+    }
+    const Entry& entry = it->second;
+    if (entry.tabs) {
+        widgets.push_back(entry.tabs.data());
+    } else if (!entry.radios.empty()) {
+        for (const auto& radio : entry.radios) {
+            if (radio) {
+                widgets.push_back(radio.data());
+            }
+        }
+    } else if (entry.widget) {
+        widgets.push_back(entry.widget.data());
+    }
+    return widgets;
+}
+
+void QtPanelView::ApplyTabOrder() {
+    QWidget* previous = nullptr;
+    for (const Control* control : form_.TabOrder()) {
+        for (QWidget* widget : FocusWidgets(*control)) {
+            if (previous != nullptr) {
+                QWidget::setTabOrder(previous, widget);
+            }
+            previous = widget;
+        }
+    }
+}
+
+void QtPanelView::KeepFocusAfterClick(Button& clicked) {
+    Control* target = &clicked;
+    const auto page = static_cast<std::size_t>(form_.TabbedNotebook1->PageIndex());
+    const auto samePlace = [&](const auto& buttons) {
+        for (const auto* button : buttons) {
+            if (button == &clicked && page < buttons.size()) {
+                target = buttons[page];
+            }
+        }
+    };
+    samePlace(form_.NextButtons());
+    samePlace(form_.PreviousButtons());
+    samePlace(form_.HelpButtons());
+    if (!target->Usable()) {
+        return; // e.g. a Help button the host has switched off: Qt moved the focus on already
+    }
+    const auto it = entries_.find(target);
+    if (it != entries_.end() && it->second.widget) {
+        it->second.widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QtPanelView::MoveInGroup(RadioGroup& group, int key) {
+    const auto it = entries_.find(&group);
+    if (it == entries_.end()) {
+        return;
+    }
+    const int count = static_cast<int>(it->second.radios.size());
+    const int target = ArrowTarget(group.ItemIndex(), key, count, it->second.rows);
+    group.Choose(target); // runs the group's click handler when the selection changes
+    const auto& radios = entries_[&group].radios;
+    if (target >= 0 && target < static_cast<int>(radios.size()) && radios[target]) {
+        radios[static_cast<std::size_t>(target)]->setFocus(Qt::TabFocusReason);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<ControlView> MakeQtView(TForm1& form, QWidget* parent) {
@@ -382,18 +547,28 @@ QWidget* QtViewWidget(ControlView* view) {
 }
 
 ViewFactory QtViewFactory() {
-    return [](TForm1& form) -> std::unique_ptr<ControlView> {
+    return [](TForm1& form, std::string& notDrawn) -> std::unique_ptr<ControlView> {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+            notDrawn = "no QApplication runs in this process";
             return nullptr;
         }
-        const auto info = form.Windows().WindowInfo(form.Handle());
+        platform::WindowSystem& windows = form.Windows();
+        const auto info = windows.WindowInfo(form.Handle());
         if (!info) {
+            notDrawn = "the host window link word names no window to be its parent";
             return nullptr;
         }
-        auto* parent =
-            static_cast<QWidget*>(form.Windows().NativeView(info->parent, QVW_NATIVE_QWIDGET));
+        auto* parent = static_cast<QWidget*>(windows.NativeView(info->parent, QVW_NATIVE_QWIDGET));
         if (parent == nullptr) {
+            char handle[8];
+            std::snprintf(handle, sizeof handle, "0x%04X", info->parent);
+            notDrawn = std::string("its parent window ") + handle +
+                       " has no QWidget bound (QvwSetNativeView with QVW_NATIVE_QWIDGET, before "
+                       "CREATESLTWNDLINK)";
             return nullptr;
+        }
+        if (!windows.HasEventLoop()) {
+            platform::DeliverPostedMessagesFromQt(windows);
         }
         return MakeQtView(form, parent);
     };

@@ -11,7 +11,9 @@ class QWidget;
 namespace qv97::guidepanel {
 
 /// Draws a new panel inside the QWidget bound to its parent window, when a QApplication runs and
-/// the parent has one; otherwise the panel runs without a display.
+/// the parent has one; otherwise the panel runs without a display and the reason is given. A
+/// panel drawn in a process whose window system has no event loop yet gets Qt's, so that the
+/// commands it posts reach the host from QApplication::exec.
 ViewFactory QtViewFactory();
 
 /// Draws the form as a child of `parent` at its origin, and binds the drawing to the form's

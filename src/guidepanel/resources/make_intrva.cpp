@@ -48,13 +48,22 @@ std::string Record(const Title& title) {
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage =
+        "usage: qv97_make_intrva TITLES.txt IntrvA.r\n"
+        "  TITLES.txt: \"number | title\" lines in UTF-8 (number 1 to 1100, title at most 80\n"
+        "  characters; lines starting with # are comments); IntrvA.r: the titles file written,\n"
+        "  in the OEM code page of QV97_OEM_CODEPAGE (850 by default)\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc != 3) {
-        std::cerr << "usage: make_intrva TITLES.txt IntrvA.r\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::ifstream in(argv[1]);
     if (!in) {
-        std::cerr << "make_intrva: cannot read " << argv[1] << "\n";
+        std::cerr << "qv97_make_intrva: cannot read " << argv[1] << "\n";
         return 1;
     }
     const qv97::platform::CodePage codepage = qv97::platform::CodePage::FromEnvironment();
@@ -106,7 +115,7 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
     if (!out.flush()) {
-        std::cerr << "make_intrva: cannot write " << argv[2] << "\n";
+        std::cerr << "qv97_make_intrva: cannot write " << argv[2] << "\n";
         return 1;
     }
     return 0;

@@ -25,6 +25,7 @@
 #ifndef QV97_PLATFORM_WINDOW_WINDOW_H
 #define QV97_PLATFORM_WINDOW_WINDOW_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -143,11 +144,29 @@ typedef struct QvwEventLoop {
 void QvwSetEventLoop(const QvwEventLoop* loop);
 
 /** Binds a toolkit view of the given kind to a window (NULL unbinds); returns 0 when the handle
- * names no window. */
+ * names no window. A library that draws inside a window draws inside its view: bind a QWidget
+ * to the host window before the guide panel is created in it, and the panel's widgets become
+ * children of that QWidget. The window system never deletes a view. */
 int QvwSetNativeView(QvwHandle window, int kind, void* view);
 
 /** The view of that kind bound to the window, or NULL. */
 void* QvwGetNativeView(QvwHandle window, int kind);
+
+/** Texts in windows, in message boxes and in the guide panel's block are Windows-1252 (one byte
+ * a character). */
+
+/** Converts a UTF-8 text into a fixed-size Windows-1252 field of `width` bytes (StepTitle,
+ * StepText): the text fills the field from its start and NUL bytes the rest, so a text of exactly
+ * `width` characters has no NUL, as the field allows. A character that Windows-1252 lacks, and
+ * each byte of malformed UTF-8, becomes "?"; characters beyond the width are left out. `utf8`
+ * may be NULL (an empty text). Returns the number of characters written before the NUL bytes. */
+size_t QvwUtf8ToAnsi(const char* utf8, char* field, size_t width);
+
+/** Converts a Windows-1252 text of at most `length` bytes, ending earlier at a NUL byte, into
+ * UTF-8 in `out` of `size` bytes, always NUL-terminated when `size` is not 0 and cut before a
+ * character that does not fit whole. The five bytes that Windows-1252 leaves undefined become
+ * "?". Returns the number of bytes written before the terminating NUL. */
+size_t QvwAnsiToUtf8(const char* ansi, size_t length, char* out, size_t size);
 
 /** Message box styles and answers. */
 #define QVW_MB_OK 0x0000u
@@ -155,8 +174,9 @@ void* QvwGetNativeView(QvwHandle window, int kind);
 #define QVW_IDOK 1
 
 /** Shows a modal message box (texts in Windows-1252) and returns the button chosen. Without a
- * box handler (QvwSetMessageBoxHandler) the box is written to standard error and answered with
- * QVW_IDOK. */
+ * box handler (QvwSetMessageBoxHandler) the box is written to standard error, as
+ * "caption: text" in UTF-8, and answered with QVW_IDOK at once, so an automated host never
+ * waits on a box it cannot see; QvwUseQtEventLoop (window_qt.h) makes the boxes Qt's. */
 int QvwMessageBox(QvwHandle owner, const char* text, const char* caption, unsigned style);
 
 /** A toolkit's message box; returns the button chosen. */

@@ -3,6 +3,7 @@
 #include "platform/window/window_qt.h"
 
 #include "platform/ui.h"
+#include "platform/window/qt_event_loop.h"
 #include "platform/window/window_system.h"
 
 #include <QApplication>
@@ -16,6 +17,9 @@ namespace {
 
 void Wake(void* user) {
     auto* windows = static_cast<WindowSystem*>(user);
+    if (QCoreApplication::instance() == nullptr) {
+        return; // Qt has gone: the message waits for QvwDispatchPostedMessages
+    }
     // Queued: the messages reach their window once control is back in Qt's loop, after the
     // handler that posted them has returned.
     QMetaObject::invokeMethod(
@@ -23,7 +27,12 @@ void Wake(void* user) {
         Qt::QueuedConnection);
 }
 
-int Run(void* /*user*/) {
+int Run(void* user) {
+    if (QCoreApplication::instance() == nullptr) {
+        // Qt has gone: deliver what is queued, as the loop without a toolkit does.
+        static_cast<WindowSystem*>(user)->DispatchPostedMessages();
+        return 0;
+    }
     return QCoreApplication::exec();
 }
 
@@ -46,9 +55,13 @@ int QtMessageBox(WindowSystem& windows, QvwHandle owner, std::string_view text,
 
 } // namespace
 
-void UseQtEventLoop(WindowSystem& windows) {
+void DeliverPostedMessagesFromQt(WindowSystem& windows) {
     const QvwEventLoop loop{&windows, &Wake, &Run, &Quit};
     windows.SetEventLoop(&loop);
+}
+
+void UseQtEventLoop(WindowSystem& windows) {
+    DeliverPostedMessagesFromQt(windows);
     windows.SetMessageBoxHandler(
         [&windows](QvwHandle owner, std::string_view text, std::string_view caption,
                    unsigned style) { return QtMessageBox(windows, owner, text, caption, style); });

@@ -2,9 +2,12 @@
  * functions of the window layer over the process's window system. */
 #include "platform/window/window_system.h"
 
+#include "platform/codepage.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -271,6 +274,42 @@ int QvwSetNativeView(QvwHandle window, int kind, void* view) {
 
 void* QvwGetNativeView(QvwHandle window, int kind) {
     return WindowSystem::Process().NativeView(window, kind);
+}
+
+size_t QvwUtf8ToAnsi(const char* utf8, char* field, size_t width) {
+    if (field == nullptr || width == 0) {
+        return 0;
+    }
+    const std::string ansi = qv97::platform::CodePage::Utf8ToAnsi(utf8 != nullptr ? utf8 : "");
+    const std::size_t written = std::min(ansi.size(), width);
+    std::memcpy(field, ansi.data(), written);
+    std::memset(field + written, 0, width - written);
+    return written;
+}
+
+size_t QvwAnsiToUtf8(const char* ansi, size_t length, char* out, size_t size) {
+    if (out == nullptr || size == 0) {
+        return 0;
+    }
+    std::size_t used = 0;
+    if (ansi != nullptr) {
+        const void* nul = std::memchr(ansi, '\0', length);
+        used = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - ansi)
+                              : length;
+    }
+    std::size_t written = 0;
+    // Character by character, so that a text cut for the room left is cut between characters.
+    for (std::size_t i = 0; i < used; ++i) {
+        const std::string utf8 =
+            qv97::platform::CodePage::AnsiToUtf8(std::string_view(ansi + i, 1));
+        if (written + utf8.size() + 1 > size) {
+            break;
+        }
+        std::memcpy(out + written, utf8.data(), utf8.size());
+        written += utf8.size();
+    }
+    out[written] = '\0';
+    return written;
 }
 
 int QvwMessageBox(QvwHandle owner, const char* text, const char* caption, unsigned style) {

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] std::size_t QueuedMessages() const { return queue_.size(); }
 
     void SetEventLoop(const QvwEventLoop* loop);
+    /// Whether a toolkit's loop delivers the posted messages.
+    [[nodiscard]] bool HasEventLoop() const { return loop_.has_value(); }
 
     bool SetNativeView(QvwHandle window, int kind, void* view);
     [[nodiscard]] void* NativeView(QvwHandle window, int kind) const;

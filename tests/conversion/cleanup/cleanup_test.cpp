@@ -116,11 +116,12 @@ TEST_F(CleanupTest, EraseMultipageKeepsOnlyTheCarriedFormsAndNoFormNotes) {
     for (const std::uint8_t person : {1, 2}) {
         AddPage(32, '1', person, 1);  // federal, not carried
         AddPage(71, '1', person, 2);  // federal, carried
-        AddPage(165, '1', person, 3); // carried in the federal return only
+        AddPage(165, '1', person, 3); // carried in both returns
         AddPage(165, '3', person, 4);
-        AddPage(63, '3', person, 5); // Quebec, carried
-        AddPage(7, '1', person, 6);  // shared by both returns, carried in neither
-        AddPage(8, '3', person, 7);  // shared, carried in both
+        AddPage(159, '3', person, 9); // Quebec, not carried
+        AddPage(63, '3', person, 5);  // Quebec, carried
+        AddPage(7, '1', person, 6);   // shared by both returns, carried in neither
+        AddPage(8, '3', person, 7);   // shared, carried in both
     }
     AddPage(43, '1', 1, 8); // joint form, carried
     Write("123ABCDE.NOT", "");
@@ -136,7 +137,9 @@ TEST_F(CleanupTest, EraseMultipageKeepsOnlyTheCarriedFormsAndNoFormNotes) {
         EXPECT_EQ(Pages(32, '1', person), Marks{});
         EXPECT_EQ(Pages(71, '1', person), Marks{2});
         EXPECT_EQ(Pages(165, '1', person), Marks{3});
-        EXPECT_EQ(Pages(165, '3', person), Marks{});
+        EXPECT_EQ(Pages(165, '3', person), Marks{4});
+        EXPECT_EQ(Pages(195, '3', person), Marks{4}); // the same pages
+        EXPECT_EQ(Pages(159, '3', person), Marks{});
         EXPECT_EQ(Pages(63, '3', person), Marks{5});
         EXPECT_EQ(Pages(7, '3', person), Marks{});
         EXPECT_EQ(Pages(8, '1', person), Marks{7});

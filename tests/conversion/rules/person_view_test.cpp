@@ -37,9 +37,15 @@ TEST_F(PersonViewTest, ReachesEachPersonsPagesInBothReturnsWithoutChangingTheSel
     ASSERT_NE(spouse.FirstPageOfOtherReturn(63), nullptr);
     EXPECT_EQ(Value(spouse.FirstPageOfOtherReturn(63)->Page.N[1]), 5.0);
     EXPECT_EQ(spouse.FirstPage(63), nullptr);
+    AddPage(71, kQuebec, 1);
     Person(1).DestroyPages(71);
     EXPECT_TRUE(PagesOf(71).empty());
+    EXPECT_EQ(PagesOf(71, kQuebec).size(), 1u);
     EXPECT_EQ(PagesOf(63, kQuebec, 2).size(), 1u);
+    Person(1).DestroyPagesOfOtherReturn(71);
+    EXPECT_TRUE(PagesOf(71, kQuebec).empty());
+    spouse.DestroyPagesOfOtherReturn(63);
+    EXPECT_TRUE(PagesOf(63, kQuebec, 2).empty());
     EXPECT_EQ(ctx.client.CJ, 1);
     EXPECT_EQ(ctx.client.TypDeclar, kFederal);
 }

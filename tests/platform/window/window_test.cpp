@@ -2,6 +2,7 @@
  * messages, the event loop and toolkit hooks. */
 #include "platform/window/window_system.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -188,6 +189,40 @@ TEST(WindowSystem, MessageBoxGoesToTheInstalledHandler) {
         });
     EXPECT_EQ(windows.MessageBox(0, "File not found", "STEPL97", QVW_MB_ICONSTOP), QVW_IDOK);
     EXPECT_EQ(seen, "STEPL97|File not found|16");
+}
+
+TEST(WindowLayerC, Utf8TextFillsAWindows1252FieldUpToItsWidth) {
+    const struct {
+        const char* utf8;
+        std::string field; // the whole field of 8 bytes
+        std::size_t written;
+    } cases[] = {
+        {"D\xC3\xA9p\xC3\xB4t", std::string("D\xE9p\xF4t\0\0\0", 8), 5},
+        {"exactly8", "exactly8", 8},  // no NUL: the field is full
+        {"nine char", "nine cha", 8}, // cut at the width
+        {"\xE2\x82\xAC \xE2\x80\x94 \xE6\x97\xA5", std::string("\x80 \x97 ?\0\0", 8), 5},
+        {"\xFF", std::string("?\0\0\0\0\0\0\0", 8), 1}, // malformed UTF-8
+        {nullptr, std::string(8, '\0'), 0},
+    };
+    for (const auto& c : cases) {
+        char field[8];
+        std::memset(field, 'x', sizeof field);
+        EXPECT_EQ(QvwUtf8ToAnsi(c.utf8, field, sizeof field), c.written) << c.field;
+        EXPECT_EQ(std::string(field, sizeof field), c.field);
+    }
+}
+
+TEST(WindowLayerC, Windows1252TextBecomesUtf8CutBetweenCharacters) {
+    char out[8];
+    EXPECT_EQ(QvwAnsiToUtf8("D\xE9p\xF4t", 5, out, sizeof out), 7U);
+    EXPECT_STREQ(out, "D\xC3\xA9p\xC3\xB4t");
+    EXPECT_EQ(QvwAnsiToUtf8("ab\0cd", 5, out, sizeof out), 2U); // ends at the NUL
+    EXPECT_STREQ(out, "ab");
+    EXPECT_EQ(QvwAnsiToUtf8("abcdef\xE9", 7, out, sizeof out), 6U); // "é" needs 2 of the 1 left
+    EXPECT_STREQ(out, "abcdef");
+    EXPECT_EQ(QvwAnsiToUtf8("\x80\x81", 2, out, sizeof out), 4U); // euro sign, undefined byte
+    EXPECT_STREQ(out, "\xE2\x82\xAC?");
+    EXPECT_EQ(QvwAnsiToUtf8("abc", 3, out, 0), 0U);
 }
 
 TEST(WindowLayerC, AHostInCCreatesItsWindowSendsPostsAndRunsTheLoop) {

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs a build of the guide panel into a scratch prefix and builds hosts from the installed
+# tree alone: the examples through the CMake package and the C example through pkg-config, and
+# a test host that uses every control of the panel; then runs them all offscreen.
+#   bash scripts/check-install.sh BUILD_DIR [WORK_DIR]
+# QV97_HOST_FLAGS, QV97_HOST_LINK_FLAGS: compiler and linker flags for the hosts (the build's
+# sanitizers, when it has them). CC and CXX name the compilers.
+set -euo pipefail
+source=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+work=${2:-$(mktemp -d)}
+flags=${QV97_HOST_FLAGS:-}
+link_flags=${QV97_HOST_LINK_FLAGS:-}
+warnings="-Wall -Wextra -Wpedantic -Werror"
+rm -rf "$work"
+mkdir -p "$work/run" "$work/logs"
+prefix=$work/prefix
+logs=$work/logs
+trap 'echo "check-install: failed; the logs are in $logs" >&2; tail -n 20 "$logs"/* >&2' ERR
+
+cmake --install "$build" --prefix "$prefix" > "$logs/install.log"
+
+# No installed library or program carries a run path into the build, or any absolute path.
+for file in "$prefix"/lib*/*.so "$prefix"/bin/*; do
+  runpath=$(readelf -d "$file" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')
+  for entry in ${runpath//:/ }; do
+    case "$entry" in
+      '$ORIGIN'*) ;;
+      *) echo "$file: run path $entry is not relative to \$ORIGIN" >&2; exit 1 ;;
+    esac
+  done
+done
+
+# The CMake way: find_package(STEPL97).
+for project in examples tests/guidepanel/install; do
+  log=$logs/${project//\//-}
+  cmake -S "$source/$project" -B "$work/$project" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_C_FLAGS="$flags $warnings" -DCMAKE_CXX_FLAGS="$flags $warnings" \
+        -DCMAKE_EXE_LINKER_FLAGS="$link_flags" > "$log.log" 2>&1
+  cmake --build "$work/$project" >> "$log.log" 2>&1
+done
+
+# The pkg-config way, for the C example.
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+# shellcheck disable=SC2046,SC2086
+${CC:-cc} -std=c11 $flags $warnings $(pkg-config --cflags stepl97) \
+  "$source/examples/c_host.c" "$source/examples/interview.c" \
+  $link_flags $(pkg-config --libs stepl97) -Wl,-rpath,"$(pkg-config --variable=libdir stepl97)" \
+  -o "$work/c_host_pkgconfig"
+
+# Run them where a titles file made by the installed tool lies, without a display.
+cd "$work/run"
+"$prefix/bin/qv97_make_intrva" "$prefix/share/guidehost/intrva_titles.txt" IntrvA.r
+export QT_QPA_PLATFORM=offscreen
+for host in "$work/examples/c_host" "$work/c_host_pkgconfig"; do
+  "$host" > "$logs/$(basename "$host").log" 2>&1
+  grep -q "^posted CMD_GUIDEEND" "$logs/$(basename "$host").log"
+done
+"$work/examples/qt_host" qt_host.png > "$logs/qt_host.log" 2>&1
+test -s qt_host.png
+"$work/tests/guidepanel/install/installed_host" installed_host.png > "$logs/installed_host.log" 2>&1
+echo "hosts built from the installed tree in $work: all ran"

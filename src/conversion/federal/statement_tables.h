@@ -1,0 +1,68 @@
+/** @file statement_tables.h What the federal rules read of the five business statement forms
+ * beyond the shared statement table: the keyed slots from which last year's amounts of forms 19
+ * and 78 are taken back, and how many pages name a T1139 column. */
+#pragma once
+
+#include "conversion/pages/statement_slots.h"
+#include "model/client_model.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+namespace qv97::conversion::federal {
+
+/// One keyed slot of a statement page: the key naming a property (or a class of it) and the
+/// value slot holding its amount.
+struct KeyedSlot {
+    std::int16_t key;
+    std::int16_t value;
+};
+
+// Columns: {key, value}: the page slot of the key, the page slot of its amount. Rows in the
+// order a key is looked for.
+// clang-format off
+inline constexpr KeyedSlot PosA[] = {
+    {115, 118},
+    {125, 128},
+    {135, 138},
+    {145, 148},
+    {155, 158},
+    {165, 168},
+    {175, 178},
+    {221, 224},
+    {231, 234},
+    {241, 244},
+    {251, 254},
+};
+// clang-format on
+
+inline constexpr std::size_t kKeyedSlots = 11;
+/// Pages of a statement form whose T1139 column is recorded.
+inline constexpr std::size_t kRecordedStatementPages = 4;
+
+static_assert(std::size(PosA) == kKeyedSlots);
+
+namespace detail {
+constexpr bool IsPageSlot(std::int16_t slot) {
+    return slot >= 1 && slot <= kPageNumeric;
+}
+/// Each value slot lies three after its key, and no slot is named twice.
+constexpr bool KeyedSlotsAreSound() {
+    for (std::size_t i = 0; i < kKeyedSlots; ++i) {
+        if (!IsPageSlot(PosA[i].key) || PosA[i].value != PosA[i].key + 3) {
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (PosA[j].key == PosA[i].key) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+} // namespace detail
+
+static_assert(detail::KeyedSlotsAreSound());
+
+} // namespace qv97::conversion::federal
