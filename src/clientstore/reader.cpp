@@ -747,8 +747,8 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
 /// Reads the open file whole. The status of the read is taken and handed back: a record cut
 /// short at the end of the file, or a file longer than any client file, is a read error (100)
 /// after the whole records before it, and `damaged` tells it from an error of the disk.
-std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f,
-                                     std::uint16_t& status, bool& damaged) {
+std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f, std::uint16_t& status,
+                                     bool& damaged) {
     auto& files = s.rep.sys.files;
     std::vector<FicClient> records;
     damaged = false;

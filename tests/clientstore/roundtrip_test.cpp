@@ -5,8 +5,8 @@
 #include "clientstore/reader.h"
 #include "clientstore/scrambling.h"
 #include "clientstore/writer.h"
-#include "multipage/page_store.h"
 #include "messages/message_file.h"
+#include "multipage/page_store.h"
 #include "store_fixture.h"
 
 #include <algorithm>
