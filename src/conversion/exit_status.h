@@ -33,10 +33,10 @@ inline constexpr std::array kExitStatuses = {
     ExitStatusRow{ExitStatus::ClientNumberRefused, "the client number is empty or cannot be a file name"},
     ExitStatusRow{ExitStatus::HostParameters,      "the host's parameter file INFO97.PRM is missing, unreadable, empty, too short or not text"},
     ExitStatusRow{ExitStatus::HostBusy,            "another conversion holds the host directory (or its lock file cannot be used)"},
-    ExitStatusRow{ExitStatus::LoadFailed,          "last year's client or this year's model client could not be read: missing directory, unreadable or damaged file, another product's file, a read error, a note that could not be recreated"},
+    ExitStatusRow{ExitStatus::LoadFailed,          "last year's client or this year's model client could not be read (a missing directory, an unreadable, empty, cut or damaged file, another product's file, a read error), or the notes it carries could not be put in the host's temporary directory"},
     ExitStatusRow{ExitStatus::ModelWouldReplace,   "last year's file does not exist and this year's file does: it is not replaced by a client made from the model"},
-    ExitStatusRow{ExitStatus::SaveFailed,          "this year's file could not be saved (or an interrupted save could not be put in order); the previous file is unchanged"},
-    ExitStatusRow{ExitStatus::NotesFailed,         "a note of the host's temporary directory could not be listed, read, deleted or renamed"},
+    ExitStatusRow{ExitStatus::SaveFailed,          "this year's file could not be saved, the notes to pack with it could not be read, or an interrupted save could not be put in order; the previous file is unchanged"},
+    ExitStatusRow{ExitStatus::NotesFailed,         "a note of the host's temporary directory could not be listed, deleted or renamed while last year's notes were put in order"},
     ExitStatusRow{ExitStatus::MessageFile,         "the message file FJ7TEMSG.IFX could not be read"},
     ExitStatusRow{ExitStatus::OutOfMemory,         "the memory ran out"},
 };
