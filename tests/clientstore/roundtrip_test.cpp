@@ -454,6 +454,7 @@ TEST_F(FailedSaveTest, AFailureAtAnyFileCallLeavesThePreviousFileOrTheNewOne) {
         }
         // Up to the switch every failure stops the save; after it, the save is done.
         EXPECT_GT(failed, 20);
+        RecordProperty("failurePoints", static_cast<int>(calls) + 1);
     }
 }
 
@@ -486,6 +487,7 @@ TEST_F(FailedSaveTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) 
         EXPECT_TRUE(HoldsAWholeFile(newSize));
     }
     EXPECT_EQ(killed, static_cast<int>(calls)) << "killed at every call of the save";
+    RecordProperty("killPoints", killed);
 }
 
 TEST_F(FailedSaveTest, AClientNumberThatIsNotAPlainNameIsRefused) {

@@ -206,6 +206,7 @@ TEST_F(FaultedRunTest, AFailureAtAnyFileCallLeavesThisYearsFileOrAWholeNewOne) {
         ExpectTheNextRunRecovers();
     }
     EXPECT_GT(stopped, 50);
+    RecordProperty("failurePoints", static_cast<int>(calls) + 1);
 }
 
 TEST_F(FaultedRunTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) {
@@ -228,6 +229,7 @@ TEST_F(FaultedRunTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) 
         ExpectTheNextRunRecovers();
     }
     EXPECT_EQ(killed, static_cast<int>(calls)) << "killed at every file call of the run";
+    RecordProperty("killPoints", killed);
 }
 
 TEST_F(StoppedRunTest, AClientWithoutAFileOfEitherYearIsMadeFromTheModel) {
