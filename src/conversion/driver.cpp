@@ -420,7 +420,8 @@ ExitStatus ConvertClient(ConversionContext& ctx) {
     return AppelProcessConvertion(ctx);
 }
 
-ExitStatus RunConversion(ConversionContext& ctx, const std::vector<std::string>& parameters) {
+ExitStatus RunConversion(ConversionContext& ctx, const std::vector<std::string>& parameters,
+                         HostLockMode locking) {
     // Each failure is reported once, by the step it stops, with what it means for the client.
     ctx.rep.holdFileErrors = true;
     try {
@@ -436,9 +437,11 @@ ExitStatus RunConversion(ConversionContext& ctx, const std::vector<std::string>&
             break;
         }
         platform::FileLock lock;
-        if (const ExitStatus locked = LockHostDirectory(ctx, lock);
-            locked != ExitStatus::Converted) {
-            return locked;
+        if (locking == HostLockMode::Take) {
+            if (const ExitStatus locked = LockHostDirectory(ctx, lock);
+                locked != ExitStatus::Converted) {
+                return locked;
+            }
         }
         return ConvertClient(ctx);
     } catch (const messages::FatalRuntimeError& error) {
