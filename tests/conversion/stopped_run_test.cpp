@@ -232,6 +232,18 @@ TEST_F(FaultedRunTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) 
     RecordProperty("killPoints", killed);
 }
 
+TEST_F(FaultedRunTest, ACallerThatHoldsTheHostsLockRunsWithinIt) {
+    platform::FileLock held;
+    std::uint16_t status = 0;
+    ASSERT_EQ(held.Acquire((root / "host" / "tmp" / "QV97CONV.LCK").string(),
+                           std::chrono::milliseconds(0), status),
+              platform::FileLock::Outcome::Held);
+    ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
+    EXPECT_EQ(qv97::RunConversion(ctx, parameters, HostLockMode::HeldByCaller),
+              ExitStatus::Converted);
+    EXPECT_EQ(Run({}), ExitStatus::HostBusy) << "a run of its own waits for the lock";
+}
+
 TEST_F(StoppedRunTest, AClientWithoutAFileOfEitherYearIsMadeFromTheModel) {
     fs::remove(LastYearsFile());
     fs::remove(ThisYearsFile());
