@@ -11,7 +11,7 @@
 #include "multipage/page_store.h"
 #include "platform/services.h"
 #include "platform/ui.h"
-#include "rich_client.h"
+#include "support/rich_client.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -77,8 +77,8 @@ void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
 /// Encode then decode: the records of a rich client made and read back, no file involved.
 void BM_EncodeDecodeInMemory(benchmark::State& state) {
     Workspace source(kOem850);
-    bench::FillRichClient(source.client, source.pages);
-    const std::vector<Note> notes = bench::RichNotes();
+    test::FillRichClient(source.client, source.pages);
+    const std::vector<Note> notes = test::RichNotes();
     Workspace target(kOem850);
     target.client.Param = source.client.Param;
     target.client.NoClient = source.client.NoClient;
@@ -102,8 +102,8 @@ BENCHMARK(BM_EncodeDecodeInMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_EncodeInMemory(benchmark::State& state) {
     Workspace source(kOem850);
-    bench::FillRichClient(source.client, source.pages);
-    const std::vector<Note> notes = bench::RichNotes();
+    test::FillRichClient(source.client, source.pages);
+    const std::vector<Note> notes = test::RichNotes();
     for (auto _ : state) {
         const std::vector<FicClient> records = EncodeClientFile(source.store, notes);
         benchmark::DoNotOptimize(records.data());
@@ -114,8 +114,8 @@ BENCHMARK(BM_EncodeInMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeInMemory(benchmark::State& state) {
     Workspace source(kOem850);
-    bench::FillRichClient(source.client, source.pages);
-    const std::vector<FicClient> records = EncodeClientFile(source.store, bench::RichNotes());
+    test::FillRichClient(source.client, source.pages);
+    const std::vector<FicClient> records = EncodeClientFile(source.store, test::RichNotes());
     Workspace target(kOem850);
     target.client.Param = source.client.Param;
     target.client.NoClient = source.client.NoClient;
@@ -148,8 +148,8 @@ void BM_LoadSaveFiles(benchmark::State& state) {
     s.WindowsDir = (tree.root / "prog").string();
     const std::string current = (tree.root / "current").string() + "/";
 
-    bench::FillRichClient(c, ctx.pages);
-    for (const Note& n : bench::RichNotes()) {
+    test::FillRichClient(c, ctx.pages);
+    for (const Note& n : test::RichNotes()) {
         WriteBytes(tree.root / "host" / "tmp" / n.name, n.bytes);
     }
     std::uint16_t rc = 0;
@@ -178,8 +178,8 @@ BENCHMARK(BM_LoadSaveFiles)->Unit(benchmark::kMicrosecond);
 /// whole runs on it.
 int WriteRichClient(const std::string& path) {
     Workspace ctx(kOem850);
-    bench::FillRichClient(ctx.client, ctx.pages);
-    const std::vector<FicClient> records = EncodeClientFile(ctx.store, bench::RichNotes());
+    test::FillRichClient(ctx.client, ctx.pages);
+    const std::vector<FicClient> records = EncodeClientFile(ctx.store, test::RichNotes());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::vector<std::uint8_t> bytes = BytesFromRecords(records);
     out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -23,7 +23,7 @@ using clientjson::Workspace;
 /// texts are unscrambled unless the client is a model or the unnamed client. No message file or
 /// initialisation file is read.
 DecodeOptions OptionsFor(Workspace& ws, std::span<const FicClient> records) {
-    if (!records.empty() && records.front().typ == '1') {
+    if (!records.empty() && records.front().typ == kind::kFirst) {
         const FirstRecord first = ReadFirstRecord(records.front());
         ws.store.ProductCode = first.SoftWare;
         ws.client.NoClient = first.NoClient;

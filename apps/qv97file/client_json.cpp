@@ -10,11 +10,13 @@
 #include "text_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <type_traits>
+#include <variant>
 
 namespace qv97::clientjson {
 
@@ -174,161 +176,108 @@ std::string AnsiText(const Json& v, std::size_t capacity, const std::string& pat
 }
 
 // ---------------------------------------------------------------------------------------------
-// The first record: one row per field, shown and taken by the same table
-
-struct FirstField {
-    std::string_view name;
-    Json (*show)(const FirstRecord&);
-    void (*take)(const Json&, FirstRecord&, const std::string& path);
-    void (*copy)(const FirstRecord& from, FirstRecord& to);
-};
-
-template <auto Member>
-void CopyMember(const FirstRecord& from, FirstRecord& to) {
-    to.*Member = from.*Member;
-}
-
-template <auto Member>
-Json ShowString(const FirstRecord& f) {
-    return JsonTextFromAnsi((f.*Member).view());
-}
-template <auto Member>
-void TakeString(const Json& v, FirstRecord& f, const std::string& path) {
-    auto& field = f.*Member;
-    field.Assign(AnsiText(v, std::remove_reference_t<decltype(field)>::capacity, path));
-}
-
-template <auto Member>
-Json ShowBool(const FirstRecord& f) {
-    return f.*Member;
-}
-template <auto Member>
-void TakeBool(const Json& v, FirstRecord& f, const std::string& path) {
-    f.*Member = Boolean(v, path);
-}
-
-template <auto Member>
-Json ShowByte(const FirstRecord& f) {
-    return f.*Member;
-}
-template <auto Member>
-void TakeByte(const Json& v, FirstRecord& f, const std::string& path) {
-    f.*Member = static_cast<std::uint8_t>(WholeNumber(v, 0, 255, path));
-}
-
-template <auto Member>
-constexpr FirstField StringField(std::string_view name) {
-    return {name, ShowString<Member>, TakeString<Member>, CopyMember<Member>};
-}
-template <auto Member>
-constexpr FirstField BoolField(std::string_view name) {
-    return {name, ShowBool<Member>, TakeBool<Member>, CopyMember<Member>};
-}
-template <auto Member>
-constexpr FirstField ByteField(std::string_view name) {
-    return {name, ShowByte<Member>, TakeByte<Member>, CopyMember<Member>};
-}
+// The first record: shown and taken field by field, in the order of its layout
 
 /// The password is never shown: "" when none is stored, "(set)" otherwise. A password given to
 /// pack is stored (scrambled as the file keeps it) unless it is "(set)", which stores none.
-Json ShowPassword(const FirstRecord& f) {
-    const std::string clear = EncryptDecryptPswd(f.MotPasse.view());
+template <std::size_t N>
+Json ShowPassword(const PString<N>& stored) {
+    const std::string clear = EncryptDecryptPswd(stored.view());
     const bool none = clear.find_first_not_of(' ') == std::string::npos;
     return none ? "" : std::string(kPasswordShown);
 }
-void TakePassword(const Json& v, FirstRecord& f, const std::string& path) {
-    const std::string clear = AnsiText(v, PString<9>::capacity, path);
-    f.MotPasse.Assign(clear == kPasswordShown ? std::string() : EncryptDecryptPswd(clear));
-}
-
-/// The product code: one character.
-Json ShowSoftWare(const FirstRecord& f) {
-    return JsonTextFromAnsi(std::string(1, f.SoftWare));
-}
-void TakeSoftWare(const Json& v, FirstRecord& f, const std::string& path) {
-    const std::string code = AnsiText(v, 1, path);
-    if (code.size() != 1) {
-        Fail(path, "expected one character, the product code");
-    }
-    f.SoftWare = code[0];
+template <std::size_t N>
+void TakePassword(const Json& v, PString<N>& stored, const std::string& path) {
+    const std::string clear = AnsiText(v, N, path);
+    stored.Assign(clear == kPasswordShown ? std::string() : EncryptDecryptPswd(clear));
 }
 
 /// The packed form flags: {form: byte} for the forms with a flag set.
-Json ShowTabInput(const FirstRecord& f) {
+Json ShowTabInput(const std::array<std::uint8_t, kFormNumbers>& packed) {
     Json j = Json::object();
     for (int form = 1; form <= kFormNumbers; ++form) {
-        if (const std::uint8_t bits = f.TabInput[static_cast<std::size_t>(form - 1)]; bits != 0) {
+        if (const std::uint8_t bits = packed[static_cast<std::size_t>(form - 1)]; bits != 0) {
             j[std::to_string(form)] = bits;
         }
     }
     return j;
 }
-void TakeTabInput(const Json& v, FirstRecord& f, const std::string& path) {
+void TakeTabInput(const Json& v, std::array<std::uint8_t, kFormNumbers>& packed,
+                  const std::string& path) {
     ExpectObject(v, path);
-    f.TabInput.fill(0);
+    packed.fill(0);
     for (const auto& [key, bits] : v.items()) {
         const std::string at = Child(path, key);
         const int form = NumberKey(key, 1, kFormNumbers, "form", at);
-        f.TabInput[static_cast<std::size_t>(form - 1)] =
+        packed[static_cast<std::size_t>(form - 1)] =
             static_cast<std::uint8_t>(WholeNumber(bits, 0, 255, at));
     }
 }
 
-/// The two bytes of PtrInterview as one little-endian number.
-Json ShowPtrInterview(const FirstRecord& f) {
-    return f.PtrInterview[0] | (f.PtrInterview[1] << 8);
-}
-void TakePtrInterview(const Json& v, FirstRecord& f, const std::string& path) {
-    const auto word = static_cast<std::uint16_t>(WholeNumber(v, 0, 0xFFFF, path));
-    f.PtrInterview = {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
+template <typename T>
+struct IsText : std::false_type {};
+template <std::size_t N>
+struct IsText<PString<N>> : std::true_type {};
+
+/// A field's value in the JSON: a text for the strings (the password hidden) and the product
+/// code, true or false, the form flags by form, a number otherwise.
+template <typename T>
+Json ShowField(const FirstRecordRow& row, const T& value) {
+    if constexpr (IsText<T>::value) {
+        return row.encoding == Encoding::Password ? ShowPassword(value)
+                                                  : Json(JsonTextFromAnsi(value.view()));
+    } else if constexpr (std::is_same_v<T, char>) {
+        return JsonTextFromAnsi(std::string(1, value));
+    } else if constexpr (std::is_same_v<T, std::array<std::uint8_t, kFormNumbers>>) {
+        return ShowTabInput(value);
+    } else {
+        return value; // booleans and numbers as they are
+    }
 }
 
-Json ShowDateImpression(const FirstRecord& f) {
-    return f.DateImpression;
-}
-void TakeDateImpression(const Json& v, FirstRecord& f, const std::string& path) {
-    f.DateImpression =
-        static_cast<std::int32_t>(WholeNumber(v, std::numeric_limits<std::int32_t>::min(),
-                                              std::numeric_limits<std::int32_t>::max(), path));
+/// A field's value from the JSON, checked as ShowField shows it.
+template <typename T>
+void TakeField(const FirstRecordRow& row, const Json& v, T& value, const std::string& path) {
+    if constexpr (IsText<T>::value) {
+        if (row.encoding == Encoding::Password) {
+            TakePassword(v, value, path);
+        } else {
+            value.Assign(AnsiText(v, T::capacity, path));
+        }
+    } else if constexpr (std::is_same_v<T, char>) {
+        const std::string code = AnsiText(v, 1, path);
+        if (code.size() != 1) {
+            Fail(path, "expected one character, the product code");
+        }
+        value = code[0];
+    } else if constexpr (std::is_same_v<T, bool>) {
+        value = Boolean(v, path);
+    } else if constexpr (std::is_same_v<T, std::array<std::uint8_t, kFormNumbers>>) {
+        TakeTabInput(v, value, path);
+    } else {
+        value = static_cast<T>(
+            WholeNumber(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), path));
+    }
 }
 
-// clang-format off
-/// The fields of the first record in their order in the record.
-const FirstField kFirstFields[] = {
-    StringField<&FirstRecord::NoClient>("NoClient"),
-    StringField<&FirstRecord::NomCt>("NomCt"),
-    StringField<&FirstRecord::PrenomCt>("PrenomCt"),
-    StringField<&FirstRecord::NomCj>("NomCj"),
-    StringField<&FirstRecord::PrenomCj>("PrenomCj"),
-    StringField<&FirstRecord::Tel>("Tel"),
-    BoolField<&FirstRecord::ImprimeConj>("ImprimeConj"),
-    BoolField<&FirstRecord::TraiteConj>("TraiteConj"),
-    {"MotPasse", ShowPassword, TakePassword, CopyMember<&FirstRecord::MotPasse>},
-    {"TabInput", ShowTabInput, TakeTabInput, CopyMember<&FirstRecord::TabInput>},
-    BoolField<&FirstRecord::Converti>("Converti"),
-    StringField<&FirstRecord::Version>("Version"),
-    ByteField<&FirstRecord::Send>("Send"),
-    {"SoftWare", ShowSoftWare, TakeSoftWare, CopyMember<&FirstRecord::SoftWare>},
-    ByteField<&FirstRecord::RandCode>("RandCode"),
-    BoolField<&FirstRecord::AlreadyImp>("AlreadyImp"),
-    BoolField<&FirstRecord::EFilingCj>("EFilingCj"),
-    BoolField<&FirstRecord::EFilingSp>("EFilingSp"),
-    BoolField<&FirstRecord::EFilingCjQc>("EFilingCjQc"),
-    BoolField<&FirstRecord::EFilingSpQc>("EFilingSpQc"),
-    ByteField<&FirstRecord::Statut>("Statut"),
-    {"PtrInterview", ShowPtrInterview, TakePtrInterview, CopyMember<&FirstRecord::PtrInterview>},
-    StringField<&FirstRecord::Efile>("Efile"),
-    {"DateImpression", ShowDateImpression, TakeDateImpression,
-     CopyMember<&FirstRecord::DateImpression>},
-    StringField<&FirstRecord::NasCj>("NasCj"),
-    StringField<&FirstRecord::NasSp>("NasSp"),
-};
-// clang-format on
+/// Calls f with the member of `record` that holds the row's field; rows of unused bytes have
+/// none.
+template <typename Record, typename F>
+void WithField(const FirstRecordRow& row, Record& record, F&& f) {
+    std::visit(
+        [&]<typename M>(M member) {
+            if constexpr (!std::is_same_v<M, std::monostate>) {
+                f(record.*member);
+            }
+        },
+        row.member);
+}
 
-const FirstField* FindFirstField(std::string_view name) {
-    for (const FirstField& field : kFirstFields) {
-        if (field.name == name) {
-            return &field;
+/// The row of the first record's field of that name, or null.
+const FirstRecordRow* FindFirstField(std::string_view name) {
+    for (const FirstRecordRow& row : kFirstRecordLayout) {
+        if (row.name == name && row.encoding != Encoding::Unused) {
+            return &row;
         }
     }
     return nullptr;
@@ -337,26 +286,51 @@ const FirstField* FindFirstField(std::string_view name) {
 /// The first-record fields a JSON gives, to be laid over the record the writer builds.
 struct FirstGiven {
     FirstRecord values;
-    std::vector<const FirstField*> fields;
+    std::vector<const FirstRecordRow*> fields;
 
     [[nodiscard]] bool Has(std::string_view name) const {
         return std::any_of(fields.begin(), fields.end(),
-                           [&](const FirstField* f) { return f->name == name; });
+                           [&](const FirstRecordRow* f) { return f->name == name; });
+    }
+    /// Puts the fields given into a first record.
+    void CopyTo(FirstRecord& first) const {
+        for (const FirstRecordRow* row : fields) {
+            WithField(*row, first, [&](auto& to) {
+                WithField(*row, values, [&](const auto& from) {
+                    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(to)>,
+                                                 std::remove_cvref_t<decltype(from)>>) {
+                        to = from;
+                    }
+                });
+            });
+        }
     }
 };
 
 FirstGiven FirstFromJson(const Json& v, const std::string& path) {
     ExpectObject(v, path);
     FirstGiven given;
-    for (const auto& [key, value] : v.items()) {
-        const FirstField* field = FindFirstField(key);
-        if (field == nullptr) {
+    for (const auto& item : v.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
+        const FirstRecordRow* row = FindFirstField(key);
+        if (row == nullptr) {
             Fail(Child(path, key), "unknown key " + Quoted(key) + " of the first record");
         }
-        field->take(value, given.values, Child(path, key));
-        given.fields.push_back(field);
+        WithField(*row, given.values,
+                  [&](auto& field) { TakeField(*row, value, field, Child(path, key)); });
+        given.fields.push_back(row);
     }
     return given;
+}
+
+Json FirstToJson(const FirstRecord& first) {
+    Json j = Json::object();
+    for (const FirstRecordRow& row : kFirstRecordLayout) {
+        WithField(row, first,
+                  [&](const auto& field) { j[std::string(row.name)] = ShowField(row, field); });
+    }
+    return j;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -520,9 +494,9 @@ struct Section {
     bool shared;      ///< the section of the lists both returns share
 };
 constexpr Section kSections[] = {
-    {"federal", '1', false},
-    {"common", '1', true},
-    {"quebec", '3', false},
+    {"federal", kFederal, false},
+    {"common", kFederal, true},
+    {"quebec", kQuebec, false},
 };
 
 bool IsSharedHead(HeadIndex head) {
@@ -617,8 +591,8 @@ void MergePage(const Json& v, Forms& page, const std::string& path) {
             const int slot = NumberKey(key, 1, kPageAlpha, "slot", slotAt);
             const std::string text = AnsiText(value, TypAlpha::capacity, slotAt);
             // The page records tell their markers by these texts.
-            if (text == marker::kFormText || text == marker::kPageText ||
-                text == marker::kPersonText) {
+            if (text == page_marker::kFormText || text == page_marker::kPageText ||
+                text == page_marker::kPersonText) {
                 Fail(slotAt, "the text " + Quoted(text) +
                                  " marks forms, pages and persons in the page records and "
                                  "cannot be a value");
@@ -699,7 +673,7 @@ bool PagesFromJson(const Json& v, Workspace& ws, const std::string& path) {
             SeekPage(list, static_cast<std::int32_t>(k));
             MergePage(pages[k], list->Page, Child(pagesAt, k));
         }
-        quebec = quebec || section->declaration == '3';
+        quebec = quebec || section->declaration == kQuebec;
     }
     ws.client.SetPerson(1);
     return quebec;
@@ -758,10 +732,9 @@ void CheckClientFile(std::span<const std::uint8_t> bytes) {
         throw Error("not a client file: its length of " + std::to_string(bytes.size()) +
                     " bytes is not a whole number of 506-byte records");
     }
-    constexpr std::string_view kKinds = "1ABEFIJKLMNT";
     for (std::size_t i = 0; i < bytes.size() / kRecordSize; ++i) {
         const auto typ = static_cast<char>(bytes[i * kRecordSize]);
-        const bool known = kKinds.find(typ) != std::string_view::npos;
+        const bool known = kind::kAll.find(typ) != std::string_view::npos;
         if (i == 0 && typ != kind::kFirst) {
             throw Error("not a client file: it does not start with a first record (kind '1')");
         }
@@ -825,11 +798,7 @@ std::vector<std::string> Workspace::BoxLines() const {
 Json ClientToJson(const Workspace& ws, const FirstRecord& first, bool quebec) {
     const ClientModel& c = ws.client;
     Json j = Json::object();
-    Json firstJson = Json::object();
-    for (const FirstField& field : kFirstFields) {
-        firstJson[std::string(field.name)] = field.show(first);
-    }
-    j["first"] = std::move(firstJson);
+    j["first"] = FirstToJson(first);
     j["federal"] = TablesToJson(*c.NT1, *c.AT1, *c.TableOverT1);
     if (quebec) {
         j["quebec"] = TablesToJson(*c.NTp1, *c.ATp1, *c.TableOverTp1);
@@ -851,7 +820,7 @@ Json DumpClientFile(std::span<const std::uint8_t> bytes, std::vector<std::string
     ws.store.ProductCode = first.SoftWare;
     c.NoClient = first.NoClient;
     SetQuebecReturn(c, true);
-    c.SelectDeclaration('1');
+    c.SelectDeclaration(kFederal);
 
     DecodeOptions options;
     options.DataCode = ClientValuesScrambled(first.NoClient.view());
@@ -895,7 +864,7 @@ std::vector<std::uint8_t> PackClientFile(const Json& doc) {
     }
 
     bool quebec = false;
-    c.SelectDeclaration('1');
+    c.SelectDeclaration(kFederal);
     if (const auto it = doc.find("federal"); it != doc.end()) {
         TablesFromJson(*it, *c.NT1, *c.AT1, *c.TableOverT1, "/federal");
     }
@@ -918,9 +887,7 @@ std::vector<std::uint8_t> PackClientFile(const Json& doc) {
 
     // The fields the JSON gives replace those the writer made.
     FirstRecord first = ReadFirstRecord(records.front());
-    for (const FirstField* field : given.fields) {
-        field->copy(given.values, first);
-    }
+    given.CopyTo(first);
     records.front() = WriteFirstRecord(first);
     return BytesFromRecords(records);
 }

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 
 #include <array>
+#include <utility>
 
 namespace qv97::clientjson {
 
@@ -97,6 +98,33 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+namespace {
+
+/// The 24 bits of one group of four characters and the number of "=" that pad it (allowed, two
+/// at most, only at the end of the last group); nothing for a group that is not base64.
+std::optional<std::pair<std::uint32_t, int>> DecodeGroup(std::string_view group, bool last) {
+    int padding = 0;
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        const char ch = group[k];
+        int digit = 0;
+        if (ch == '=' && last && k >= 2) {
+            ++padding;
+        } else if (padding > 0) {
+            return std::nullopt; // data after padding
+        } else {
+            digit = kDecodeTable[static_cast<unsigned char>(ch)];
+            if (digit < 0) {
+                return std::nullopt;
+            }
+        }
+        v = (v << 6) | static_cast<std::uint32_t>(digit);
+    }
+    return std::pair{v, padding};
+}
+
+} // namespace
+
 std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
     if (text.size() % 4 != 0) {
         return std::nullopt;
@@ -104,25 +132,11 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
     std::vector<std::uint8_t> out;
     out.reserve(text.size() / 4 * 3);
     for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        int padding = 0;
-        std::uint32_t v = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const char ch = text[i + k];
-            int digit = 0;
-            if (ch == '=' && last && k >= 2) {
-                ++padding;
-            } else {
-                if (padding > 0) {
-                    return std::nullopt; // data after padding
-                }
-                digit = kDecodeTable[static_cast<unsigned char>(ch)];
-                if (digit < 0) {
-                    return std::nullopt;
-                }
-            }
-            v = (v << 6) | static_cast<std::uint32_t>(digit);
+        const auto group = DecodeGroup(text.substr(i, 4), i + 4 == text.size());
+        if (!group) {
+            return std::nullopt;
         }
+        const auto [v, padding] = *group;
         out.push_back(static_cast<std::uint8_t>(v >> 16));
         if (padding < 2) {
             out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));

@@ -1,11 +1,10 @@
 /** @file client_store.h The client file store of one run: the client it loads and saves, its
  * page lists, the reporting it goes through, the directories and settings it works with, and the
- * reader's and writer's working state. */
+ * status of the load or save under way. */
 #pragma once
 
 #include "messages/reporting.h"
 #include "model/client_model.h"
-#include "model/page.h"
 #include "multipage/page_store.h"
 #include "platform/settings.h"
 
@@ -39,15 +38,12 @@ struct ClientStore {
     /// The last load read the model client because the client has no file of its own.
     bool ModelStoodIn = false;
 
-    // Working state of the reader and the writer.
+    // State of the load or save under way that outlasts it: its status, and the form and page
+    // last read or written. The reader and the writer keep their other working state to
+    // themselves.
     std::uint16_t Result = 0; ///< status of the current load or save, 0 = no error
-    char TypDuRecord = 0;     ///< kind of the record being read or written
-    bool SaveRecordNum = false;
-    bool SaveRecordAlp = false;
-    bool EndLoad = false;
-    Forms RecDest{};         ///< the page being assembled by the reader
-    std::uint8_t NoForm = 0; ///< form of the pages being read or written
-    std::int32_t NoPage = 0; ///< page number being written
+    std::uint8_t NoForm = 0;  ///< form of the pages being read or written
+    std::int32_t NoPage = 0;  ///< page number being written
 };
 
 } // namespace qv97

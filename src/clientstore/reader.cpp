@@ -10,6 +10,7 @@
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "messages/texts.h"
+#include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
@@ -37,11 +38,6 @@ constexpr std::int16_t kMsgLoadingClient = 121;
 constexpr std::int16_t kMsgLoadingModel = 122;
 constexpr std::int16_t kMsgOtherProduct = 245;
 
-// Federal fields the print-command setting keeps from the model client.
-constexpr int kPrintCmdFields[] = {2969, 2970};
-// Federal text field that receives the electronic-filing status of the first record.
-constexpr int kEfileStatusField = 541;
-
 /// The state of one multipage stream that carries from record to record of its kind.
 struct PageStream {
     bool overrideReading = false; ///< entries after marker 32764 are page overrides
@@ -50,10 +46,13 @@ struct PageStream {
     bool skipPage = false;        ///< the page marker was out of range: ignore up to the next one
 };
 
-/// The reading of one client file held in memory.
+/// The reading of one client file held in memory, with the working state that lives as long as
+/// the reading.
 struct Reader {
-    Reader(ClientStore& store, std::span<const FicClient> file, NoteSink& sink)
-        : s(store), c(store.client), notes(sink), records(file) {}
+    Reader(ClientStore& store, std::span<const FicClient> file, NoteSink& sink, bool messages,
+           bool printCmdSetting)
+        : s(store), c(store.client), notes(sink), records(file), showMessages(messages),
+          printCmd(printCmdSetting) {}
 
     ClientStore& s;
     ClientModel& c;
@@ -62,6 +61,15 @@ struct Reader {
     bool showMessages = true;
     bool printCmd = false; ///< the print-command setting, read once for the load
     std::size_t next = 0;  ///< index of the next record to read
+    char TypDuRecord = 0;  ///< kind of the record being read
+    /// RecDest holds data of the numeric (SaveRecordNum) or text (SaveRecordAlp) page stream
+    /// that are not yet stored in their page.
+    bool SaveRecordNum = false;
+    bool SaveRecordAlp = false;
+    /// The entry list of the current page record ended before its last entry: its page is
+    /// complete. A full record leaves the page to be continued by the next record of the kind.
+    bool EndLoad = false;
+    Forms RecDest{}; ///< the page being assembled
     /// The last person marker was not 1 or 2: its entries are ignored up to the next one.
     bool personIgnored = false;
     /// A 125th Alt-Q selection and the entries that belong to it are dropped.
@@ -77,42 +85,9 @@ struct Reader {
 /// Clears RecDest for the next page, unless nothing was put in it since it was last cleared.
 void ClearRecDest(Reader& r) {
     if (!r.recDestClear) {
-        InitRecSummary(r.s.RecDest);
+        InitRecSummary(r.RecDest);
         r.recDestClear = true;
     }
-}
-
-template <std::size_t N>
-PString<N> GetString(const FicClient& rec, std::size_t offset) {
-    PString<N> s;
-    std::memcpy(&s, rec.At(offset), sizeof s);
-    return s;
-}
-
-template <std::size_t N>
-void PutString(FicClient& rec, std::size_t offset, const PString<N>& value) {
-    std::uint8_t* out = rec.At(offset);
-    std::memset(out, 0, N + 1);
-    out[0] = static_cast<std::uint8_t>(value.size());
-    std::memcpy(out + 1, value.chars.data(), value.size());
-}
-
-std::int32_t GetInt32(const FicClient& rec, std::size_t offset) {
-    const std::uint8_t* b = rec.At(offset);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (std::uint32_t{b[1]} << 8) |
-                                     (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24));
-}
-
-void PutInt32(FicClient& rec, std::size_t offset, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    std::uint8_t* b = rec.At(offset);
-    for (int i = 0; i < 4; ++i) {
-        b[i] = static_cast<std::uint8_t>((bits >> (8 * i)) & 0xFF);
-    }
-}
-
-bool GetBool(const FicClient& rec, std::size_t offset) {
-    return *rec.At(offset) != 0;
 }
 
 /// A name fit to be shown: control characters become "?".
@@ -142,7 +117,7 @@ void ShowMessage(ClientStore& s, std::int16_t number) {
 }
 
 char KindDeclaration(char kind) {
-    return (kind == kind::kPageNumTp1 || kind == kind::kPageAlpTp1) ? '3' : '1';
+    return (kind == kind::kPageNumTp1 || kind == kind::kPageAlpTp1) ? kQuebec : kFederal;
 }
 
 bool IsPageKind(char kind) {
@@ -156,11 +131,13 @@ bool IsNumericPageKind(char kind) {
 // ---------------------------------------------------------------------------------------------
 // First record
 
-void LoadTabInput(const FicClient& rec, ClientModel& c) {
+/// Sets the four form flag tables from the packed bytes of the first record; a clear bit leaves
+/// its flag as the load cleared it.
+void LoadTabInput(const std::array<std::uint8_t, kFormNumbers>& packedFlags, ClientModel& c) {
     TypInputArray* const tables[] = {c.TabInput.get(), c.TabF9.get(), c.TabInputTp1.get(),
                                      c.TabF9Tp1.get()};
     for (int f = 1; f <= kFormNumbers; ++f) {
-        const std::uint8_t packed = *rec.At(first::TabInput + static_cast<std::size_t>(f - 1));
+        const std::uint8_t packed = packedFlags[static_cast<std::size_t>(f - 1)];
         for (int bit = 0; bit < 8; ++bit) {
             if ((packed & (1U << bit)) != 0) {
                 (*tables[bit / 2])[1 + bit % 2][f] = true;
@@ -181,30 +158,31 @@ void CanLoadFile(Reader& r, char SoftWare) {
     }
 }
 
-void LoadFirstRecord(Reader& r, const FicClient& rec) {
+/// The identity values and form flags of the client, from the fields of its first record.
+void LoadFirstRecord(Reader& r, const FirstRecord& first) {
     ClientModel& c = r.c;
-    std::string password = EncryptDecryptPswd(GetString<9>(rec, first::MotPasse).view());
+    std::string password = EncryptDecryptPswd(first.MotPasse.view());
     RightTrim(password);
     c.MotPasse.Assign(password);
-    c.ImprimeConjoint = GetBool(rec, first::ImprimeConj);
-    c.EFilingCj = GetBool(rec, first::EFilingCj);
-    c.EFilingSp = GetBool(rec, first::EFilingSp);
-    c.EFilingCjQc = GetBool(rec, first::EFilingCjQc);
-    c.EFilingSpQc = GetBool(rec, first::EFilingSpQc);
-    c.SEND = *rec.At(first::Send);
-    PString<14> efile = GetString<14>(rec, first::Efile);
+    c.ImprimeConjoint = first.ImprimeConj;
+    c.EFilingCj = first.EFilingCj;
+    c.EFilingSp = first.EFilingSp;
+    c.EFilingCjQc = first.EFilingCjQc;
+    c.EFilingSpQc = first.EFilingSpQc;
+    c.SEND = first.Send;
+    PString<14> efile = first.Efile;
     if (efile.empty()) {
         efile.Assign(kNoEfileStatus);
     }
     c.EFileStatut.Assign(efile.view());
-    c.Converti = GetBool(rec, first::Converti);
-    c.TypeProduit = static_cast<char>(*rec.At(first::SoftWare));
-    LoadTabInput(rec, c);
-    c.RandCode = *rec.At(first::RandCode);
-    if (c.TypDeclar == '1') {
+    c.Converti = first.Converti;
+    c.TypeProduit = first.SoftWare;
+    LoadTabInput(first.TabInput, c);
+    c.RandCode = first.RandCode;
+    if (c.TypDeclar == kFederal) {
         (*c.AT1)[1][kEfileStatusField].Assign(efile.view());
     }
-    c.DateImpression = GetInt32(rec, first::DateImpression);
+    c.DateImpression = first.DateImpression;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,66 +220,95 @@ Real48 WithoutTransZero(const Real48& v) {
     return v.SameBytes(TransZero) ? Real48{} : v;
 }
 
+/// An entry of the Alt-Q selections: IndTransf tells which of the three entries of a selection
+/// it is (1: NoPage and NoForm, 2: NoElem and Valeur, 3: the person of a further selection that
+/// comes without its marker and keeps the AltQPressed it had).
+void SelectionEntry(Reader& r, const NumEntry& entry) {
+    ClientModel& c = r.c;
+    switch (c.IndTransf) {
+    case 1:
+        if (TypTransfert* sel = CurrentSelection(r)) {
+            sel->NoPage = static_cast<std::uint8_t>(entry.pos);
+            sel->NoForm = static_cast<std::uint8_t>(TruncValue(entry.valeur));
+        }
+        c.IndTransf = 2;
+        break;
+    case 2:
+        if (TypTransfert* sel = CurrentSelection(r)) {
+            sel->NoElem = entry.pos;
+            sel->Valeur = WithoutTransZero(entry.valeur);
+        }
+        c.IndTransf = 3;
+        break;
+    case 3:
+        if (TypTransfert* sel = NextSelection(r)) {
+            sel->cj = static_cast<std::uint8_t>(TruncValue(entry.valeur));
+        }
+        c.IndTransf = 1;
+        break;
+    default:
+        break; // not inside a selection
+    }
+}
+
+/// An entry that is neither a marker nor part of a selection: an override code after the
+/// override marker, a value otherwise (the print-command fields left alone when `keepPrintCmd`).
+void FieldEntry(Reader& r, const NumEntry& entry, bool keepPrintCmd) {
+    ClientModel& c = r.c;
+    const std::int16_t pos = entry.pos;
+    const Real48& valeur = entry.valeur;
+    if (c.TabOveride) {
+        if (TableOveride::InRange(pos)) {
+            const std::int32_t code = TruncValue(valeur);
+            (*c.TableOver)[pos] =
+                (code >= 0 && code <= kMaxOverrideCode) ? static_cast<std::uint8_t>(code) : 0;
+        }
+    } else if (OneBased<Real48, kNumericFields>::InRange(pos)) {
+        const bool skipped =
+            keepPrintCmd && (pos == kPrintCmdFields[0] || pos == kPrintCmdFields[1]);
+        if (!skipped) {
+            (*c.N)[c.CJ][pos] = WithoutTransZero(valeur);
+        }
+    }
+}
+
+/// Loads one numeric table record (ChargeTabNum: "load the numeric table") of the return: values,
+/// override codes and Alt-Q selections, by the markers of the stream.
 void ChargeTabNum(Reader& r, const FicClient& rec, char TypDeclar) {
     ClientModel& c = r.c;
     c.SelectTables(TypDeclar);
-    const bool keepPrintCmd = TypDeclar == '1' && r.printCmd;
+    const bool keepPrintCmd = TypDeclar == kFederal && r.printCmd;
     bool end = false;
     for (int k = 1; k <= kNumEntries && !end; ++k) {
-        const std::int16_t pos = rec.NumPos(k);
-        const Real48 valeur = rec.NumValeur(k);
-        if (pos == marker::kPerson) {
-            TakePerson(r, TruncValue(valeur));
+        const NumEntry entry{rec.NumPos(k), rec.NumValeur(k)};
+        if (entry.pos == table_marker::kPerson) {
+            TakePerson(r, TruncValue(entry.valeur));
             c.TabOveride = false;
             c.IndTransf = 0;
         } else if (r.personIgnored) {
             // Entries of a person that is neither the taxpayer nor the spouse.
-        } else if (pos == marker::kOverride) {
+        } else if (entry.pos == table_marker::kOverrides) {
             c.TabOveride = true;
             c.IndTransf = 0;
-        } else if (pos == marker::kAltQ) {
+        } else if (entry.pos == table_marker::kSelection) {
             if (TypTransfert* sel = NextSelection(r)) {
                 sel->AltQPressed = true;
-                sel->cj = static_cast<std::uint8_t>(TruncValue(valeur));
+                sel->cj = static_cast<std::uint8_t>(TruncValue(entry.valeur));
             }
             c.IndTransf = 1;
             c.TabOveride = false;
-        } else if (c.TabOveride) {
-            if (TableOveride::InRange(pos)) {
-                const std::int32_t code = TruncValue(valeur);
-                (*c.TableOver)[pos] =
-                    (code >= 0 && code <= kMaxOverrideCode) ? static_cast<std::uint8_t>(code) : 0;
-            }
-        } else if (c.IndTransf == 1) {
-            if (TypTransfert* sel = CurrentSelection(r)) {
-                sel->NoPage = static_cast<std::uint8_t>(pos);
-                sel->NoForm = static_cast<std::uint8_t>(TruncValue(valeur));
-            }
-            c.IndTransf = 2;
-        } else if (c.IndTransf == 2) {
-            if (TypTransfert* sel = CurrentSelection(r)) {
-                sel->NoElem = pos;
-                sel->Valeur = WithoutTransZero(valeur);
-            }
-            c.IndTransf = 3;
-        } else if (c.IndTransf == 3) {
-            // A further selection without its marker: it keeps the AltQPressed it had.
-            if (TypTransfert* sel = NextSelection(r)) {
-                sel->cj = static_cast<std::uint8_t>(TruncValue(valeur));
-            }
-            c.IndTransf = 1;
-        } else if (OneBased<Real48, kNumericFields>::InRange(pos)) {
-            const bool skipped =
-                keepPrintCmd && (pos == kPrintCmdFields[0] || pos == kPrintCmdFields[1]);
-            if (!skipped) {
-                (*c.N)[c.CJ][pos] = WithoutTransZero(valeur);
-            }
+        } else if (c.IndTransf >= 1 && c.IndTransf <= 3 && !c.TabOveride) {
+            SelectionEntry(r, entry);
+        } else {
+            FieldEntry(r, entry, keepPrintCmd);
         }
         // The list ends at the first entry after one whose value is zero.
         end = k + 1 <= kNumEntries && rec.NumValeur(k + 1).IsZero();
     }
 }
 
+/// Loads one text table record (ChargeTabAlpha: "load the text table") of the return, its texts
+/// unscrambled when DataCode and converted from the OEM code page.
 void ChargeTabAlpha(Reader& r, const FicClient& rec, bool DataCode, char TypDeclar) {
     ClientModel& c = r.c;
     c.SelectTables(TypDeclar);
@@ -312,7 +319,7 @@ void ChargeTabAlpha(Reader& r, const FicClient& rec, bool DataCode, char TypDecl
         const TypAlpha stored = rec.AlpValeur(k);
         const std::string text =
             DataCode ? DecoderAlpha(stored.view(), c.RandCode, c.NoClient.view()) : stored.str();
-        if (pos == marker::kPerson) {
+        if (pos == table_marker::kPerson) {
             std::int32_t person = 0;
             const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), person);
             if (ec != std::errc{} || ptr != text.data() + text.size()) {
@@ -356,10 +363,11 @@ void StorePage(Reader& r, std::int32_t Page, char declaration) {
         return; // the form has no list in this return
     }
     SeekPage(list, Page);
-    list->Page = r.s.RecDest;
+    list->Page = r.RecDest;
     r.s.pages.PtrMultiPage = list;
 }
 
+/// Makes the form current for the pages that follow (OpenMultiPageFile: "open the form's pages").
 void OpenMultiPageFile(Reader& r, std::uint8_t FormNumber, char TypDeclar) {
     r.s.NoForm = FormNumber;
     r.s.pages.PtrMultiPage = FormList(r, TypDeclar);
@@ -373,7 +381,7 @@ bool MergeExistingPage(Reader& r, std::int32_t n, char declaration) {
         return false;
     }
     SeekPage(list, n - 1);
-    r.s.RecDest = list->Page;
+    r.RecDest = list->Page;
     r.recDestClear = false;
     return true;
 }
@@ -452,7 +460,7 @@ void PageStreamMarker(Reader& r, PageEntry what, std::int32_t number, std::int32
 /// A record whose list of entries ended stores its pending page; a full record leaves the page
 /// pending, to be continued by the next record of the kind.
 void EndOfPageRecord(Reader& r, std::int32_t Page, bool& pending, char decl) {
-    if (r.s.EndLoad && pending) {
+    if (r.EndLoad && pending) {
         StorePage(r, Page, decl);
         pending = false;
     }
@@ -462,23 +470,22 @@ bool Skipping(const Reader& r) {
     return r.personIgnored || r.stream.skipForm || r.stream.skipPage;
 }
 
+/// Reads one numeric page record (LoadNumMultiPage) into the pages of its forms.
 void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
-    ClientStore& s = r.s;
     const char decl = KindDeclaration(rec.typ);
-    s.EndLoad = false;
-    for (int k = 1; k <= kNumEntries && !s.EndLoad; ++k) {
+    r.EndLoad = false;
+    for (int k = 1; k <= kNumEntries && !r.EndLoad; ++k) {
         const std::int16_t pos = rec.NumPos(k);
         const Real48 valeur = rec.NumValeur(k);
-        // In the page streams 32767 marks a form, 32766 a page and 32765 a person.
-        const PageEntry what = pos == marker::kPerson     ? PageEntry::Form
-                               : pos == marker::kOverride ? PageEntry::Page
-                               : pos == marker::kAltQ     ? PageEntry::Person
-                                                          : PageEntry::Other;
+        const PageEntry what = pos == page_marker::kForm     ? PageEntry::Form
+                               : pos == page_marker::kPage   ? PageEntry::Page
+                               : pos == page_marker::kPerson ? PageEntry::Person
+                                                             : PageEntry::Other;
         if (what != PageEntry::Other) {
-            PageStreamMarker(r, what, TruncValue(valeur), Page, s.SaveRecordNum, decl);
+            PageStreamMarker(r, what, TruncValue(valeur), Page, r.SaveRecordNum, decl);
         } else if (Skipping(r)) {
             // Entries of an ignored person, form or page.
-        } else if (pos == marker::kPageOverride) {
+        } else if (pos == page_marker::kOverrides) {
             r.stream.overrideReading = true;
             r.stream.overrideIndex = 1;
         } else if (r.stream.overrideReading) {
@@ -486,49 +493,49 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
             const auto code = static_cast<std::uint8_t>(pos & 0xFF);
             if (slot >= 1 && slot <= kMaxPageOverrideSlot && code <= kMaxOverrideCode &&
                 r.stream.overrideIndex <= kPageOverrides) {
-                OverrideEntry& o = s.RecDest.O[r.stream.overrideIndex++];
+                OverrideEntry& o = r.RecDest.O[r.stream.overrideIndex++];
                 r.recDestClear = false;
                 o.SetNoElem(static_cast<std::int16_t>(slot));
                 o.Cod = code;
                 // A forced field is data of the page even without a value (a value forced to
                 // zero is not stored): the page must be kept like one that holds values.
-                s.SaveRecordNum = true;
+                r.SaveRecordNum = true;
             }
         } else if (OneBased<Real48, kPageNumeric>::InRange(pos)) {
-            s.RecDest.N[pos] = valeur;
+            r.RecDest.N[pos] = valeur;
             r.recDestClear = false;
-            s.SaveRecordNum = true;
+            r.SaveRecordNum = true;
         }
         if (k + 1 <= kNumEntries) {
-            s.EndLoad = rec.NumValeur(k + 1).IsZero();
+            r.EndLoad = rec.NumValeur(k + 1).IsZero();
         }
     }
-    EndOfPageRecord(r, Page, s.SaveRecordNum, decl);
+    EndOfPageRecord(r, Page, r.SaveRecordNum, decl);
 }
 
+/// Reads one text page record (LoadAlpMultiPage) into the pages of its forms.
 void LoadAlpMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
-    ClientStore& s = r.s;
     const char decl = KindDeclaration(rec.typ);
-    s.EndLoad = false;
-    for (int k = 1; k <= kAlphaEntries && !s.EndLoad; ++k) {
+    r.EndLoad = false;
+    for (int k = 1; k <= kAlphaEntries && !r.EndLoad; ++k) {
         const std::int16_t pos = rec.AlpPos(k);
         const TypAlpha text = rec.AlpValeur(k);
-        const PageEntry what = text == marker::kFormText     ? PageEntry::Form
-                               : text == marker::kPageText   ? PageEntry::Page
-                               : text == marker::kPersonText ? PageEntry::Person
-                                                             : PageEntry::Other;
+        const PageEntry what = text == page_marker::kFormText     ? PageEntry::Form
+                               : text == page_marker::kPageText   ? PageEntry::Page
+                               : text == page_marker::kPersonText ? PageEntry::Person
+                                                                  : PageEntry::Other;
         if (what != PageEntry::Other) {
-            PageStreamMarker(r, what, pos, Page, s.SaveRecordAlp, decl);
+            PageStreamMarker(r, what, pos, Page, r.SaveRecordAlp, decl);
         } else if (!Skipping(r) && OneBased<TypAlpha, kPageAlpha>::InRange(pos)) {
-            s.RecDest.A[pos] = text;
+            r.RecDest.A[pos] = text;
             r.recDestClear = false;
-            s.SaveRecordAlp = true;
+            r.SaveRecordAlp = true;
         }
         if (k + 1 <= kAlphaEntries) {
-            s.EndLoad = rec.AlpValeur(k + 1).empty();
+            r.EndLoad = rec.AlpValeur(k + 1).empty();
         }
     }
-    EndOfPageRecord(r, Page, s.SaveRecordAlp, decl);
+    EndOfPageRecord(r, Page, r.SaveRecordAlp, decl);
 }
 
 void LoadMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
@@ -543,19 +550,18 @@ void LoadMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
 /// kind, with records of other kinds in between, is rebuilt whole; later records of the kind are
 /// then skipped.
 void SearchNext(Reader& r, std::int32_t& Page) {
-    ClientStore& s = r.s;
-    if (s.Result != 0) {
+    if (r.s.Result != 0) {
         return;
     }
     for (std::size_t i = r.next; i < r.records.size(); ++i) {
-        if (r.records[i].typ == s.TypDuRecord) {
+        if (r.records[i].typ == r.TypDuRecord) {
             LoadMultiPage(r, r.records[i], Page);
         }
     }
-    r.c.FlagMulti[FlagMultiIndex(s.TypDuRecord)] = true;
-    bool& pending = IsNumericPageKind(s.TypDuRecord) ? s.SaveRecordNum : s.SaveRecordAlp;
-    if (!s.EndLoad && pending) {
-        StorePage(r, Page, KindDeclaration(s.TypDuRecord));
+    r.c.FlagMulti[FlagMultiIndex(r.TypDuRecord)] = true;
+    bool& pending = IsNumericPageKind(r.TypDuRecord) ? r.SaveRecordNum : r.SaveRecordAlp;
+    if (!r.EndLoad && pending) {
+        StorePage(r, Page, KindDeclaration(r.TypDuRecord));
     }
     pending = false;
 }
@@ -565,12 +571,19 @@ void SearchNext(Reader& r, std::int32_t& Page) {
 
 /// Whether `rec` is a note record of the note named `name`.
 bool SameNote(const FicClient& rec, std::string_view name) {
-    return rec.typ == kind::kNote && GetString<8>(rec, note::FileName).view() == name;
+    return rec.typ == kind::kNote && ReadNoteRecord(rec).FileName.view() == name;
 }
 
+/// The bytes of a note record's chunk that belong to the note.
+std::span<const std::uint8_t> NoteChunk(const NoteRecord& note) {
+    return std::span(note.Tab).first(NoteChunkLength(note));
+}
+
+/// Recreates the note of a note record (LoadLettreMemo: "load the letter or memo") in the note
+/// sink, with the chunks of the same note that follow it.
 void LoadLettreMemo(Reader& r, const FicClient& rec) {
-    const PString<8> fileName = GetString<8>(rec, note::FileName);
-    const std::string name = fileName.str();
+    const NoteRecord note = ReadNoteRecord(rec);
+    const std::string name = note.FileName.str();
     if (!IsSafeNoteName(name)) {
         // A name that could reach outside the temporary directory: the note is not recreated.
         if (std::find(r.refusedNotes.begin(), r.refusedNotes.end(), name) == r.refusedNotes.end()) {
@@ -583,11 +596,12 @@ void LoadLettreMemo(Reader& r, const FicClient& rec) {
     // The chunks of the note that follow this one are added in the same append: one opening of
     // the note file for the whole note rather than one per chunk.
     std::vector<std::uint8_t>& bytes = r.noteBytes;
-    bytes.assign(rec.At(note::Tab), rec.At(note::Tab) + NoteChunkLength(rec));
+    const std::span<const std::uint8_t> first = NoteChunk(note);
+    bytes.assign(first.begin(), first.end());
     while (r.next < r.records.size() && SameNote(r.records[r.next], name)) {
-        const FicClient& chunk = r.records[r.next++];
-        bytes.insert(bytes.end(), chunk.At(note::Tab),
-                     chunk.At(note::Tab) + NoteChunkLength(chunk));
+        const NoteRecord next = ReadNoteRecord(r.records[r.next++]);
+        const std::span<const std::uint8_t> chunk = NoteChunk(next);
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
     }
     const std::uint16_t status = r.notes.Append(NoteFileName(name), bytes);
     if (status != 0) {
@@ -604,7 +618,7 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
     ClientModel& c = r.c;
 
     // The print-command fields keep the values of the model client loaded before.
-    const bool keepPrintCmd = c.TypDeclar == '1' && r.printCmd;
+    const bool keepPrintCmd = c.TypDeclar == kFederal && r.printCmd;
     std::array<Real48, 4> kept{};
     if (keepPrintCmd) {
         kept = {(*c.NT1)[1][kPrintCmdFields[0]], (*c.NT1)[1][kPrintCmdFields[1]],
@@ -614,8 +628,8 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
     InitTabNum(c);
     InitTabAlpha(c);
     InitTabOver(c);
-    s.SaveRecordNum = false;
-    s.SaveRecordAlp = false;
+    r.SaveRecordNum = false;
+    r.SaveRecordAlp = false;
     if (keepPrintCmd) {
         (*c.NT1)[1][kPrintCmdFields[0]] = kept[0];
         (*c.NT1)[1][kPrintCmdFields[1]] = kept[1];
@@ -626,23 +640,25 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
     while (r.next < r.records.size() && s.Result == 0) {
         std::int32_t Page = 0;
         const FicClient& rec = r.records[r.next++];
-        s.TypDuRecord = rec.typ;
+        r.TypDuRecord = rec.typ;
         switch (rec.typ) {
-        case kind::kFirst:
-            CanLoadFile(r, static_cast<char>(*rec.At(first::SoftWare)));
-            LoadFirstRecord(r, rec);
+        case kind::kFirst: {
+            const FirstRecord first = ReadFirstRecord(rec);
+            CanLoadFile(r, first.SoftWare);
+            LoadFirstRecord(r, first);
             break;
+        }
         case kind::kNumT1:
-            ChargeTabNum(r, rec, '1');
+            ChargeTabNum(r, rec, kFederal);
             break;
         case kind::kNumTp1:
-            ChargeTabNum(r, rec, '3');
+            ChargeTabNum(r, rec, kQuebec);
             break;
         case kind::kAlpT1:
-            ChargeTabAlpha(r, rec, c.DataCode, '1');
+            ChargeTabAlpha(r, rec, c.DataCode, kFederal);
             break;
         case kind::kAlpTp1:
-            ChargeTabAlpha(r, rec, c.DataCode, '3');
+            ChargeTabAlpha(r, rec, c.DataCode, kQuebec);
             break;
         case kind::kNote:
             LoadLettreMemo(r, rec);
@@ -671,17 +687,19 @@ void ResetIdentity(ClientModel& c) {
     c.EFileStatut.Assign(kNoEfileStatus);
 }
 
-Reader MakeReader(ClientStore& s, std::span<const FicClient> records, NoteSink& notes,
-                  bool showMessages, std::optional<bool> printCmd) {
-    Reader r(s, records, notes);
-    r.showMessages = showMessages;
-    r.printCmd = printCmd.has_value() ? *printCmd : LoadPrintCmdT1FromTP1(s.WindowsDir);
-    return r;
+/// Reads the records into the client model, the page lists and the note sink. The
+/// print-command setting is read from the initialisation file when it is not given.
+void ReadClientRecords(ClientStore& s, std::span<const FicClient> records, NoteSink& notes,
+                       bool showMessages, std::optional<bool> printCmd, bool LoadedTmpMN) {
+    Reader r(s, records, notes, showMessages,
+             printCmd.has_value() ? *printCmd : LoadPrintCmdT1FromTP1(s.WindowsDir));
+    ReadRecords(r, LoadedTmpMN);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Opening and reading the file
 
+/// Closes the client file, whatever its state, and discards the pending file status.
 void CloseAllFile(ClientStore& s, platform::BinaryFile& f) {
     if (f.IsOpen()) {
         f.Close();
@@ -689,6 +707,9 @@ void CloseAllFile(ClientStore& s, platform::BinaryFile& f) {
     s.rep.sys.files.ClearPending();
 }
 
+/// Opens the client's file for reading (OuvreFichierClient, "open the client file"; AfficheMes:
+/// "show the message" of the load), falling back to the model client, and sets the scrambling
+/// mode of its texts.
 void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes,
                         std::string_view Path, std::uint16_t& Status, std::uint8_t Annee) {
     ClientModel& c = s.client;
@@ -771,6 +792,8 @@ std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f, st
     return records;
 }
 
+/// Reads every record of the open file into the client, then closes it. LoadedTmpMN: the
+/// statement pages are already loaded, their records ('M', 'N') are skipped.
 void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     std::uint16_t readStatus = 0;
     bool damaged = false;
@@ -790,8 +813,7 @@ void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     }
 
     SwapFileNoteSink sink(s);
-    Reader r = MakeReader(s, records, sink, true, std::nullopt);
-    ReadRecords(r, LoadedTmpMN);
+    ReadClientRecords(s, records, sink, true, std::nullopt, LoadedTmpMN);
 
     // The read error stands after the records that came whole; the close error only when
     // nothing failed before.
@@ -802,6 +824,7 @@ void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     }
 }
 
+/// Opens the file, deletes the working files of the previous client and reads the records.
 void ProcessLoad(ClientStore& s, platform::BinaryFile& f, std::string_view Path,
                  std::uint16_t& ReturnCode, std::uint8_t Annee) {
     OuvreFichierClient(s, f, true, Path, ReturnCode, Annee);
@@ -880,10 +903,10 @@ std::string NoteFileName(std::string_view FileName) {
     return std::string(FileName.substr(0, dot + 1)) + "NOT";
 }
 
-std::size_t NoteChunkLength(const FicClient& record) {
-    const std::uint8_t* tab = record.At(note::Tab);
-    const std::uint8_t* mark = std::find(tab, tab + kNoteChunk, kEndOfFileMark);
-    return mark == tab + kNoteChunk ? kNoteChunk : static_cast<std::size_t>(mark - tab) + 1;
+std::size_t NoteChunkLength(const NoteRecord& note) {
+    const auto mark = std::find(note.Tab.begin(), note.Tab.end(), kEndOfFileMark);
+    return mark == note.Tab.end() ? kNoteChunk
+                                  : static_cast<std::size_t>(mark - note.Tab.begin()) + 1;
 }
 
 bool CheckClientNumber(ClientStore& s, std::string_view NoClient) {
@@ -951,8 +974,8 @@ std::uint16_t DecodeClientFile(ClientStore& s, std::span<const FicClient> record
     c.DataCode = options.DataCode;
     s.NoForm = 0;
 
-    Reader r = MakeReader(s, records, notes, options.ShowMessages, options.PrintCmdT1FromTP1);
-    ReadRecords(r, options.LoadedTmpMN);
+    ReadClientRecords(s, records, notes, options.ShowMessages, options.PrintCmdT1FromTP1,
+                      options.LoadedTmpMN);
 
     s.NoForm = 0;
     c.SelectDeclaration(savedTypDeclar);
@@ -1033,69 +1056,6 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
         c.CJ = savedCJ;
         c.SP = savedSP;
     }
-}
-
-FirstRecord ReadFirstRecord(const FicClient& rec) {
-    FirstRecord f;
-    f.NoClient = GetString<9>(rec, first::NoClient);
-    f.NomCt = GetString<16>(rec, first::NomCt);
-    f.PrenomCt = GetString<16>(rec, first::PrenomCt);
-    f.NomCj = GetString<16>(rec, first::NomCj);
-    f.PrenomCj = GetString<16>(rec, first::PrenomCj);
-    f.Tel = GetString<14>(rec, first::Tel);
-    f.ImprimeConj = GetBool(rec, first::ImprimeConj);
-    f.TraiteConj = GetBool(rec, first::TraiteConj);
-    f.MotPasse = GetString<9>(rec, first::MotPasse);
-    std::memcpy(f.TabInput.data(), rec.At(first::TabInput), f.TabInput.size());
-    f.Converti = GetBool(rec, first::Converti);
-    f.Version = GetString<6>(rec, first::Version);
-    f.Send = *rec.At(first::Send);
-    f.SoftWare = static_cast<char>(*rec.At(first::SoftWare));
-    f.RandCode = *rec.At(first::RandCode);
-    f.AlreadyImp = GetBool(rec, first::AlreadyImp);
-    f.EFilingCj = GetBool(rec, first::EFilingCj);
-    f.EFilingSp = GetBool(rec, first::EFilingSp);
-    f.EFilingCjQc = GetBool(rec, first::EFilingCjQc);
-    f.EFilingSpQc = GetBool(rec, first::EFilingSpQc);
-    f.Statut = *rec.At(first::Statut);
-    std::memcpy(f.PtrInterview.data(), rec.At(first::PtrInterview), f.PtrInterview.size());
-    f.Efile = GetString<14>(rec, first::Efile);
-    f.DateImpression = GetInt32(rec, first::DateImpression);
-    f.NasCj = GetString<9>(rec, first::NasCj);
-    f.NasSp = GetString<9>(rec, first::NasSp);
-    return f;
-}
-
-FicClient WriteFirstRecord(const FirstRecord& f) {
-    FicClient rec;
-    rec.typ = kind::kFirst;
-    PutString(rec, first::NoClient, f.NoClient);
-    PutString(rec, first::NomCt, f.NomCt);
-    PutString(rec, first::PrenomCt, f.PrenomCt);
-    PutString(rec, first::NomCj, f.NomCj);
-    PutString(rec, first::PrenomCj, f.PrenomCj);
-    PutString(rec, first::Tel, f.Tel);
-    *rec.At(first::ImprimeConj) = f.ImprimeConj ? 1 : 0;
-    *rec.At(first::TraiteConj) = f.TraiteConj ? 1 : 0;
-    PutString(rec, first::MotPasse, f.MotPasse);
-    std::memcpy(rec.At(first::TabInput), f.TabInput.data(), f.TabInput.size());
-    *rec.At(first::Converti) = f.Converti ? 1 : 0;
-    PutString(rec, first::Version, f.Version);
-    *rec.At(first::Send) = f.Send;
-    *rec.At(first::SoftWare) = static_cast<std::uint8_t>(f.SoftWare);
-    *rec.At(first::RandCode) = f.RandCode;
-    *rec.At(first::AlreadyImp) = f.AlreadyImp ? 1 : 0;
-    *rec.At(first::EFilingCj) = f.EFilingCj ? 1 : 0;
-    *rec.At(first::EFilingSp) = f.EFilingSp ? 1 : 0;
-    *rec.At(first::EFilingCjQc) = f.EFilingCjQc ? 1 : 0;
-    *rec.At(first::EFilingSpQc) = f.EFilingSpQc ? 1 : 0;
-    *rec.At(first::Statut) = f.Statut;
-    std::memcpy(rec.At(first::PtrInterview), f.PtrInterview.data(), f.PtrInterview.size());
-    PutString(rec, first::Efile, f.Efile);
-    PutInt32(rec, first::DateImpression, f.DateImpression);
-    PutString(rec, first::NasCj, f.NasCj);
-    PutString(rec, first::NasSp, f.NasSp);
-    return rec;
 }
 
 } // namespace qv97

@@ -73,22 +73,6 @@ inline constexpr int kMaxPagesPerForm = 255;
 inline constexpr int kMaxPagesPerLoad = 8192;
 inline constexpr std::size_t kMaxClientRecords = std::size_t{1} << 18;
 
-/// Record kinds of a client file.
-namespace kind {
-inline constexpr char kFirst = '1';
-inline constexpr char kNumT1 = 'A';
-inline constexpr char kNumTp1 = 'B';
-inline constexpr char kAlpT1 = 'E';
-inline constexpr char kAlpTp1 = 'F';
-inline constexpr char kPageNumT1 = 'I';
-inline constexpr char kPageAlpT1 = 'J';
-inline constexpr char kPageNumTp1 = 'K';
-inline constexpr char kPageAlpTp1 = 'L';
-inline constexpr char kPageNumCommon = 'M';
-inline constexpr char kPageAlpCommon = 'N';
-inline constexpr char kNote = 'T';
-} // namespace kind
-
 /// Loads the client named by NoClient from directory Path: this year's file name when Annee is
 /// 97, last year's otherwise. A missing file, the model client and an unnamed client
 /// ("?????????") are read from the model directory. Deletes the host's working files of the
@@ -124,49 +108,11 @@ bool ClientValuesScrambled(std::string_view NoClient);
 std::string NoteFileName(std::string_view FileName);
 /// The bytes of a note record's chunk that belong to the note: up to and including its first
 /// byte 26 (the end-of-file mark), or all 495 without one.
-std::size_t NoteChunkLength(const FicClient& record);
+std::size_t NoteChunkLength(const NoteRecord& note);
 
 /// True when the client number can name a file inside its directory. Otherwise shows why it is
 /// refused (no file is read or written under it) and returns false.
 bool CheckClientNumber(ClientStore& s, std::string_view NoClient);
-
-/// The fields of the first record (kind '1') as they are stored: strings as held in memory, the
-/// password scrambled, the form flags packed (bit 0 TabInput[1], bit 1 TabInput[2], bit 2
-/// TabF9[1], bit 3 TabF9[2], bit 4 TabInputTp1[1], bit 5 TabInputTp1[2], bit 6 TabF9Tp1[1], bit 7
-/// TabF9Tp1[2]; byte f-1 for form f).
-struct FirstRecord {
-    PString<9> NoClient;
-    PString<16> NomCt;
-    PString<16> PrenomCt;
-    PString<16> NomCj;
-    PString<16> PrenomCj;
-    PString<14> Tel;
-    bool ImprimeConj = false;
-    bool TraiteConj = false;
-    PString<9> MotPasse;
-    std::array<std::uint8_t, 255> TabInput{};
-    bool Converti = false;
-    PString<6> Version;
-    std::uint8_t Send = 0;
-    char SoftWare = 0;
-    std::uint8_t RandCode = 0;
-    bool AlreadyImp = false;
-    bool EFilingCj = false;
-    bool EFilingSp = false;
-    bool EFilingCjQc = false;
-    bool EFilingSpQc = false;
-    std::uint8_t Statut = 0;
-    std::array<std::uint8_t, 2> PtrInterview{};
-    PString<14> Efile;
-    std::int32_t DateImpression = 0;
-    PString<9> NasCj;
-    PString<9> NasSp;
-};
-
-/// The fields of a first record (booleans: any byte other than 0 is true).
-FirstRecord ReadFirstRecord(const FicClient& record);
-/// A first record holding these fields; every byte past a string's length is 0.
-FicClient WriteFirstRecord(const FirstRecord& first);
 
 /// The whole number of a stored value, cut toward zero and held within the 32-bit range.
 std::int32_t TruncValue(const Real48& value);

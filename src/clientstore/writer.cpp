@@ -9,12 +9,15 @@
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "messages/texts.h"
+#include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,30 +28,21 @@ namespace {
 
 constexpr std::int16_t kMsgSaving = 32;
 
-// Well-known fields the first record is built from.
-constexpr int kSinField = 3;
-constexpr int kLastNameField = 2;
-constexpr int kFirstNameT1 = 282;
-constexpr int kFirstNameTp1 = 278;
-constexpr int kTelephoneT1 = 798;
-constexpr int kTelephoneTp1 = 898;
-constexpr int kSpousePreparedField = 1000;
 constexpr std::size_t kNameWidth = 16;
 constexpr std::size_t kTelWidth = 14;
 constexpr std::string_view kVersion = "V40   ";
-
-constexpr std::int32_t kPageOverrideMarkerValue = 99;
 
 /// The records of one file being encoded.
 struct Encoder {
     ClientStore& s;
     ClientModel& c;
     std::vector<FicClient>& out;
+    char TypDuRecord = 0; ///< kind of the record being written
 };
 
 /// Stamps the record with the kind in TypDuRecord, adds it to the file and zero-fills the buffer.
 void EcritRecord(Encoder& e, FicClient& UnRecord) {
-    UnRecord.typ = e.s.TypDuRecord;
+    UnRecord.typ = e.TypDuRecord;
     e.out.push_back(UnRecord);
     UnRecord = FicClient{};
 }
@@ -62,6 +56,7 @@ TypAlpha TextEntry(std::string_view text) {
 // ---------------------------------------------------------------------------------------------
 // First record
 
+/// The packed form flags of the first record (SauveTabInput: "save the form flags").
 std::array<std::uint8_t, 255> SauveTabInput(const TypInputArray& TabInput,
                                             const TypInputArray& TabF9,
                                             const TypInputArray& TabInputTp1,
@@ -80,13 +75,15 @@ std::array<std::uint8_t, 255> SauveTabInput(const TypInputArray& TabInput,
     return packed;
 }
 
+/// Writes the first record: the identity values, names and numbers taken from the tables, and the
+/// packed form flags.
 void SaveFirstRecord(Encoder& e) {
     ClientModel& c = e.c;
     c.MotPasse.Assign(""); // a converted client file carries no password
     if (IsModelClientNumber(c.NoClient.view())) {
         c.Converti = false;
     }
-    const bool federal = c.TypDeclar == '1';
+    const bool federal = c.TypDeclar == kFederal;
     const TableNumerique& n = *c.N;
     const TableAlpha& a = *c.A;
     const int firstName = federal ? kFirstNameT1 : kFirstNameTp1;
@@ -116,7 +113,7 @@ void SaveFirstRecord(Encoder& e) {
     f.NasCj.Assign(FormatWholeNumber(n[1][kSinField], 9));
     f.NasSp.Assign(FormatWholeNumber(n[2][kSinField], 9));
 
-    e.s.TypDuRecord = kind::kFirst;
+    e.TypDuRecord = kind::kFirst;
     FicClient rec = WriteFirstRecord(f);
     EcritRecord(e, rec);
 }
@@ -135,11 +132,15 @@ struct RecordBuffer {
     bool data = false;
 };
 
+// The buffer's index always names an entry of the body: it starts again at 1 when it passes the
+// last one.
 void SetEntry(FicClient& rec, int k, std::int16_t pos, const Real48& valeur) {
-    rec.SetNum(k, pos, valeur);
+    [[maybe_unused]] const bool stored = rec.SetNum(k, pos, valeur);
+    assert(stored);
 }
 void SetEntry(FicClient& rec, int k, std::int16_t pos, const TypAlpha& valeur) {
-    rec.SetAlp(k, pos, valeur);
+    [[maybe_unused]] const bool stored = rec.SetAlp(k, pos, valeur);
+    assert(stored);
 }
 constexpr int Capacity(const Real48& /*entry*/) {
     return kNumEntries;
@@ -149,7 +150,7 @@ constexpr int Capacity(const TypAlpha& /*entry*/) {
 }
 
 void WriteBuffer(Encoder& e, RecordBuffer& b) {
-    e.s.TypDuRecord = b.kind;
+    e.TypDuRecord = b.kind;
     EcritRecord(e, b.rec);
     b.index = 1;
     b.data = false;
@@ -237,28 +238,30 @@ Real48 WithTransZero(const Real48& v) {
     return v.IsZero() ? TransZero : v;
 }
 
+/// Writes the numeric table records of the return (SauveTabNum: "save the numeric table"): each
+/// person's values, the override codes and, for the federal return, the Alt-Q selections.
 void SauveTabNum(Encoder& e, char TypDeclar) {
     ClientModel& c = e.c;
     c.SelectTables(TypDeclar);
-    RecordBuffer t(TypDeclar == '1' ? kind::kNumT1 : kind::kNumTp1);
-    const Real48 overrideMarker = Real48::FromDouble(0.001); // the override marker's value
+    RecordBuffer t(TypDeclar == kFederal ? kind::kNumT1 : kind::kNumTp1);
+    const Real48 overrideMarker = Real48::FromDouble(table_marker::kOverridesValue);
     for (int p = 1; p <= kPersons; ++p) {
-        TestPourEcrire(e, t, marker::kPerson, WholeNumberValue(p));
+        TestPourEcrire(e, t, table_marker::kPerson, WholeNumberValue(p));
         const auto& row = (*c.N)[p];
         ForStoredNumericFields(row, ZeroValue,
                                [&](std::int16_t f) { TestPourEcrire(e, t, f, row[f]); });
     }
-    TestPourEcrire(e, t, marker::kOverride, overrideMarker);
+    TestPourEcrire(e, t, table_marker::kOverrides, overrideMarker);
     const TableOveride& over = *c.TableOver;
     ForStoredNumericFields(over, NoOverride, [&](std::int16_t f) {
         TestPourEcrire(e, t, f, WholeNumberValue(over[f]));
     });
-    if (TypDeclar == '1') {
+    if (TypDeclar == kFederal) {
         for (const TypTransfert& sel : c.TransSel->items) {
             if (sel.cj == 0) {
                 continue;
             }
-            TestPourEcrire(e, t, marker::kAltQ, WholeNumberValue(sel.cj));
+            TestPourEcrire(e, t, table_marker::kSelection, WholeNumberValue(sel.cj));
             TestPourEcrire(e, t, sel.NoPage, WithTransZero(WholeNumberValue(sel.NoForm)));
             TestPourEcrire(e, t, sel.NoElem, WithTransZero(sel.Valeur));
         }
@@ -266,11 +269,13 @@ void SauveTabNum(Encoder& e, char TypDeclar) {
     CloseRecord(e, t);
 }
 
+/// Writes the text table records of the return (SauveTabAlpha: "save the text table"), scrambled
+/// when DataCode.
 void SauveTabAlpha(Encoder& e, char TypDeclar, bool DataCode) {
     ClientModel& c = e.c;
     c.SelectTables(TypDeclar);
     const auto& codepage = e.s.rep.sys.codepage;
-    RecordBuffer t(TypDeclar == '1' ? kind::kAlpT1 : kind::kAlpTp1);
+    RecordBuffer t(TypDeclar == kFederal ? kind::kAlpT1 : kind::kAlpTp1);
     // Every text, the person markers included, goes to the OEM code page and is then scrambled.
     const auto add = [&](std::int16_t pos, std::string_view text) {
         std::string stored = codepage.AnsiToOem(text.substr(0, TypAlpha::capacity));
@@ -280,7 +285,7 @@ void SauveTabAlpha(Encoder& e, char TypDeclar, bool DataCode) {
         TestPourEcrire(e, t, pos, TextEntry(stored));
     };
     for (int p = 1; p <= kPersons; ++p) {
-        add(marker::kPerson, p == 1 ? "1" : "2");
+        add(table_marker::kPerson, p == 1 ? "1" : "2");
         const auto& row = (*c.A)[p];
         ForStoredAlphaFields([&](std::int16_t f) {
             if (!row[f].empty()) {
@@ -301,22 +306,22 @@ struct PageBuffers {
     RecordBuffer alp{kind::kPageAlpT1};
 };
 
-/// Writes one page: its page marker, its values and overrides in the numeric stream, its page
-/// marker and texts in the text stream.
+/// Writes one page (TransferData): its page marker, its values and overrides in the numeric
+/// stream, its page marker and texts in the text stream.
 void TransferData(Encoder& e, PageBuffers& b, const Forms& page) {
     ++e.s.NoPage;
     const auto noPage = static_cast<std::int16_t>(e.s.NoPage);
-    TestPourEcrire(e, b.num, marker::kOverride, WholeNumberValue(noPage), false);
+    TestPourEcrire(e, b.num, page_marker::kPage, WholeNumberValue(noPage), false);
     ForNonEmpty(page.N, 1, kPageNumeric, ZeroValue,
                 [&](std::int16_t i) { TestPourEcrire(e, b.num, i, page.N[i], true); });
-    TestPourEcrire(e, b.num, marker::kPageOverride, WholeNumberValue(kPageOverrideMarkerValue),
-                   false);
+    TestPourEcrire(e, b.num, page_marker::kOverrides,
+                   WholeNumberValue(page_marker::kOverridesValue), false);
     for (const OverrideEntry& o : page.O.items) {
         if (o.NoElem() != 0) {
             TestPourEcrire(e, b.num, o.Cod, WholeNumberValue(o.NoElem()), true);
         }
     }
-    TestPourEcrire(e, b.alp, noPage, TextEntry(marker::kPageText), false);
+    TestPourEcrire(e, b.alp, noPage, TextEntry(page_marker::kPageText), false);
     for (int i = 1; i <= kPageAlpha; ++i) {
         if (!page.A[i].empty()) {
             TestPourEcrire(e, b.alp, static_cast<std::int16_t>(i), TextEntry(page.A[i].view()),
@@ -325,21 +330,44 @@ void TransferData(Encoder& e, PageBuffers& b, const Forms& page) {
     }
 }
 
-/// One pass over the forms of the current return (or, `statement`, over the common forms).
+/// Writes the markers and the pages of one form's list for person p; the person marker goes
+/// first when `personPending`, before the first form of the person.
+void SaveFormPages(Encoder& e, PageBuffers& b, int p, std::uint8_t form, bool personPending) {
+    ClientStore& s = e.s;
+    s.NoForm = form;
+    if (personPending) {
+        TestPourEcrire(e, b.num, page_marker::kPerson, WholeNumberValue(p), false);
+    }
+    TestPourEcrire(e, b.num, page_marker::kForm, WholeNumberValue(form), false);
+    if (personPending) {
+        TestPourEcrire(e, b.alp, static_cast<std::int16_t>(p), TextEntry(page_marker::kPersonText),
+                       false);
+    }
+    TestPourEcrire(e, b.alp, static_cast<std::int16_t>(form), TextEntry(page_marker::kFormText),
+                   false);
+    for (TypFormsPtr node = FirstPage(s.pages.PtrMultiPage); node != nullptr; node = node->Next) {
+        TransferData(e, b, node->Page);
+    }
+}
+
+/// One pass over the forms of the current return (or, `statement`, over the common forms): for
+/// each person and form, the markers and the pages in both buffers.
 void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
     ClientModel& c = e.c;
     ClientStore& s = e.s;
     const char decl = c.TypDeclar;
     // SetRecordType: the kinds of the section.
     b.num = RecordBuffer(statement ? kind::kPageNumCommon
-                                   : (decl == '1' ? kind::kPageNumT1 : kind::kPageNumTp1));
+                                   : (decl == kFederal ? kind::kPageNumT1 : kind::kPageNumTp1));
     b.alp = RecordBuffer(statement ? kind::kPageAlpCommon
-                                   : (decl == '1' ? kind::kPageAlpT1 : kind::kPageAlpTp1));
+                                   : (decl == kFederal ? kind::kPageAlpT1 : kind::kPageAlpTp1));
     // The multipage forms of the return, the same for both persons.
     std::array<bool, kFormNumbers + 1> multipage{};
     for (int f = 1; f <= kFormNumbers; ++f) {
         multipage[static_cast<std::size_t>(f)] = IsMultipage(static_cast<std::uint8_t>(f), decl);
     }
+    // The class of the forms whose pages the pass writes: the common ones, or the return's own.
+    const char passClass = statement ? '0' : decl;
     for (int p = 1; p <= kPersons; ++p) {
         c.SetPerson(static_cast<std::uint8_t>(p));
         bool personPending = true;
@@ -351,25 +379,9 @@ void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
             s.NoPage = 0;
             char kindOfForm = decl;
             s.pages.PtrMultiPage = SetPtrMultipage(s.pages, c, form, decl, kindOfForm);
-            if (s.pages.PtrMultiPage == nullptr ||
-                (statement ? kindOfForm != '0' : kindOfForm != decl)) {
-                continue;
-            }
-            s.NoForm = form;
-            if (personPending) {
-                TestPourEcrire(e, b.num, marker::kAltQ, WholeNumberValue(p), false);
-            }
-            TestPourEcrire(e, b.num, marker::kPerson, WholeNumberValue(f), false);
-            if (personPending) {
-                TestPourEcrire(e, b.alp, static_cast<std::int16_t>(p),
-                               TextEntry(marker::kPersonText), false);
-            }
-            TestPourEcrire(e, b.alp, static_cast<std::int16_t>(f), TextEntry(marker::kFormText),
-                           false);
-            personPending = false;
-            for (TypFormsPtr node = FirstPage(s.pages.PtrMultiPage); node != nullptr;
-                 node = node->Next) {
-                TransferData(e, b, node->Page);
+            if (s.pages.PtrMultiPage != nullptr && kindOfForm == passClass) {
+                SaveFormPages(e, b, p, form, personPending);
+                personPending = false;
             }
         }
     }
@@ -378,17 +390,18 @@ void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
     CloseRecord(e, b.alp, true);
 }
 
+/// Writes the page records of the federal, statement and Quebec forms (SaveMultiPage).
 void SaveMultiPage(Encoder& e, bool LoadedTmpMN) {
     ClientModel& c = e.c;
     const char savedTypDeclar = c.TypDeclar;
     PageBuffers b;
-    c.TypDeclar = '1';
+    c.TypDeclar = kFederal;
     SavePagePass(e, b, false);
     if (!LoadedTmpMN) {
         SavePagePass(e, b, true);
     }
     if (c.HasQuebecReturn()) {
-        c.TypDeclar = '3';
+        c.TypDeclar = kQuebec;
         SavePagePass(e, b, false);
     }
     c.TypDeclar = savedTypDeclar;
@@ -397,19 +410,18 @@ void SaveMultiPage(Encoder& e, bool LoadedTmpMN) {
 // ---------------------------------------------------------------------------------------------
 // Note records
 
+/// Writes the note records (SaveMemo: "save the memos"): each note in chunks of 495 bytes, the
+/// last padded with blanks.
 void SaveMemo(Encoder& e, std::span<const Note> notes) {
-    e.s.TypDuRecord = kind::kNote;
+    e.TypDuRecord = kind::kNote;
     for (const Note& n : notes) {
-        const PString<8> fileName(std::string_view(n.name).substr(0, 8));
+        NoteRecord note;
+        note.FileName.Assign(std::string_view(n.name).substr(0, 8));
         for (std::size_t at = 0; at < n.bytes.size(); at += kNoteChunk) {
             const std::size_t size = std::min(kNoteChunk, n.bytes.size() - at);
-            FicClient rec;
-            std::uint8_t* name = rec.At(note::FileName);
-            name[0] = static_cast<std::uint8_t>(fileName.size());
-            std::memcpy(name + 1, fileName.chars.data(), fileName.size());
-            std::uint8_t* tab = rec.At(note::Tab);
-            std::memset(tab, ' ', kNoteChunk);
-            std::memcpy(tab, n.bytes.data() + at, size);
+            note.Tab.fill(' ');
+            std::copy_n(n.bytes.begin() + static_cast<std::ptrdiff_t>(at), size, note.Tab.begin());
+            FicClient rec = WriteNoteRecord(note);
             EcritRecord(e, rec);
         }
     }
@@ -480,14 +492,14 @@ std::vector<FicClient> EncodeClientFile(ClientStore& s, std::span<const Note> no
     out.reserve(kTableAndPageRecords + noteRecords);
     Encoder e{s, c, out};
     SaveFirstRecord(e);
-    SauveTabNum(e, '1');
+    SauveTabNum(e, kFederal);
     if (c.HasQuebecReturn()) {
-        SauveTabNum(e, '3');
+        SauveTabNum(e, kQuebec);
     }
     c.DataCode = !IsModelClientNumber(c.NoClient.view());
-    SauveTabAlpha(e, '1', c.DataCode);
+    SauveTabAlpha(e, kFederal, c.DataCode);
     if (c.HasQuebecReturn()) {
-        SauveTabAlpha(e, '3', c.DataCode);
+        SauveTabAlpha(e, kQuebec, c.DataCode);
     }
     SaveMultiPage(e, LoadedTmpMN);
     SaveMemo(e, notes);

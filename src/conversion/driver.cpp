@@ -30,8 +30,6 @@
 namespace qv97 {
 
 namespace {
-using conversion::kFederal;
-using conversion::kQuebec;
 using conversion::PersonView;
 
 constexpr std::size_t kClientNumberLength = 9;
@@ -117,6 +115,8 @@ constexpr PassSetting kQuebecPass{kQuebec, &ClientModel::NTp1, &ClientModel::ATp
 constexpr PassSetting kFederalPass{kFederal, &ClientModel::NT1, &ClientModel::AT1,
                                    &ConversionContext::NT1Model, &ConversionContext::AT1Model};
 
+/// One pass over a return (ProcessConvertion, "run the conversion"): the work tables start from
+/// this year's model, the steps fill them, and they become the return's tables.
 void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
     ClientModel& c = ctx.client;
     c.SelectDeclaration(pass.TypDeclar);

@@ -35,17 +35,20 @@ StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::strin
 /// before anything is saved; each stop is reported in one box. Returns how it ended.
 ExitStatus AppelProcessConvertion(ConversionContext& ctx);
 
-/// The load phase (Chargement): this year's model client, then last year's client, with the
-/// clean-up of the notes and page lists between. Returns 0, or the status of the load that
-/// failed (the passes must not run then).
+/// The load phase (Chargement, "loading"): allocates the tables, loads this year's model client
+/// and keeps its tables, loads last year's client over it, drops what is not carried and keeps
+/// the override marks of fields 508 and 2180 before the override tables are cleared. Returns 0,
+/// or the status of the load that failed (the passes must not run then).
 std::uint16_t Chargement(ConversionContext& ctx);
-/// The Quebec pass (ProcessConvertionTp1) and the federal pass (ProcessConvertionT1).
+/// The Quebec pass: this year's Quebec tables made from last year's.
 void ProcessConvertionTp1(ConversionContext& ctx);
+/// The federal pass: this year's federal tables made from last year's.
 void ProcessConvertionT1(ConversionContext& ctx);
-/// The conversion of the current return (TransfertData): every step for each person, in order.
+/// The conversion steps of the current return (TransfertData, "carry the data over"), for each
+/// person that goes on, the current selection kept.
 void TransfertData(ConversionContext& ctx);
-/// The save phase (Sauvegarde): this year's file written, every table released. Returns the
-/// status of the save, 0 when saved.
+/// The save phase (Sauvegarde, "saving"): writes this year's client file, marked converted, and
+/// releases every table. Returns the status of the save, 0 when saved.
 std::uint16_t Sauvegarde(ConversionContext& ctx);
 /// Clears the per-form flag tables before the passes rebuild them.
 void InitPointeur(ConversionContext& ctx);

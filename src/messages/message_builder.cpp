@@ -116,12 +116,56 @@ std::vector<std::uint8_t> BuildMessageFile(const std::vector<MessageSource>& mes
     return bytes;
 }
 
+namespace {
+
+[[noreturn]] void FailAt(std::size_t lineNumber, const std::string& what) {
+    throw std::invalid_argument("line " + std::to_string(lineNumber) + ": " + what);
+}
+
+/// The message a line "[n]" or "[n] type=t" begins.
+MessageSource ParseMessageHeader(std::string_view line, std::size_t lineNumber) {
+    const auto close = line.find(']');
+    MessageSource m;
+    if (close == std::string_view::npos ||
+        !ParseNumber<std::int16_t>(line.substr(1, close - 1), 1, 32767, m.number)) {
+        FailAt(lineNumber, "expected [n] with a message number from 1 to 32767");
+    }
+    const std::string_view rest = line.substr(close + 1);
+    const auto first = rest.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+        const std::string_view setting =
+            rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
+        if (setting.substr(0, 5) != "type=" ||
+            !ParseNumber<std::uint8_t>(setting.substr(5), 0, 255, m.type)) {
+            FailAt(lineNumber, "expected type=t with t from 0 to 255 after the message number");
+        }
+    }
+    return m;
+}
+
+/// A line "fr=..." or "en=..." gives a text of the last message begun.
+void ParseMessageText(std::string_view line, std::size_t lineNumber,
+                      std::vector<MessageSource>& messages) {
+    const bool french = line.substr(0, 3) == "fr=";
+    if (!french && line.substr(0, 3) != "en=") {
+        FailAt(lineNumber, "expected [n], fr=, en= or a # comment");
+    }
+    if (messages.empty()) {
+        FailAt(lineNumber, "a text before the first [n]");
+    }
+    const std::string_view text = line.substr(3);
+    std::string ansi = platform::CodePage::Utf8ToAnsi(text);
+    if (std::count(ansi.begin(), ansi.end(), '?') != std::count(text.begin(), text.end(), '?')) {
+        FailAt(lineNumber, "a character that the Windows code page cannot hold");
+    }
+    (french ? messages.back().french : messages.back().english) = std::move(ansi);
+}
+
+} // namespace
+
 std::vector<MessageSource> ParseMessageSource(std::string_view utf8) {
     std::vector<MessageSource> messages;
     std::size_t lineNumber = 0;
-    const auto fail = [&lineNumber](const std::string& what) {
-        throw std::invalid_argument("line " + std::to_string(lineNumber) + ": " + what);
-    };
     while (!utf8.empty()) {
         ++lineNumber;
         const auto end = utf8.find('\n');
@@ -131,39 +175,10 @@ std::vector<MessageSource> ParseMessageSource(std::string_view utf8) {
             continue;
         }
         if (line.front() == '[') {
-            const auto close = line.find(']');
-            MessageSource m;
-            if (close == std::string_view::npos ||
-                !ParseNumber<std::int16_t>(line.substr(1, close - 1), 1, 32767, m.number)) {
-                fail("expected [n] with a message number from 1 to 32767");
-            }
-            const std::string_view rest = line.substr(close + 1);
-            const auto first = rest.find_first_not_of(" \t");
-            if (first != std::string_view::npos) {
-                const std::string_view setting =
-                    rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
-                if (setting.substr(0, 5) != "type=" ||
-                    !ParseNumber<std::uint8_t>(setting.substr(5), 0, 255, m.type)) {
-                    fail("expected type=t with t from 0 to 255 after the message number");
-                }
-            }
-            messages.push_back(m);
-            continue;
+            messages.push_back(ParseMessageHeader(line, lineNumber));
+        } else {
+            ParseMessageText(line, lineNumber, messages);
         }
-        const bool french = line.substr(0, 3) == "fr=";
-        if (!french && line.substr(0, 3) != "en=") {
-            fail("expected [n], fr=, en= or a # comment");
-        }
-        if (messages.empty()) {
-            fail("a text before the first [n]");
-        }
-        const std::string_view text = line.substr(3);
-        std::string ansi = platform::CodePage::Utf8ToAnsi(text);
-        if (std::count(ansi.begin(), ansi.end(), '?') !=
-            std::count(text.begin(), text.end(), '?')) {
-            fail("a character that the Windows code page cannot hold");
-        }
-        (french ? messages.back().french : messages.back().english) = std::move(ansi);
     }
     return messages;
 }

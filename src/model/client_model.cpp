@@ -69,11 +69,11 @@ void ClientModel::ReleaseTables() {
 }
 
 void ClientModel::SelectTables(char declaration) {
-    if (declaration == '1') {
+    if (declaration == kFederal) {
         N = NT1.get();
         A = AT1.get();
         TableOver = TableOverT1.get();
-    } else if (declaration == '3') {
+    } else if (declaration == kQuebec) {
         N = NTp1.get();
         A = ATp1.get();
         TableOver = TableOverTp1.get();

@@ -13,6 +13,10 @@
 
 namespace qv97 {
 
+/// The returns a client's tables belong to, as TypDeclar names them.
+inline constexpr char kFederal = '1'; ///< the federal return (T1)
+inline constexpr char kQuebec = '3';  ///< the Quebec return (TP1)
+
 inline constexpr int kPersons = 2;          ///< row 1 the taxpayer, row 2 the spouse
 inline constexpr int kNumericFields = 5261; ///< numeric (and override) field numbers 1..5261
 inline constexpr int kAlphaFields = 743;    ///< text field numbers 1..743
@@ -88,7 +92,7 @@ struct ClientModel {
     std::unique_ptr<std::array<char, 300>> CodeImp; ///< the client's print codes
 
     // The current return and person. N, A and TableOver always name the tables of one return.
-    char TypDeclar = '1';
+    char TypDeclar = kFederal;
     std::uint8_t CJ = 1;
     std::uint8_t SP = 2;
     TableNumerique* N = nullptr;
@@ -96,22 +100,23 @@ struct ClientModel {
     TableOveride* TableOver = nullptr;
 
     // Identity values carried by the first record of a client file.
-    PString<9> NoClient;
-    PString<9> MotPasse; ///< held in clear while loaded
-    std::uint8_t RandCode = 0;
-    bool DataCode = false;
-    bool Converti = false;
-    char TypeProduit = ' ';
+    PString<9> NoClient;       ///< client number, the stem of the file name
+    PString<9> MotPasse;       ///< password (mot de passe), held in clear while loaded
+    std::uint8_t RandCode = 0; ///< the file's scrambling code
+    bool DataCode = false;     ///< the table texts of the file are scrambled
+    bool Converti = false;     ///< the client came out of a carry-forward conversion
+    char TypeProduit = ' ';    ///< product code of the program that wrote the file
+    /// Electronic filing (federal taxpayer, spouse; Quebec taxpayer, spouse).
     bool EFilingCj = false, EFilingSp = false, EFilingCjQc = false, EFilingSpQc = false;
-    std::uint8_t SEND = 0;
-    PString<14> EFileStatut{"00000000000000"};
-    std::int32_t DateImpression = 0;
-    bool ImprimeConjoint = false;
+    std::uint8_t SEND = 0;                     ///< transmission byte
+    PString<14> EFileStatut{"00000000000000"}; ///< electronic-filing status
+    std::int32_t DateImpression = 0;           ///< print date as the host stores it
+    bool ImprimeConjoint = false;              ///< print the spouse's return too
 
     // Reading state of the Alt-Q selections and override entries.
-    std::int32_t NbTrans = 0;
-    std::uint8_t IndTransf = 0;
-    bool TabOveride = false;
+    std::int32_t NbTrans = 0;   ///< selections read by the last load
+    std::uint8_t IndTransf = 0; ///< entry of the selection being read: 1, 2 or 3; 0 none
+    bool TabOveride = false;    ///< the numeric entries being read are override codes
     /// Multipage record kinds 'I'..'N' already read whole during the current load.
     std::array<bool, 6> FlagMulti{};
 
@@ -131,7 +136,8 @@ struct ClientModel {
     /// Releases every client table; the current pointers become null.
     void ReleaseTables();
 
-    /// Points N, A and TableOver at the tables of return '1' or '3'; any other code leaves them.
+    /// Points N, A and TableOver at the tables of return kFederal or kQuebec; any other code
+    /// leaves them.
     void SelectTables(char declaration);
     /// Sets TypDeclar and selects its tables.
     void SelectDeclaration(char declaration);

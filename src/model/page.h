@@ -3,10 +3,12 @@
 
 #include "model/client_model.h"
 #include "model/values.h"
+#include "platform/little_endian.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 namespace qv97 {
@@ -21,14 +23,9 @@ struct OverrideEntry {
     std::uint8_t Cod = 0;
 
     [[nodiscard]] constexpr std::int16_t NoElem() const {
-        return static_cast<std::int16_t>(
-            static_cast<std::uint16_t>(NoElemBytes[0] | (NoElemBytes[1] << 8)));
+        return ReadLE<std::int16_t>(NoElemBytes);
     }
-    constexpr void SetNoElem(std::int16_t value) {
-        const auto bits = static_cast<std::uint16_t>(value);
-        NoElemBytes[0] = static_cast<std::uint8_t>(bits & 0xFF);
-        NoElemBytes[1] = static_cast<std::uint8_t>(bits >> 8);
-    }
+    constexpr void SetNoElem(std::int16_t value) { WriteLE(std::span(NoElemBytes), value); }
 };
 static_assert(sizeof(OverrideEntry) == 3 && alignof(OverrideEntry) == 1);
 

@@ -1,6 +1,8 @@
 /** @file form_map.cpp The form-number mapping of the page lists and the multipage form sets. */
 #include "multipage/form_map.h"
 
+#include "model/client_model.h"
+
 #include <algorithm>
 #include <array>
 
@@ -44,14 +46,49 @@ constexpr std::array<std::string_view, kHeadCount> kHeadNames = {
 };
 // clang-format on
 
+/// A head name and its slot.
+struct NamedHead {
+    std::string_view name;
+    HeadIndex head;
+};
+
+/// The heads in the order of their names, so that a name is found by halving: the mapping below
+/// names 472 heads, and looking each one up from the start would cost the compiler more steps
+/// than it allows.
+constexpr auto kHeadsByName = [] {
+    std::array<NamedHead, kHeadCount> byName{};
+    for (std::size_t i = 0; i < kHeadCount; ++i) {
+        byName[i] = {kHeadNames[i], static_cast<HeadIndex>(i)};
+    }
+    std::sort(byName.begin(), byName.end(),
+              [](const NamedHead& a, const NamedHead& b) { return a.name < b.name; });
+    return byName;
+}();
+
+constexpr bool HeadNamesUnique() {
+    for (std::size_t i = 1; i < kHeadsByName.size(); ++i) {
+        if (kHeadsByName[i - 1].name == kHeadsByName[i].name) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(HeadNamesUnique(), "each list has exactly one head");
+
+/// The slot of the head of that name, or null.
+constexpr const NamedHead* FindNamedHead(std::string_view name) {
+    const auto* it = std::lower_bound(
+        kHeadsByName.begin(), kHeadsByName.end(), name,
+        [](const NamedHead& entry, std::string_view wanted) { return entry.name < wanted; });
+    return (it == kHeadsByName.end() || it->name != name) ? nullptr : it;
+}
+
 constexpr HeadIndex H(std::string_view name) {
     if (name.empty()) {
         return kNoList;
     }
-    for (std::size_t i = 0; i < kHeadNames.size(); ++i) {
-        if (kHeadNames[i] == name) {
-            return static_cast<HeadIndex>(i);
-        }
+    if (const NamedHead* found = FindNamedHead(name)) {
+        return found->head;
     }
     throw "unknown list head"; // a misspelt head in the table below stops the build
 }
@@ -252,11 +289,10 @@ std::string_view HeadName(HeadIndex head) {
 }
 
 std::optional<HeadIndex> FindHead(std::string_view name) {
-    const auto* it = std::find(kHeadNames.begin(), kHeadNames.end(), name);
-    if (it == kHeadNames.end()) {
-        return std::nullopt;
+    if (const NamedHead* found = FindNamedHead(name)) {
+        return found->head;
     }
-    return static_cast<HeadIndex>(it - kHeadNames.begin());
+    return std::nullopt;
 }
 
 HeadIndex HeadFor(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ) {
@@ -265,7 +301,7 @@ HeadIndex HeadFor(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ) {
         return kNoList;
     }
     const bool taxpayer = CJ == 1;
-    if (TypDeclar == '1') {
+    if (TypDeclar == kFederal) {
         return taxpayer ? row->fedTaxpayer : row->fedSpouse;
     }
     return taxpayer ? row->qcTaxpayer : row->qcSpouse;
@@ -301,7 +337,7 @@ bool IsMultipage(std::uint8_t NoForm, char TypDeclar) {
     if (NoForm == kFormAlwaysMultipage || kBothReturns.Contains(NoForm)) {
         return true;
     }
-    if (TypDeclar != '1') {
+    if (TypDeclar != kFederal) {
         return kQuebecOnly.Contains(NoForm);
     }
     return kFederalOnly.Contains(NoForm);

@@ -170,6 +170,36 @@ DirEntry MakeEntry(int dirFd, std::string_view name, const std::string& prefix) 
     return entry;
 }
 
+/// The search of "." or ".." in a directory: the entry itself when the directory exists.
+SearchResult SearchDotEntry(const std::string& dirPart, const std::string& name) {
+    SearchResult result;
+    const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
+    if (IsDirectory(prefix + name)) {
+        result.entries.push_back({name, prefix + name, true, 0});
+    } else {
+        result.status = status::kPathNotFound;
+    }
+    return result;
+}
+
+/// Opens the directory of a search, `prefix` as given first: its name is looked up without
+/// regard to case only when it is not there as given (what ResolvePath would return for an
+/// existing directory); `prefix` then becomes the name found. `openError` receives errno when it
+/// cannot be opened.
+DirHandle OpenSearchDirectory(std::string& prefix, int& openError) {
+    DirHandle handle(::opendir(prefix.empty() ? "." : prefix.c_str()));
+    openError = handle ? 0 : errno;
+    if (!handle && !prefix.empty() && (openError == ENOENT || openError == ENOTDIR)) {
+        std::string resolved = ResolvePath(prefix);
+        if (resolved != prefix) {
+            prefix = std::move(resolved);
+            handle.reset(::opendir(prefix.c_str()));
+            openError = handle ? 0 : errno;
+        }
+    }
+    return handle;
+}
+
 /// The find-first and find-next of DOS in one call: every matching entry and the status the
 /// search leaves.
 SearchResult SearchEntries(std::string_view pattern) {
@@ -192,28 +222,12 @@ SearchResult SearchEntries(std::string_view pattern) {
     const std::string namePattern = path.substr(dirPart.size());
 
     if (namePattern == "." || namePattern == "..") {
-        const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
-        if (IsDirectory(prefix + namePattern)) {
-            result.entries.push_back({namePattern, prefix + namePattern, true, 0});
-        } else {
-            result.status = status::kPathNotFound;
-        }
-        return result;
+        return SearchDotEntry(dirPart, namePattern);
     }
 
-    // The directory as given first: its name is looked up without regard to case only when it
-    // is not there as given (what ResolvePath would return for an existing directory).
     std::string prefix = dirPart;
-    DirHandle handle(::opendir(prefix.empty() ? "." : prefix.c_str()));
-    int openError = handle ? 0 : errno;
-    if (!handle && !prefix.empty() && (openError == ENOENT || openError == ENOTDIR)) {
-        std::string resolved = ResolvePath(dirPart);
-        if (resolved != prefix) {
-            prefix = std::move(resolved);
-            handle.reset(::opendir(prefix.c_str()));
-            openError = handle ? 0 : errno;
-        }
-    }
+    int openError = 0;
+    DirHandle handle = OpenSearchDirectory(prefix, openError);
     if (!handle) {
         result.status = openError == ENOENT ? status::kPathNotFound : StatusFromErrno(openError);
         return result;

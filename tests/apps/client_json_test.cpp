@@ -3,7 +3,7 @@
 #include "client_json.h"
 #include "clientstore/scrambling.h"
 #include "clientstore/writer.h"
-#include "rich_client.h"
+#include "support/rich_client.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,8 +25,8 @@ std::vector<std::uint8_t> WriteClient(Fill fill) {
 
 std::vector<std::uint8_t> RichClientFile() {
     return WriteClient([](Workspace& ws) {
-        bench::FillRichClient(ws.client, ws.pages);
-        ws.notes = bench::RichNotes();
+        test::FillRichClient(ws.client, ws.pages);
+        ws.notes = test::RichNotes();
     });
 }
 
@@ -223,7 +223,7 @@ TEST(Dump, RefusesWhatIsNotAClientFile) {
         const char* error;
     };
     std::vector<std::uint8_t> noFirst = good;
-    noFirst[0] = 'A';
+    noFirst.at(0) = 'A';
     std::vector<std::uint8_t> unknownKind = good;
     unknownKind.insert(unknownKind.end(), kRecordSize, 0);
     unknownKind[kRecordSize * (unknownKind.size() / kRecordSize - 1)] = 'Z';

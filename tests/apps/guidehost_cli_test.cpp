@@ -1,6 +1,7 @@
 /** @file guidehost_cli_test.cpp Tests of the guidehost program as a person starts it: its help,
  * its refusal of options it cannot use, paths taken from where it is started, and a run that
  * prints nothing but what it was asked for. */
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
 #include <array>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
@@ -19,8 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::ReadFileText(p);
 }
 
 struct RunResult {

@@ -1,12 +1,12 @@
 /** @file qv97file_cli_test.cpp Tests of the qv97file program: its output, its exit status, and
  * the one error line and absent output file of every bad input. */
 #include "client_json.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -18,8 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::ReadFileText(p);
 }
 
 void WriteText(const fs::path& p, std::string_view text) {

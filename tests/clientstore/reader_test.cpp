@@ -1,13 +1,18 @@
 /** @file reader_test.cpp Reading client files: the first record, the streams of the table, page
- * and note records with their markers and end-of-list rule, damaged input, and the opening of a
- * client's file with its model-client fallback. */
+ * and note records with their markers and end-of-list rule, the selections that follow one
+ * another without markers, scrambled stand-ins for empty texts, damaged input, and the opening of
+ * a client's file with its model-client fallback and the model choices. */
+#include "clientstore/host_files.h"
 #include "clientstore/reader.h"
 #include "clientstore/scrambling.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <string_view>
+#include <tuple>
 
 namespace qv97 {
 namespace {
@@ -146,6 +151,39 @@ TEST_F(ReaderTest, MarkersAndSelectionsStraddleRecords) {
     EXPECT_FALSE((*client.TransSel)[3].AltQPressed);
 }
 
+TEST_F(ReaderTest, ASelectionAfterACompleteOneNeedsNoMarker) {
+    // After the three entries of a selection, the next entry starts another selection with its
+    // person, which keeps its AltQPressed as cleared; no entry is a value before a person marker.
+    ASSERT_EQ(Decode({FirstRec(), NumRecord('A', {{32767, R(1)},
+                                                  {10, R(5)},
+                                                  {32766, R(0.001)},
+                                                  {20, R(2)},
+                                                  {32765, R(1)},
+                                                  {4, R(71)},
+                                                  {1234, R(7.5)},
+                                                  {500, R(2)}, // person of selection 2
+                                                  {3, R(72)},
+                                                  {2000, R(8)},
+                                                  {600, R(1)}, // person of selection 3
+                                                  {32767, R(2)},
+                                                  {11, R(6)}})}),
+              0);
+    EXPECT_EQ(NT1(1, 10), 5);
+    EXPECT_EQ((*client.TableOverT1)[20], 2);
+    EXPECT_EQ(client.NbTrans, 3);
+    using Selection = std::tuple<bool, int, int, int, int, double>;
+    const auto fields = [&](int i) {
+        const TypTransfert& t = (*client.TransSel)[i];
+        return Selection{t.AltQPressed, t.cj, t.NoPage, t.NoForm, t.NoElem, t.Valeur.ToDouble()};
+    };
+    EXPECT_EQ(fields(1), (Selection{true, 1, 4, 71, 1234, 7.5}));
+    EXPECT_EQ(fields(2), (Selection{false, 2, 3, 72, 2000, 8}));
+    EXPECT_EQ((*client.TransSel)[3].cj, 1);
+    EXPECT_EQ(NT1(1, 500), 0);
+    EXPECT_EQ(NT1(1, 600), 0);
+    EXPECT_EQ(NT1(2, 11), 6); // the person marker ends the selections
+}
+
 TEST_F(ReaderTest, StoredZerosReadBackAsEmptyValues) {
     ASSERT_EQ(Decode({FirstRec(), NumRecord('A', {{32767, R(1)}, {50, TransZero}, {51, R(2)}}),
                       AlpRecord('E', {{32767, "1"}, {5, "VIDE (TRANSFERT)"}, {6, "ABC"}})}),
@@ -174,6 +212,20 @@ TEST_F(ReaderTest, TextsAreUnscrambledAndConvertedFromTheOemCodePage) {
     EXPECT_EQ((*client.ATp1)[1][2].str(), "Tremblay");
     EXPECT_EQ((*client.ATp1)[1][7].str(), "X");
     EXPECT_EQ((*client.ATp1)[1][9].str(), "");
+}
+
+TEST_F(ReaderTest, TheEmptyTextStandInIsRecognisedOnceUnscrambled) {
+    client.NoClient.Assign("CLIENT1  ");
+    const auto coded = [&](std::string_view text) { return CoderAlpha(text, 91, "CLIENT1  "); };
+    (*client.AT1)[1][6].Assign("old");
+    ASSERT_EQ(Decode({FirstRec('Q', 91), AlpRecord('E', {{32767, coded("1")},
+                                                         {5, coded("VIDE (TRANSFERT)")},
+                                                         {6, "VIDE (TRANSFERT)"}})},
+                     true),
+              0);
+    EXPECT_EQ(AT1(1, 5), "");
+    // Stored unscrambled in a scrambled file it is an ordinary text.
+    EXPECT_EQ(AT1(1, 6), sys.codepage.OemToAnsi(DecoderAlpha("VIDE (TRANSFERT)", 91, "CLIENT1  ")));
 }
 
 TEST_F(ReaderTest, EntriesOutsideTheTablesAndOfUnknownPersonsAreIgnored) {
@@ -420,7 +472,7 @@ TEST_F(ReaderTest, RandomRecordsNeverReachOutsideTheirTablesAndPages) {
         for (FicClient& rec : records) {
             rec.typ = kinds[gen() % kinds.size()];
             if (rec.typ == '1') {
-                *rec.At(first::SoftWare) = 'Q';
+                FieldBytes(rec, Field<kFirstRecordLayout>("SoftWare"))[0] = 'Q';
             }
             for (int k = 1; k <= kNumEntries; ++k) {
                 if (gen() % 2 == 0) {
@@ -467,11 +519,6 @@ protected:
                                 {2, "Mod\x8A"
                                     "le"}})};
     }
-    std::uint16_t Load(std::string_view path, std::uint8_t annee) {
-        std::uint16_t rc = 0xFFFF;
-        LoadClient(store, path, rc, annee);
-        return rc;
-    }
 };
 
 TEST_F(LoadClientTest, AMissingClientFileLoadsTheModelClient) {
@@ -499,6 +546,29 @@ TEST_F(LoadClientTest, TheModelAndTheUnnamedClientComeFromTheModelDirectory) {
         EXPECT_EQ(NT1(1, 10), 5);
         EXPECT_FALSE(client.DataCode);
     }
+}
+
+TEST_F(LoadClientTest, TheSecondModelAndTheModelsOfLastYearAreReadPlain) {
+    // Parameter position 41 = '2' chooses MODEL2 when the client has no file of its own.
+    client.Param[40] = '2';
+    WriteClientFile(Data() / "MODEL2__._J7",
+                    {FirstRec('Q', 0), NumRecord('A', {{32767, R(1)}, {10, R(2)}})});
+    client.NoClient.Assign("CLIENT9  ");
+    ASSERT_EQ(Load(CurrentYear(), 97), 0);
+    EXPECT_EQ(NT1(1, 10), 2);
+    EXPECT_FALSE(client.DataCode);
+
+    // A file of its own under MODEL192 is read, with its texts taken as stored.
+    client.Param[40] = ' ';
+    client.NoClient.Assign("MODEL192 ");
+    WriteClientFile(CompFileName(store, CurrentYear(), "MODEL192 "),
+                    {FirstRec('Q', 50), NumRecord('A', {{32767, R(1)}, {10, R(3)}}),
+                     AlpRecord('E', {{32767, "1"}, {2, "Abc"}})});
+    ASSERT_EQ(Load(CurrentYear(), 97), 0);
+    EXPECT_EQ(NT1(1, 10), 3);
+    EXPECT_EQ(AT1(1, 2), "Abc");
+    EXPECT_FALSE(client.DataCode);
+    EXPECT_EQ(client.RandCode, 50);
 }
 
 TEST_F(LoadClientTest, AClientFileIsUnscrambledAndItsNotesReplaceThePreviousOnes) {

@@ -1,6 +1,6 @@
 /** @file roundtrip_test.cpp A client written and read back has the same values, in memory and
- * through its directory; saves scramble with a fresh code each time; a failed save leaves the
- * previous client file whole under its name. */
+ * through its directory, pages holding only overrides included; saves scramble with a fresh code
+ * each time; a failed save leaves the previous client file whole under its name. */
 #include "clientstore/client_files.h"
 #include "clientstore/reader.h"
 #include "clientstore/scrambling.h"
@@ -51,13 +51,6 @@ protected:
         QuebecClient();
         client.NoClient.Assign("CLIENT1  ");
         FillRichClient();
-    }
-
-    Forms& AddPage(std::uint8_t form, char declaration, std::uint8_t person) {
-        client.SetPerson(person);
-        TypFormsPtr list = GetPtrMultiPage(pages, client, form, declaration, true);
-        client.SetPerson(1);
-        return LastPage(list)->Page;
     }
 
     /// Values in both returns for both persons, overrides, selections, pages and flags.
@@ -126,18 +119,6 @@ protected:
                    {"LETTRE.NOT", std::vector<std::uint8_t>(991, 'l')}};
     }
 
-    static std::vector<Forms> ListOf(PageStore& ps, ClientModel& c, std::uint8_t form, char decl,
-                                     std::uint8_t person) {
-        const std::uint8_t saved = c.CJ;
-        c.CJ = person;
-        std::vector<Forms> result;
-        for (TypFormsPtr p = GetPtrMultiPage(ps, c, form, decl, false); p != nullptr; p = p->Next) {
-            result.push_back(p->Page);
-        }
-        c.CJ = saved;
-        return result;
-    }
-
     /// Every value the file carries is the same in `b` as in the fixture's client.
     void ExpectSameClient(OtherStore& b) {
         const ClientModel& a = client;
@@ -188,8 +169,8 @@ protected:
         for (const List l : {List{71, '1', 1}, List{71, '1', 2}, List{71, '3', 1}, List{7, '1', 2},
                              List{124, '1', 1}, List{72, '1', 1}}) {
             SCOPED_TRACE(testing::Message() << int(l.form) << l.decl << int(l.person));
-            const auto pa = ListOf(pages, client, l.form, l.decl, l.person);
-            const auto pb = ListOf(b.pages, b.client, l.form, l.decl, l.person);
+            const auto pa = PagesOfList(pages, client, l.form, l.decl, l.person);
+            const auto pb = PagesOfList(b.pages, b.client, l.form, l.decl, l.person);
             ASSERT_EQ(pa.size(), pb.size());
             for (std::size_t k = 0; k < pa.size(); ++k) {
                 EXPECT_EQ(pa[k].N.items, pb[k].N.items);
@@ -498,6 +479,34 @@ TEST_F(FailedSaveTest, AClientNumberThatIsNotAPlainNameIsRefused) {
     EXPECT_EQ(client.NoClient.str(), "CLIENT1  ");
     ASSERT_EQ(ui->boxes.size(), 1U);
     EXPECT_EQ(ui->boxes[0].text, "Client number refused: ../CLIENT\r\nNo file is read or written.");
+}
+
+// A page override is page data: a page whose only content is an override, the last (or only)
+// page of its list, must be stored when its stream ends or the next form or person begins.
+TEST_F(StoreTest, APageHoldingOnlyAnOverrideComesBack) {
+    client.NoClient.Assign("CLIENT1  ");
+    AddPage(17, '1', 1).N[1] = R(1);
+    Forms& forced = AddPage(17, '1', 1); // the user forced a field of page 2 to zero
+    forced.O[1].SetNoElem(40);
+    forced.O[1].Cod = 2;
+    Forms& alone = AddPage(18, '1', 2); // the only page of its list
+    alone.O[1].SetNoElem(7);
+    alone.O[1].Cod = 3;
+    const auto records = EncodeClientFile(store, {});
+
+    OtherStore b(store);
+    DecodeOptions options;
+    options.DataCode = false;
+    options.PrintCmdT1FromTP1 = false;
+    ASSERT_EQ(DecodeClientFile(b.store, records, notes, options), 0);
+    const auto pagesOf17 = PagesOfList(b.pages, b.client, 17, '1', 1);
+    ASSERT_EQ(pagesOf17.size(), 2U);
+    EXPECT_EQ(pagesOf17[1].O[1].NoElem(), 40);
+    EXPECT_EQ(pagesOf17[1].O[1].Cod, 2);
+    const auto pagesOf18 = PagesOfList(b.pages, b.client, 18, '1', 2);
+    ASSERT_EQ(pagesOf18.size(), 1U);
+    EXPECT_EQ(pagesOf18[0].O[1].NoElem(), 7);
+    EXPECT_EQ(pagesOf18[0].O[1].Cod, 3);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 /** @file store_fixture.h A fresh client store for each test of the reader and the writer: host,
  * client and model directories in a temporary tree, scripted boxes, a message file with the
- * store's messages, and builders of client file records. */
+ * store's messages, builders of client file records and the entry streams of written records. */
 #pragma once
 
 #include "clientstore/client_record.h"
@@ -11,16 +11,19 @@
 #include "multipage/page_store.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -39,7 +42,9 @@ inline FicClient NumRecord(char kind,
     rec.typ = kind;
     int k = 1;
     for (const auto& [pos, value] : entries) {
-        rec.SetNum(k++, pos, value);
+        if (!rec.SetNum(k++, pos, value)) {
+            throw std::logic_error("more entries than a numeric record holds");
+        }
     }
     return rec;
 }
@@ -53,7 +58,9 @@ inline FicClient AlpRecord(char kind,
     for (const auto& [pos, text] : entries) {
         TypAlpha value;
         value.Assign(text);
-        rec.SetAlp(k++, pos, value);
+        if (!rec.SetAlp(k++, pos, value)) {
+            throw std::logic_error("more entries than a text record holds");
+        }
     }
     return rec;
 }
@@ -94,20 +101,96 @@ inline FicClient FirstRec(char software = 'Q', std::uint8_t randCode = 0) {
 
 /// A note record of `fileName` with a chunk of `bytes` padded with blanks.
 inline FicClient NoteRec(std::string_view fileName, std::string_view bytes) {
-    FicClient rec;
-    rec.typ = 'T';
-    std::uint8_t* name = rec.At(note::FileName);
-    name[0] = static_cast<std::uint8_t>(fileName.size());
-    std::memcpy(name + 1, fileName.data(), fileName.size());
-    std::uint8_t* tab = rec.At(note::Tab);
-    std::memset(tab, ' ', kNoteChunk);
-    std::memcpy(tab, bytes.data(), std::min(bytes.size(), kNoteChunk));
-    return rec;
+    NoteRecord note;
+    note.FileName.Assign(fileName);
+    note.Tab.fill(' ');
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kNoteChunk), note.Tab.begin());
+    return WriteNoteRecord(note);
+}
+
+/// A (pos, value) entry of a numeric record, the value as a number.
+using NumPair = std::pair<std::int16_t, double>;
+/// A (pos, text) entry of a text record.
+using AlpPair = std::pair<std::int16_t, std::string>;
+
+/// The entries of a numeric record up to the end of its list.
+inline std::vector<NumPair> NumEntriesOf(const FicClient& rec) {
+    std::vector<NumPair> entries;
+    for (int k = 1; k <= kNumEntries; ++k) {
+        if (k > 1 && rec.NumValeur(k).IsZero()) {
+            break;
+        }
+        entries.emplace_back(rec.NumPos(k), rec.NumValeur(k).ToDouble());
+    }
+    return entries;
+}
+
+/// The entries of a text record up to the end of its list.
+inline std::vector<AlpPair> AlpEntriesOf(const FicClient& rec) {
+    std::vector<AlpPair> entries;
+    for (int k = 1; k <= kAlphaEntries; ++k) {
+        if (k > 1 && rec.AlpValeur(k).empty()) {
+            break;
+        }
+        entries.emplace_back(rec.AlpPos(k), rec.AlpValeur(k).str());
+    }
+    return entries;
+}
+
+/// The records of one kind, in file order.
+inline std::vector<FicClient> OfKind(const std::vector<FicClient>& records, char kind) {
+    std::vector<FicClient> result;
+    for (const FicClient& rec : records) {
+        if (rec.typ == kind) {
+            result.push_back(rec);
+        }
+    }
+    return result;
+}
+
+/// The kinds of the records, one character each.
+inline std::string Kinds(const std::vector<FicClient>& records) {
+    std::string kinds;
+    for (const FicClient& rec : records) {
+        kinds += rec.typ;
+    }
+    return kinds;
+}
+
+/// The stream of a kind: the entries of all its records, each up to the end of its list, as
+/// `entriesOf` gives them for one record.
+template <typename EntriesOf>
+auto StreamOf(const std::vector<FicClient>& records, char kind, EntriesOf entriesOf) {
+    decltype(entriesOf(FicClient{})) stream;
+    for (const FicClient& rec : OfKind(records, kind)) {
+        const auto entries = entriesOf(rec);
+        stream.insert(stream.end(), entries.begin(), entries.end());
+    }
+    return stream;
+}
+inline std::vector<NumPair> NumStream(const std::vector<FicClient>& records, char kind) {
+    return StreamOf(records, kind, NumEntriesOf);
+}
+inline std::vector<AlpPair> AlpStream(const std::vector<FicClient>& records, char kind) {
+    return StreamOf(records, kind, AlpEntriesOf);
+}
+
+/// The pages of a person's list of a form in a return, in list order.
+inline std::vector<Forms> PagesOfList(PageStore& pages, ClientModel& client, std::uint8_t form,
+                                      char declaration, std::uint8_t person) {
+    const std::uint8_t savedCJ = client.CJ;
+    client.CJ = person;
+    std::vector<Forms> result;
+    for (TypFormsPtr p = GetPtrMultiPage(pages, client, form, declaration, false); p != nullptr;
+         p = p->Next) {
+        result.push_back(p->Page);
+    }
+    client.CJ = savedCJ;
+    return result;
 }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::ReadFileBytes(p);
 }
 
 inline void WriteBytes(const std::filesystem::path& p, std::span<const std::uint8_t> bytes) {
@@ -171,15 +254,22 @@ protected:
 
     /// The pages of a form's list for a return and a person, in list order.
     std::vector<Forms> PagesOf(std::uint8_t form, char declaration, std::uint8_t person) {
-        const std::uint8_t savedCJ = client.CJ;
-        client.CJ = person;
-        std::vector<Forms> result;
-        for (TypFormsPtr p = GetPtrMultiPage(pages, client, form, declaration, false); p != nullptr;
-             p = p->Next) {
-            result.push_back(p->Page);
-        }
-        client.CJ = savedCJ;
-        return result;
+        return PagesOfList(pages, client, form, declaration, person);
+    }
+
+    /// Appends a page to a person's list of a form and returns it for filling.
+    Forms& AddPage(std::uint8_t form, char declaration, std::uint8_t person) {
+        client.SetPerson(person);
+        TypFormsPtr list = GetPtrMultiPage(pages, client, form, declaration, true);
+        client.SetPerson(1);
+        return LastPage(list)->Page;
+    }
+
+    /// LoadClient of the client named by NoClient from `path` (Annee 97: this year's name).
+    std::uint16_t Load(std::string_view path, std::uint8_t annee) {
+        std::uint16_t rc = 0xFFFF;
+        LoadClient(store, path, rc, annee);
+        return rc;
     }
 
     double NT1(int person, int field) const { return (*client.NT1)[person][field].ToDouble(); }

@@ -1,11 +1,12 @@
 /** @file writer_test.cpp Writing client files: the first record, the packing of table entries
- * into records, the page records with their markers, the note records and the order of the
- * records. */
+ * into records, the selections kept to the federal table, the page records with their markers,
+ * the note records and the order of the records. */
 #include "clientstore/scrambling.h"
 #include "clientstore/writer.h"
 #include "multipage/page_store.h"
 #include "store_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -14,64 +15,12 @@
 namespace qv97 {
 namespace {
 
-using NumEntry = std::pair<std::int16_t, double>;
-using AlpEntry = std::pair<std::int16_t, std::string>;
-
-/// The entries of a numeric record up to the end of its list.
-std::vector<NumEntry> NumEntriesOf(const FicClient& rec) {
-    std::vector<NumEntry> entries;
-    for (int k = 1; k <= kNumEntries; ++k) {
-        if (k > 1 && rec.NumValeur(k).IsZero()) {
-            break;
-        }
-        entries.emplace_back(rec.NumPos(k), rec.NumValeur(k).ToDouble());
-    }
-    return entries;
-}
-
-std::vector<AlpEntry> AlpEntriesOf(const FicClient& rec) {
-    std::vector<AlpEntry> entries;
-    for (int k = 1; k <= kAlphaEntries; ++k) {
-        if (k > 1 && rec.AlpValeur(k).empty()) {
-            break;
-        }
-        entries.emplace_back(rec.AlpPos(k), rec.AlpValeur(k).str());
-    }
-    return entries;
-}
-
-std::vector<FicClient> OfKind(const std::vector<FicClient>& records, char kind) {
-    std::vector<FicClient> result;
-    for (const FicClient& rec : records) {
-        if (rec.typ == kind) {
-            result.push_back(rec);
-        }
-    }
-    return result;
-}
-
-std::string Kinds(const std::vector<FicClient>& records) {
-    std::string kinds;
-    for (const FicClient& rec : records) {
-        kinds += rec.typ;
-    }
-    return kinds;
-}
-
 class WriterTest : public StoreTest {
 protected:
     WriterTest() { client.NoClient.Assign("CLIENT1  "); }
 
     std::vector<FicClient> Encode(const std::vector<Note>& noteFiles = {}) {
         return EncodeClientFile(store, noteFiles);
-    }
-
-    /// Appends a page to a form's list of a person and returns it.
-    Forms& AddPage(std::uint8_t form, char declaration, std::uint8_t person) {
-        client.SetPerson(person);
-        TypFormsPtr list = GetPtrMultiPage(pages, client, form, declaration, true);
-        client.SetPerson(1);
-        return LastPage(list)->Page;
     }
 };
 
@@ -80,7 +29,7 @@ TEST_F(WriterTest, AnEmptyClientStillHasBothPersonMarkers) {
     const auto records = Encode();
     EXPECT_EQ(Kinds(records), "1AE");
     EXPECT_EQ(NumEntriesOf(OfKind(records, 'A').at(0)),
-              (std::vector<NumEntry>{{32767, 1}, {32767, 2}, {32766, R(0.001).ToDouble()}}));
+              (std::vector<NumPair>{{32767, 1}, {32767, 2}, {32766, R(0.001).ToDouble()}}));
     const auto texts = AlpEntriesOf(OfKind(records, 'E').at(0));
     ASSERT_EQ(texts.size(), 2U);
     EXPECT_EQ(texts[0].first, 32767);
@@ -105,7 +54,7 @@ TEST_F(WriterTest, SixtyThreeEntriesFillOneRecordAndTheSixtyFourthStartsAnother)
     numeric = OfKind(Encode(), 'A');
     ASSERT_EQ(numeric.size(), 2U);
     EXPECT_EQ(numeric[0].NumPos(63), 32767); // the spouse's marker closes the full record
-    EXPECT_EQ(NumEntriesOf(numeric[1]), (std::vector<NumEntry>{{32766, R(0.001).ToDouble()}}));
+    EXPECT_EQ(NumEntriesOf(numeric[1]), (std::vector<NumPair>{{32766, R(0.001).ToDouble()}}));
     EXPECT_TRUE(numeric[1].NumValeur(2).IsZero()); // the last record ends with a zero entry
 }
 
@@ -119,13 +68,13 @@ TEST_F(WriterTest, ThePageWindowIsNotWrittenButTheFieldsAroundItAre) {
     }
     const auto records = Encode();
     EXPECT_EQ(NumEntriesOf(OfKind(records, 'A').at(0)),
-              (std::vector<NumEntry>{{32767, 1},
-                                     {32767, 2},
-                                     {4800, 4800},
-                                     {5261, 5261},
-                                     {32766, R(0.001).ToDouble()},
-                                     {4800, 3},
-                                     {5261, 3}}));
+              (std::vector<NumPair>{{32767, 1},
+                                    {32767, 2},
+                                    {4800, 4800},
+                                    {5261, 5261},
+                                    {32766, R(0.001).ToDouble()},
+                                    {4800, 3},
+                                    {5261, 3}}));
     const auto texts = AlpEntriesOf(OfKind(records, 'E').at(0));
     ASSERT_EQ(texts.size(), 4U);
     EXPECT_EQ(texts[1].first, 672);
@@ -136,14 +85,14 @@ TEST_F(WriterTest, SelectionsAreWrittenWithTransZeroForZeros) {
     (*client.TransSel)[1] = {true, 2, 3, 71, 1234, Real48{}};
     (*client.TransSel)[5] = {true, 1, 0, 0, 2000, R(12.5)};
     const auto numeric = NumEntriesOf(OfKind(Encode(), 'A').at(0));
-    const std::vector<NumEntry> selections(numeric.end() - 6, numeric.end());
+    const std::vector<NumPair> selections(numeric.end() - 6, numeric.end());
     const double zero = TransZero.ToDouble();
-    EXPECT_EQ(selections, (std::vector<NumEntry>{{32765, 2},
-                                                 {3, 71},
-                                                 {1234, zero},
-                                                 {32765, 1},
-                                                 {0, zero}, // form 0 would end the record
-                                                 {2000, 12.5}}));
+    EXPECT_EQ(selections, (std::vector<NumPair>{{32765, 2},
+                                                {3, 71},
+                                                {1234, zero},
+                                                {32765, 1},
+                                                {0, zero}, // form 0 would end the record
+                                                {2000, 12.5}}));
 }
 
 TEST_F(WriterTest, FirstRecordIsBuiltFromTheTablesAndTheIdentity) {
@@ -230,33 +179,33 @@ TEST_F(WriterTest, EveryPageGetsItsMarkersAlsoWithoutValues) {
     const auto records = Encode();
     const auto numeric = NumEntriesOf(OfKind(records, 'I').at(0));
     ASSERT_GE(numeric.size(), 11U);
-    EXPECT_EQ(std::vector<NumEntry>(numeric.begin(), numeric.begin() + 11),
-              (std::vector<NumEntry>{{32765, 1},
-                                     {32767, 71},
-                                     {32766, 1},
-                                     {1, 1},
-                                     {32764, 99},
-                                     {32766, 2},
-                                     {32764, 99},
-                                     {2, 5},
-                                     {32766, 3},
-                                     {32764, 99},
-                                     {32767, 210}}));
+    EXPECT_EQ(std::vector<NumPair>(numeric.begin(), numeric.begin() + 11),
+              (std::vector<NumPair>{{32765, 1},
+                                    {32767, 71},
+                                    {32766, 1},
+                                    {1, 1},
+                                    {32764, 99},
+                                    {32766, 2},
+                                    {32764, 99},
+                                    {2, 5},
+                                    {32766, 3},
+                                    {32764, 99},
+                                    {32767, 210}}));
     // Forms 210, 231 and 241 share the list of form 71 and write it again.
-    EXPECT_EQ(AlpEntriesOf(OfKind(records, 'J').at(0)), (std::vector<AlpEntry>{{1, "~~~~~"},
-                                                                               {71, "~~~"},
-                                                                               {1, "~~~~"},
-                                                                               {2, "~~~~"},
-                                                                               {3, "~~~~"},
-                                                                               {1, "x"},
-                                                                               {210, "~~~"},
-                                                                               {1, "~~~~"},
-                                                                               {2, "~~~~"},
-                                                                               {3, "~~~~"},
-                                                                               {1, "x"},
-                                                                               {231, "~~~"},
-                                                                               {1, "~~~~"},
-                                                                               {2, "~~~~"}}));
+    EXPECT_EQ(AlpEntriesOf(OfKind(records, 'J').at(0)), (std::vector<AlpPair>{{1, "~~~~~"},
+                                                                              {71, "~~~"},
+                                                                              {1, "~~~~"},
+                                                                              {2, "~~~~"},
+                                                                              {3, "~~~~"},
+                                                                              {1, "x"},
+                                                                              {210, "~~~"},
+                                                                              {1, "~~~~"},
+                                                                              {2, "~~~~"},
+                                                                              {3, "~~~~"},
+                                                                              {1, "x"},
+                                                                              {231, "~~~"},
+                                                                              {1, "~~~~"},
+                                                                              {2, "~~~~"}}));
 }
 
 TEST_F(WriterTest, ABufferHoldingOnlyMarkersIsNotWritten) {
@@ -286,15 +235,60 @@ TEST_F(WriterTest, NoteFilesArePackedIn495ByteChunks) {
                                          {"ABCDEFGH.NOT", std::vector<std::uint8_t>(991, 'b')}};
     const auto records = OfKind(Encode(noteFiles), 'T');
     ASSERT_EQ(records.size(), 5U);
-    const auto name = [](const FicClient& rec) {
-        return std::string(reinterpret_cast<const char*>(rec.At(note::FileName) + 1),
-                           *rec.At(note::FileName));
-    };
-    EXPECT_EQ(name(records[0]), "CLIENT1.");
-    EXPECT_EQ(name(records[2]), "ABCDEFGH");
-    const std::uint8_t* last = records[4].At(note::Tab);
-    EXPECT_EQ(last[0], 'b');
-    EXPECT_EQ(std::string(last + 1, last + kNoteChunk), std::string(494, ' '));
+    EXPECT_EQ(ReadNoteRecord(records[0]).FileName.str(), "CLIENT1.");
+    EXPECT_EQ(ReadNoteRecord(records[2]).FileName.str(), "ABCDEFGH");
+    const NoteRecord last = ReadNoteRecord(records[4]);
+    EXPECT_EQ(last.Tab[0], 'b');
+    EXPECT_EQ(std::string(last.Tab.begin() + 1, last.Tab.end()), std::string(494, ' '));
+}
+
+TEST_F(WriterTest, SelectionsAreWrittenWithTheFederalTableOnly) {
+    QuebecClient();
+    (*client.TransSel)[1] = {true, 1, 2, 71, 300, R(4)};
+    (*client.NTp1)[1][300] = R(4);
+    const auto records = Encode();
+    const auto federal = NumStream(records, 'A');
+    const auto quebec = NumStream(records, 'B');
+    EXPECT_EQ(std::count(federal.begin(), federal.end(), NumPair{32765, 1}), 1);
+    for (const auto& [pos, value] : quebec) {
+        EXPECT_NE(pos, 32765);
+    }
+    EXPECT_EQ(quebec.back(), (NumPair{32766, R(0.001).ToDouble()}));
+}
+
+TEST_F(WriterTest, EachPersonMarkerIsWrittenOnceInBothPageStreams) {
+    AddPage(17, '1', 1).N[1] = R(1);
+    AddPage(18, '1', 1).A[2].Assign("b");
+    AddPage(17, '1', 2).A[3].Assign("c");
+    const auto records = Encode();
+    EXPECT_EQ(NumStream(records, 'I'), (std::vector<NumPair>{{32765, 1},
+                                                             {32767, 17},
+                                                             {32766, 1},
+                                                             {1, 1},
+                                                             {32764, 99},
+                                                             {32767, 18},
+                                                             {32766, 1},
+                                                             {32764, 99},
+                                                             {32765, 2},
+                                                             {32767, 17},
+                                                             {32766, 1},
+                                                             {32764, 99}}));
+    EXPECT_EQ(AlpStream(records, 'J'), (std::vector<AlpPair>{{1, "~~~~~"},
+                                                             {17, "~~~"},
+                                                             {1, "~~~~"},
+                                                             {18, "~~~"},
+                                                             {1, "~~~~"},
+                                                             {2, "b"},
+                                                             {2, "~~~~~"},
+                                                             {17, "~~~"},
+                                                             {1, "~~~~"},
+                                                             {3, "c"}}));
+}
+
+TEST_F(WriterTest, ATelephoneOfFewerThanTenDigitsKeepsItsBlanks) {
+    EXPECT_EQ(FormatTelephone(R(5551234)), "(   ) 555-1234");
+    (*client.NT1)[1][798] = R(5551234);
+    EXPECT_EQ(ReadFirstRecord(Encode().at(0)).Tel.str(), "(   ) 555-1234");
 }
 
 TEST_F(WriterTest, WholeNumbersAreRoundedAndRightAligned) {

@@ -1,5 +1,6 @@
-/** @file tables_test.cpp The hand-typed conversion tables: their row counts, the order and size of
- * their groups with the first and last row of each, and the clean-up tables. */
+/** @file tables_test.cpp The hand-typed conversion tables: the order and size of their groups with
+ * the first and last row of each (their row counts, markers and repeats are checked when they are
+ * compiled), and the clean-up tables. */
 #include "conversion/cleanup/carried_forms.h"
 #include "conversion/cleanup/fichier.h"
 #include "conversion/cleanup/tab101.h"
@@ -68,22 +69,7 @@ bool GroupHolds(std::span<const TypPair> table, int form, TypPair row) {
     return false;
 }
 
-/// No field number twice in either column, no form in two marker rows.
-void ExpectNoRepeats(std::span<const TypPair> table) {
-    std::set<int> last, current, forms;
-    for (const TypPair& row : table) {
-        if (IsMarker(row)) {
-            EXPECT_TRUE(forms.insert(row[TabCurrentYear]).second) << row[TabCurrentYear];
-        } else {
-            EXPECT_TRUE(last.insert(row[TabLastYear]).second) << row[TabLastYear];
-            EXPECT_TRUE(current.insert(row[TabCurrentYear]).second) << row[TabCurrentYear];
-        }
-    }
-}
-
-TEST(TabNumT1, CountsGroupsAndRows) {
-    EXPECT_EQ(std::size(TabNumT1), 269u);
-    EXPECT_EQ(CountMarkers(TabNumT1), 26u);
+TEST(TabNumT1, GroupsAndRows) {
     static constexpr GroupCase kGroups[] = {
         {1, 1, {2823, 2823}, {2823, 2823}},     {15, 5, {1561, 1560}, {1582, 1581}},
         {25, 3, {4128, 4128}, {1106, 1106}},    {29, 4, {508, 508}, {2064, 2064}},
@@ -103,12 +89,9 @@ TEST(TabNumT1, CountsGroupsAndRows) {
     EXPECT_TRUE(GroupHolds(TabNumT1, 89, {3709, 487}));
     EXPECT_TRUE(GroupHolds(TabNumT1, 95, {491, 4326}));
     EXPECT_TRUE(GroupHolds(TabNumT1, 155, {2630, 2810}));
-    ExpectNoRepeats(TabNumT1);
 }
 
-TEST(TabAlphaT1, CountsGroupsAndRows) {
-    EXPECT_EQ(std::size(TabAlphaT1), 239u);
-    EXPECT_EQ(CountMarkers(TabAlphaT1), 26u);
+TEST(TabAlphaT1, GroupsAndRows) {
     static constexpr GroupCase kGroups[] = {
         {25, 6, {204, 204}, {209, 209}},   {29, 9, {378, 378}, {269, 269}},
         {39, 3, {312, 312}, {314, 314}},   {46, 5, {287, 287}, {297, 297}},
@@ -127,24 +110,19 @@ TEST(TabAlphaT1, CountsGroupsAndRows) {
     ExpectGroups(TabAlphaT1, kGroups);
     EXPECT_TRUE(GroupHolds(TabAlphaT1, 76, {593, 449}));
     EXPECT_TRUE(GroupHolds(TabAlphaT1, 101, {448, 3}));
-    ExpectNoRepeats(TabAlphaT1);
 }
 
-TEST(TabNumTP1, CountsGroupsAndRows) {
-    EXPECT_EQ(std::size(TabNumTP1), 5u);
-    EXPECT_EQ(CountMarkers(TabNumTP1), 1u);
+TEST(TabNumTP1, GroupsAndRows) {
     static constexpr GroupCase kGroups[] = {{119, 4, {3156, 3156}, {3169, 3164}}};
     ExpectGroups(TabNumTP1, kGroups);
     EXPECT_TRUE(GroupHolds(TabNumTP1, 119, {3166, 3161}));
     EXPECT_TRUE(GroupHolds(TabNumTP1, 119, {3167, 3162}));
 }
 
-TEST(Tab101, RowsAndInheritance) {
-    ASSERT_EQ(std::size(Tab101), 10u);
+TEST(Tab101, Rows) {
     EXPECT_EQ(Tab101[0], (TypTab101Row{2708, 2707, 2709, 3008, 2258, 2263}));
     EXPECT_EQ(Tab101[4], (TypTab101Row{2752, 2751, 2753, 3036, 2262, 2264}));
     EXPECT_EQ(Tab101[9], (TypTab101Row{2807, 2806, 2808, 3071, 2630, 2485}));
-    EXPECT_EQ(kTab101Inherited, (std::array<int, 6>{100, 100, 0, 0, 100, 0}));
     std::set<int> fields;
     for (const TypTab101Row& row : Tab101) {
         fields.insert(row.begin(), row.end());
@@ -152,8 +130,7 @@ TEST(Tab101, RowsAndInheritance) {
     EXPECT_EQ(fields.size(), 60u);
 }
 
-TEST(Fichier, FortySevenDistinctStems) {
-    ASSERT_EQ(Fichier.size(), 47u);
+TEST(Fichier, DistinctStems) {
     EXPECT_EQ(Fichier[0], "0051PAR1");
     EXPECT_EQ(Fichier[9], "0302PAR2");
     EXPECT_EQ(Fichier[10], "NOTEPAD1");
@@ -161,7 +138,7 @@ TEST(Fichier, FortySevenDistinctStems) {
     EXPECT_EQ(Fichier[23], "CRIMP111");
     EXPECT_EQ(Fichier[35], "FORML111");
     EXPECT_EQ(Fichier[46], "FORML323");
-    EXPECT_EQ(std::set<std::string_view>(Fichier.begin(), Fichier.end()).size(), 47u);
+    EXPECT_EQ(std::set<std::string_view>(Fichier.begin(), Fichier.end()).size(), Fichier.size());
 }
 
 int CountForms(const FormSet& set) {

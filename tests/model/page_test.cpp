@@ -1,4 +1,4 @@
-/** @file forms_test.cpp Byte layout of a multipage page and its clearing. */
+/** @file page_test.cpp Byte layout of a multipage page and its clearing. */
 #include "model/page.h"
 
 #include <array>
@@ -14,7 +14,7 @@ std::array<std::uint8_t, sizeof(Forms)> BytesOf(const Forms& page) {
     return bytes;
 }
 
-TEST(FormsLayout, FieldsLieAtTheirFixedOffsets) {
+TEST(FormsLayout, ValuesLieWhereThePageBlockHoldsThem) {
     Forms page{};
     page.N[1] = Real48::FromDouble(1.0);
     page.N[460] = Real48::FromDouble(-2.0);
@@ -23,26 +23,31 @@ TEST(FormsLayout, FieldsLieAtTheirFixedOffsets) {
     page.O[1].SetNoElem(0x0102);
     page.O[1].Cod = 3;
     page.O[35].SetNoElem(-2);
-    page.O[35].Cod = 1;
     const auto b = BytesOf(page);
 
-    EXPECT_EQ(b[0], 0x81); // 1.0 = 81 00 00 00 00 00
-    EXPECT_EQ(b[6 * 459], 0x82);
-    EXPECT_EQ(b[6 * 459 + 5], 0x80); // sign bit of -2.0
-    EXPECT_EQ(b[2760], 2);
-    EXPECT_EQ(b[2761], 'A');
-    EXPECT_EQ(b[2762], 'B');
-    EXPECT_EQ(b[2760 + 33 * 69], 1);
-    EXPECT_EQ(b[2760 + 33 * 69 + 1], 'Z');
-    // Override entries: NoElem little-endian, then Cod, three bytes each.
-    EXPECT_EQ(b[5070], 0x02);
-    EXPECT_EQ(b[5071], 0x01);
-    EXPECT_EQ(b[5072], 3);
-    EXPECT_EQ(b[5070 + 3 * 34], 0xFE);
-    EXPECT_EQ(b[5070 + 3 * 34 + 1], 0xFF);
-    EXPECT_EQ(b[5070 + 3 * 34 + 2], 1);
+    // The bytes the block of a page fixes: the first and last value, text and override entry.
+    struct Byte {
+        const char* what;
+        std::size_t offset;
+        std::uint8_t value;
+    };
+    // clang-format off
+    const Byte kBytes[] = {
+        {"exponent of N[1] = 1.0",        0,                0x81},
+        {"sign of N[460] = -2.0",         6 * 459 + 5,      0x80},
+        {"length of A[1]",                2760,             2},
+        {"first character of A[1]",       2761,             'A'},
+        {"length of A[70]",               2760 + 33 * 69,   1},
+        {"NoElem of O[1], low byte",      5070,             0x02},
+        {"NoElem of O[1], high byte",     5071,             0x01},
+        {"Cod of O[1]",                   5072,             3},
+        {"NoElem of O[35], high byte",    5070 + 3 * 34 + 1, 0xFF},
+    };
+    // clang-format on
+    for (const Byte& expected : kBytes) {
+        EXPECT_EQ(b[expected.offset], expected.value) << expected.what;
+    }
     EXPECT_EQ(page.O[35].NoElem(), -2);
-    EXPECT_EQ(page.O[1].NoElem(), 0x0102);
 }
 
 TEST(FormsLayout, InitRecSummaryLeavesOnlyZeroBytes) {

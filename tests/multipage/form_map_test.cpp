@@ -14,8 +14,7 @@ std::string NameFor(std::uint8_t form, char declaration, std::uint8_t person) {
     return std::string(HeadName(HeadFor(form, declaration, person)));
 }
 
-TEST(FormMap, TableUsesEveryOneOfThe215HeadsAndNamesAreDistinct) {
-    EXPECT_EQ(FormMapTable().size(), 118U);
+TEST(FormMap, TableUsesEveryHeadAndEachNameFindsItsHead) {
     std::set<HeadIndex> used;
     for (const FormMapRow& row : FormMapTable()) {
         for (const HeadIndex h : {row.fedTaxpayer, row.fedSpouse, row.qcTaxpayer, row.qcSpouse}) {
@@ -24,16 +23,12 @@ TEST(FormMap, TableUsesEveryOneOfThe215HeadsAndNamesAreDistinct) {
             }
         }
     }
-    EXPECT_EQ(used.size(), 215U);
     EXPECT_EQ(used.size(), kHeadCount);
 
-    std::set<std::string_view> names;
     for (std::size_t i = 0; i < kHeadCount; ++i) {
         const auto head = static_cast<HeadIndex>(i);
-        names.insert(HeadName(head));
         EXPECT_EQ(FindHead(HeadName(head)), head);
     }
-    EXPECT_EQ(names.size(), kHeadCount);
     EXPECT_EQ(FindHead("Fed0001"), std::nullopt);
 }
 

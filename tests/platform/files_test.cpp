@@ -1,6 +1,7 @@
 /** @file files_test.cpp Tests of the file services: status codes, the pending status, the fault
  * plan, names found without regard to case, DOS wildcard search and record files. */
 #include "platform/files.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
 #include <array>
@@ -45,8 +46,7 @@ public:
     }
     void MakeDir(std::string_view name) const { fs::create_directories(*this / name); }
     [[nodiscard]] std::string Read(std::string_view name) const {
-        std::ifstream in(*this / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return test::ReadFileText(*this / name);
     }
 };
 

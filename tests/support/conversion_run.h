@@ -8,13 +8,13 @@
 #include "conversion/conversion_context.h"
 #include "messages/message_builder.h"
 #include "multipage/page_store.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -168,18 +168,15 @@ protected:
         const int rc = std::system(Command(client, (root / "96").string(), "stderr.txt").c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
-    std::string Stderr(const char* log = "stderr.txt") const {
-        std::ifstream in(root / log);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string Stderr(const char* log = "stderr.txt") const { return ReadFileText(root / log); }
 
     fs::path ThisYearsFile() const { return root / "97" / "12345678.9J7"; }
 
     /// Reads this year's file of the client (or another file) back.
     void ReadBack(Converted& out, const std::string& param, const fs::path& file = {}) {
-        std::ifstream in(file.empty() ? ThisYearsFile() : file, std::ios::binary);
-        ASSERT_TRUE(in) << "no file written";
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const fs::path path = file.empty() ? ThisYearsFile() : file;
+        ASSERT_TRUE(fs::exists(path)) << "no file written";
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
         out.r.client.Param = param;
         out.r.client.Param.resize(100, ' ');
         out.r.store.ProductCode = ProductCodeFromEnvironment();

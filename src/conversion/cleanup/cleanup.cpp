@@ -6,6 +6,7 @@
 #include "conversion/cleanup/fichier.h"
 #include "conversion/cleanup/tab101.h"
 #include "conversion/notes_files.h"
+#include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 
@@ -15,15 +16,12 @@
 namespace qv97 {
 
 namespace {
-constexpr char kFederal = '1';
-constexpr char kQuebec = '3';
 constexpr std::uint8_t kTaxpayer = 1;
 constexpr std::uint8_t kSpouse = 2;
 
 // Federal fields of the survivor of a couple.
 constexpr int kMaritalStatus = 1; ///< 3: widowed
 constexpr double kWidowed = 3;
-constexpr int kSpousePreparedWithTaxpayer = 1000;
 constexpr std::array<int, 4> kSpouseAmountsDropped = {2816, 2817, 2012, 2013};
 constexpr std::array<int, 3> kSpouseTextsDropped = {563, 564, 565};
 
@@ -155,6 +153,47 @@ void EraseMultipage(ConversionContext& ctx) {
     }
 }
 
+namespace {
+
+/// The survivor SP inherits the properties the couple held with the deceased CJ: whole shares,
+/// no amounts.
+void InheritProperties(TableNumerique& N, std::uint8_t CJ, std::uint8_t SP) {
+    for (const TypTab101Row& row : Tab101) {
+        for (std::size_t col = 0; col < row.size(); ++col) {
+            const int field = row[col];
+            if (!N[CJ][field].IsZero() || !N[SP][field].IsZero()) {
+                N[SP][field] = Real48::FromDouble(kTab101Inherited[col]);
+            }
+        }
+    }
+}
+
+/// The survivor SP of the federal return is widowed and no longer prepared with a spouse.
+void WidowSurvivor(ConversionContext& ctx, TableNumerique& N, TableAlpha& A, std::uint8_t SP) {
+    N[SP][kMaritalStatus] = Real48::FromDouble(kWidowed);
+    ctx.federal.Veuf = true;
+    N[SP][kSpousePreparedField] = Real48{};
+    for (const int field : kSpouseAmountsDropped) {
+        N[SP][field] = Real48{};
+    }
+    for (const int field : kSpouseTextsDropped) {
+        A[SP][field].Clear();
+    }
+}
+
+/// The deceased CJ's own overrides go; those of both persons are the survivor SP's now.
+void KeepSurvivorOverrides(TableOveride& over, std::uint8_t CJ, std::uint8_t SP) {
+    for (std::uint8_t& flag : over.items) {
+        if (flag == CJ + 1) {
+            flag = override_code::kNone;
+        } else if (flag == override_code::kBoth) {
+            flag = static_cast<std::uint8_t>(SP + 1);
+        }
+    }
+}
+
+} // namespace
+
 void DetruitDonnee(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
     TableNumerique& N = *c.N;
@@ -164,41 +203,18 @@ void DetruitDonnee(ConversionContext& ctx) {
     const bool federal = c.TypDeclar == kFederal;
 
     if (federal) {
-        // The survivor inherits the properties the couple held: whole shares, no amounts.
-        for (const TypTab101Row& row : Tab101) {
-            for (std::size_t col = 0; col < row.size(); ++col) {
-                const int field = row[col];
-                if (!N[CJ][field].IsZero() || !N[SP][field].IsZero()) {
-                    N[SP][field] = Real48::FromDouble(kTab101Inherited[col]);
-                }
-            }
-        }
+        InheritProperties(N, CJ, SP);
     }
     for (Real48& value : N[CJ].items) {
         value = Real48{};
     }
     if (federal) {
-        N[SP][kMaritalStatus] = Real48::FromDouble(kWidowed);
-        ctx.federal.Veuf = true;
-        N[SP][kSpousePreparedWithTaxpayer] = Real48{};
-        for (const int field : kSpouseAmountsDropped) {
-            N[SP][field] = Real48{};
-        }
-        for (const int field : kSpouseTextsDropped) {
-            A[SP][field].Clear();
-        }
+        WidowSurvivor(ctx, N, A, SP);
     }
     for (TypAlpha& text : A[CJ].items) {
         text.Clear();
     }
-    // The deceased's own overrides go; those of both persons are the survivor's now.
-    for (std::uint8_t& flag : c.TableOver->items) {
-        if (flag == CJ + 1) {
-            flag = override_code::kNone;
-        } else if (flag == override_code::kBoth) {
-            flag = static_cast<std::uint8_t>(SP + 1);
-        }
-    }
+    KeepSurvivorOverrides(*c.TableOver, CJ, SP);
     // Lists both returns share are erased once: in the federal pass after the Quebec pass they
     // may already hold the pages of the survivor who took the taxpayer's place.
     const bool sharedErased = ctx.SharedPagesErased[CJ - 1];

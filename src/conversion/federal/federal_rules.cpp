@@ -415,6 +415,9 @@ void TakeBackFromStatement(const PersonView& p, double code, double key, double 
         return;
     }
     const StatementForm* statement = StatementOfCode(static_cast<int>(nearest));
+    if (statement == nullptr) {
+        return;
+    }
     const TypFormsPtr page = p.FirstPage(statement->form);
     if (page == nullptr) {
         return;

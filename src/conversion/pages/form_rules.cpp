@@ -195,21 +195,16 @@ void Form047(const Forms& RecSource, Forms& RecDest) {
         });
 }
 
-void Form071To075(const StatementFamilyRow& row, const Forms& RecSource, Forms& RecDest) {
-    PageRewrite page(RecSource, RecDest);
-    const int C = row.C;
-    const int S = StatementOfForm(row.form)->columnOf;
-    const ReportSlots& reserves = *ReportSlotsOf(row.form);
-    const int F = reserves.provision;
-    const int P = reserves.revenu;
-    const int Q = reserves.montant;
-    const double code = page.Old(C);
-    const bool hasS = page.Old(S) != 0;
-    const bool hasF = page.Old(F) != 0;
+namespace {
+/// The slots of one statement page that its rule reads: C the code of the period, S the T1139
+/// column, F the reserve claimed, P the income and Q the reserve amount.
+struct StatementSlots {
+    int C, S, F, P, Q;
+};
 
-    page.KeepTexts(row.textsKept);
-    // The period's dates: a code-5 period keeps them; a code-3 period with its T1139 column
-    // named starts on the first day of the year; every other one moves on a year.
+/// The period's dates: a code-5 period keeps them; a code-3 period with its T1139 column named
+/// starts on the first day of the year; every other one moves on a year.
+void MoveStatementPeriodOn(PageRewrite& page, double code, bool hasS) {
     if (page.Old(3) != 0) {
         page.SetDate(3, code == 3 && hasS ? kFirstDayOfYear
                         : code == 5       ? page.Old(3)
@@ -218,8 +213,11 @@ void Form071To075(const StatementFamilyRow& row, const Forms& RecSource, Forms& 
     if (page.Old(4) != 0) {
         page.SetDate(4, code == 5 ? page.Old(4) : NextYearYYYYMMDD(page.Old(4)));
     }
-    // The code of the period recoded: 3 with its T1139 column named, and 4, become 4 while a
-    // reserve is claimed and 1 otherwise; 5 becomes 2; 0, 1, 2 and any other code stay.
+}
+
+/// The code of the period recoded: 3 with its T1139 column named, and 4, become 4 while a
+/// reserve is claimed and 1 otherwise; 5 becomes 2; 0, 1, 2 and any other code stay.
+void RecodeStatementPeriod(PageRewrite& page, int C, double code, bool hasS, bool hasF) {
     if ((code == 3 && hasS) || code == 4) {
         page.Set(C, hasF ? 4.0 : 1.0);
     } else if (code == 5) {
@@ -227,6 +225,40 @@ void Form071To075(const StatementFamilyRow& row, const Forms& RecSource, Forms& 
     } else {
         page.Keep(C);
     }
+}
+
+/// The income and reserve amount of the T1139 end with the period's reserves; else they stay.
+void KeepStatementReservesUnlessEnded(PageRewrite& page, const StatementSlots& slot, double code,
+                                      bool hasS, bool hasF) {
+    const bool field208Is1 = page.Old(kStatementField208) == 1;
+    const double newCode = page.New(slot.C);
+    const bool reservesEnd = (code == 2 && field208Is1 && hasF) ||
+                             (code == 3 && field208Is1 && hasS && hasF) ||
+                             (code == 4 && field208Is1 && hasF) || (code == 4 && newCode == 1) ||
+                             (code == 3 && newCode == 1);
+    if (!reservesEnd) {
+        page.Keep(slot.P);
+        page.Keep(slot.Q);
+    }
+}
+} // namespace
+
+void Form071To075(const StatementFamilyRow& row, const Forms& RecSource, Forms& RecDest) {
+    PageRewrite page(RecSource, RecDest);
+    const StatementForm* statement = StatementOfForm(row.form);
+    const ReportSlots* reserves = ReportSlotsOf(row.form);
+    if (statement == nullptr || reserves == nullptr) {
+        return; // not a statement form: the new page stays cleared
+    }
+    const StatementSlots slot{row.C, statement->columnOf, reserves->provision, reserves->revenu,
+                              reserves->montant};
+    const double code = page.Old(slot.C);
+    const bool hasS = page.Old(slot.S) != 0;
+    const bool hasF = page.Old(slot.F) != 0;
+
+    page.KeepTexts(row.textsKept);
+    MoveStatementPeriodOn(page, code, hasS);
+    RecodeStatementPeriod(page, slot.C, code, hasS, hasF);
     page.KeepFields(row.fieldsKept);
     page.MoveFields(row.fieldsMoved);
     if (page.Old(kStatementField208) == 0) {
@@ -239,18 +271,8 @@ void Form071To075(const StatementFamilyRow& row, const Forms& RecSource, Forms& 
     } else {
         Form023(RecSource, RecDest);
     }
-    page.Keep(F);
-    // The income and reserve amount of the T1139 end with the period's reserves.
-    const bool field208Is1 = page.Old(kStatementField208) == 1;
-    const double newCode = page.New(C);
-    const bool reservesEnd = (code == 2 && field208Is1 && hasF) ||
-                             (code == 3 && field208Is1 && hasS && hasF) ||
-                             (code == 4 && field208Is1 && hasF) || (code == 4 && newCode == 1) ||
-                             (code == 3 && newCode == 1);
-    if (!reservesEnd) {
-        page.Keep(P);
-        page.Keep(Q);
-    }
+    page.Keep(slot.F);
+    KeepStatementReservesUnlessEnded(page, slot, code, hasS, hasF);
 }
 
 void Form044(const Forms& RecSource, Forms& RecDest) {

@@ -60,7 +60,9 @@ bool Form165PageApplies(const Forms& page) {
 
 /// A statement page whose period ended on a code 3 without its T1139 column.
 bool StatementEndedWithoutT1139(const StatementFamilyRow& row, const Forms& page) {
-    return Value(page.N[row.C]) == 3 && Value(page.N[StatementOfForm(row.form)->columnOf]) == 0;
+    const StatementForm* statement = StatementOfForm(row.form);
+    return statement != nullptr && Value(page.N[row.C]) == 3 &&
+           Value(page.N[statement->columnOf]) == 0;
 }
 
 /// The federal keeping test: true when last year's page `pageNumber` (from 0) of the form is
@@ -73,10 +75,13 @@ bool DroppedFromFederal(std::uint8_t form, std::size_t pageNumber, const Forms& 
         return pageNumber > 0 && !Form165PageApplies(page);
     }
     // A statement page also goes when its field 208 is 1 and it claims no reserve.
-    const StatementFamilyRow& row = *StatementFamilyOf(form);
-    return StatementEndedWithoutT1139(row, page) ||
-           (Value(page.N[kStatementField208]) == 1 &&
-            Value(page.N[ReportSlotsOf(form)->provision]) == 0);
+    const StatementFamilyRow* row = StatementFamilyOf(form);
+    const ReportSlots* reserves = ReportSlotsOf(form);
+    if (row == nullptr || reserves == nullptr) {
+        return false;
+    }
+    return StatementEndedWithoutT1139(*row, page) ||
+           (Value(page.N[kStatementField208]) == 1 && Value(page.N[reserves->provision]) == 0);
 }
 
 /// The Quebec keeping test of a statement page or a page of form 165 (on any page, the first

@@ -80,41 +80,60 @@ namespace statement_family_check {
 constexpr bool InRange(int k, int last) {
     return k >= 1 && k <= last;
 }
+/// The kept text ranges: the used entries first, each a range of the page's texts.
+constexpr bool TextsKeptWellFormed(const StatementFamilyRow& row) {
+    bool used = true;
+    for (const TextRange& r : row.textsKept) {
+        const bool entry = r.first != 0;
+        if (!entry) {
+            if (r.last != 0) {
+                return false;
+            }
+        } else if (!used || !InRange(r.first, kPageAlpha) || r.last < r.first ||
+                   !InRange(r.last, kPageAlpha)) {
+            return false;
+        }
+        used = entry;
+    }
+    return true;
+}
+/// The kept fields: the used entries first, each a field of the page.
+constexpr bool FieldsKeptWellFormed(const StatementFamilyRow& row) {
+    bool used = true;
+    for (const std::int16_t f : row.fieldsKept) {
+        if (f < 0 || (f != 0 && (!used || !InRange(f, kPageNumeric)))) {
+            return false;
+        }
+        used = f != 0;
+    }
+    return true;
+}
+/// The moved fields: the used entries first, both ends fields of the page.
+constexpr bool FieldsMovedWellFormed(const StatementFamilyRow& row) {
+    bool used = true;
+    for (const FieldMove& m : row.fieldsMoved) {
+        const bool entry = m.to != 0;
+        if (!entry) {
+            if (m.from != 0) {
+                return false;
+            }
+        } else if (!used || !InRange(m.to, kPageNumeric) || !InRange(m.from, kPageNumeric)) {
+            return false;
+        }
+        used = entry;
+    }
+    return true;
+}
 /// Rows in form order 71 to 75, every number a page's field or text, the used entries first.
 constexpr bool WellFormed() {
     for (int i = 0; i < static_cast<int>(kStatementCount); ++i) {
         const StatementFamilyRow& row = kStatementFamily[i];
         const QuebecStatementKeeping& quebec = kQuebecStatementKeeping[i];
         if (row.form != 71 + i || quebec.form != row.form || !InRange(row.C, kPageNumeric) ||
-            !InRange(quebec.flag, kPageNumeric) || !InRange(quebec.amount, kPageNumeric)) {
+            !InRange(quebec.flag, kPageNumeric) || !InRange(quebec.amount, kPageNumeric) ||
+            !TextsKeptWellFormed(row) || !FieldsKeptWellFormed(row) ||
+            !FieldsMovedWellFormed(row)) {
             return false;
-        }
-        bool used = true;
-        for (const TextRange& r : row.textsKept) {
-            const bool entry = r.first != 0;
-            if ((entry && (!used || !InRange(r.first, kPageAlpha) || r.last < r.first ||
-                           !InRange(r.last, kPageAlpha))) ||
-                (!entry && r.last != 0)) {
-                return false;
-            }
-            used = entry;
-        }
-        used = true;
-        for (const std::int16_t f : row.fieldsKept) {
-            if ((f != 0 && (!used || !InRange(f, kPageNumeric))) || f < 0) {
-                return false;
-            }
-            used = f != 0;
-        }
-        used = true;
-        for (const FieldMove& m : row.fieldsMoved) {
-            const bool entry = m.to != 0;
-            if ((entry &&
-                 (!used || !InRange(m.to, kPageNumeric) || !InRange(m.from, kPageNumeric))) ||
-                (!entry && m.from != 0)) {
-                return false;
-            }
-            used = entry;
         }
     }
     return true;

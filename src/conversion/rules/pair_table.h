@@ -60,22 +60,35 @@ constexpr bool IsWellFormed(std::span<const TypPair> table, int maxField) {
     return true;
 }
 
+/// A set of 16-bit numbers, for checks that must stay linear when the compiler runs them.
+class NumberSet {
+public:
+    /// Adds n; false when n was already in the set.
+    constexpr bool Insert(std::int16_t n) {
+        const auto bit = static_cast<std::uint16_t>(n);
+        const std::uint64_t mask = std::uint64_t{1} << (bit % 64U);
+        std::uint64_t& word = words_[bit / 64U];
+        const bool added = (word & mask) == 0;
+        word |= mask;
+        return added;
+    }
+
+private:
+    std::array<std::uint64_t, 65536 / 64> words_{};
+};
+
 /// No field number occurs twice in either column and no form in two marker rows, so the order
 /// of the rows inside a group does not change what a transfer gives.
 constexpr bool HasNoRepeats(std::span<const TypPair> table) {
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        for (std::size_t j = i + 1; j < table.size(); ++j) {
-            if (IsMarker(table[i]) != IsMarker(table[j])) {
-                continue;
-            }
-            const bool sameForm =
-                IsMarker(table[i]) && table[i][TabCurrentYear] == table[j][TabCurrentYear];
-            const bool sameField =
-                !IsMarker(table[i]) && (table[i][TabLastYear] == table[j][TabLastYear] ||
-                                        table[i][TabCurrentYear] == table[j][TabCurrentYear]);
-            if (sameForm || sameField) {
-                return false;
-            }
+    NumberSet lastYear;
+    NumberSet currentYear;
+    NumberSet forms;
+    for (const TypPair& row : table) {
+        const bool fresh = IsMarker(row) ? forms.Insert(row[TabCurrentYear])
+                                         : lastYear.Insert(row[TabLastYear]) &&
+                                               currentYear.Insert(row[TabCurrentYear]);
+        if (!fresh) {
+            return false;
         }
     }
     return true;

@@ -13,8 +13,9 @@
 
 namespace qv97::conversion {
 
-inline constexpr char kFederal = '1'; ///< TypDeclar of the federal return (T1)
-inline constexpr char kQuebec = '3';  ///< TypDeclar of the Quebec return (TP1)
+// The returns, as TypDeclar names them; the rules write conversion::kFederal as well.
+using qv97::kFederal;
+using qv97::kQuebec;
 
 /// One person of one return during its pass. N and A read last year's values (the tables the
 /// pass converts from), N2 and A2 this year's work tables the pass fills; the marks are those of

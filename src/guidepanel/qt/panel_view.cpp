@@ -411,11 +411,11 @@ QWidget* QtPanelView::BuildOwn(Control& control, QWidget* parent, Entry& entry) 
 
 void QtPanelView::Sync(Control& control) {
     const auto it = entries_.find(&control);
-    if (it == entries_.end() || it->second.widget.isNull()) {
-        return;
+    QWidget* widget = it == entries_.end() ? nullptr : it->second.widget.data();
+    if (widget == nullptr) {
+        return; // no widget, or Qt has already destroyed it
     }
     Entry& entry = it->second;
-    QWidget* widget = entry.widget.data();
     widget->setVisible(control.Visible());
     if (TakesInput(control.Kind())) {
         widget->setEnabled(control.Enabled());

@@ -98,10 +98,13 @@ TEST(PageTables, StatementFamilyReadsTheStatementSlots) {
                              Expected{73, 382, 284, 298, 17}, Expected{74, 200, 371, 372, 15},
                              Expected{75, 74, 364, 365, 19}}) {
         SCOPED_TRACE(e.form);
-        EXPECT_EQ(StatementOfForm(e.form)->columnOf, e.S);
-        EXPECT_EQ(ReportSlotsOf(e.form)->provision, e.F);
-        EXPECT_EQ(ReportSlotsOf(e.form)->revenu, e.P);
-        EXPECT_EQ(ReportSlotsOf(e.form)->montant, e.Q);
+        const StatementForm* statement = StatementOfForm(e.form);
+        const ReportSlots* reserves = ReportSlotsOf(e.form);
+        ASSERT_TRUE(statement != nullptr && reserves != nullptr);
+        EXPECT_EQ(statement->columnOf, e.S);
+        EXPECT_EQ(reserves->provision, e.F);
+        EXPECT_EQ(reserves->revenu, e.P);
+        EXPECT_EQ(reserves->montant, e.Q);
     }
 }
 

@@ -1,6 +1,6 @@
-/** @file rich_client.h The rich client of the benchmarks and the round-trip tests: both returns
- * and both persons filled, overrides, Alt-Q selections, twenty multipage forms of three pages
- * and ten notes. */
+/** @file rich_client.h The rich client of the tests and the benchmarks: both returns and both
+ * persons filled, overrides, Alt-Q selections, twenty multipage forms of three pages and ten
+ * notes. */
 #pragma once
 
 #include "clientstore/reader.h"
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace qv97::bench {
+namespace qv97::test {
 
 /// A form with pages of the rich client: its number and the return of its list.
 struct RichForm {
@@ -23,9 +23,10 @@ struct RichForm {
 // Twenty forms, each with a list of its own: eight federal, five common to both returns (their
 // lists are reached through the federal return), seven Quebec.
 inline constexpr std::array<RichForm, 20> kRichForms = {{
-    {17, '1'},  {18, '1'}, {33, '1'},  {44, '1'},  {52, '1'},  {106, '1'}, {112, '1'},
-    {133, '1'}, {7, '1'},  {9, '1'},   {177, '1'}, {237, '1'}, {238, '1'}, {29, '3'},
-    {31, '3'},  {63, '3'}, {181, '3'}, {225, '3'}, {226, '3'}, {227, '3'},
+    {17, kFederal},  {18, kFederal},  {33, kFederal},  {44, kFederal}, {52, kFederal},
+    {106, kFederal}, {112, kFederal}, {133, kFederal}, {7, kFederal},  {9, kFederal},
+    {177, kFederal}, {237, kFederal}, {238, kFederal}, {29, kQuebec},  {31, kQuebec},
+    {63, kQuebec},   {181, kQuebec},  {225, kQuebec},  {226, kQuebec}, {227, kQuebec},
 }};
 inline constexpr int kRichPagesPerForm = 3;
 inline constexpr int kRichNotes = 10;
@@ -99,7 +100,7 @@ inline void FillRichClient(ClientModel& c, PageStore& pages) {
         const RichForm rf = kRichForms[i];
         const auto person = static_cast<std::uint8_t>(1 + i % 2);
         c.SetPerson(person);
-        TypInputArray& flags = rf.declaration == '1' ? *c.TabInput : *c.TabInputTp1;
+        TypInputArray& flags = rf.declaration == kFederal ? *c.TabInput : *c.TabInputTp1;
         flags[person][rf.form] = true;
         for (int k = 0; k < kRichPagesPerForm; ++k) {
             TypFormsPtr list = GetPtrMultiPage(pages, c, rf.form, rf.declaration, true);
@@ -121,4 +122,4 @@ inline void FillRichClient(ClientModel& c, PageStore& pages) {
     c.SetPerson(savedCJ);
 }
 
-} // namespace qv97::bench
+} // namespace qv97::test
