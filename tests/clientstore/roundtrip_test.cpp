@@ -8,13 +8,12 @@
 #include "messages/message_file.h"
 #include "multipage/page_store.h"
 #include "store_fixture.h"
+#include "support/killed_child.h"
 
 #include <algorithm>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -447,17 +446,12 @@ TEST_F(FailedSaveTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) 
     for (std::uint64_t n = 0; n <= calls; ++n) {
         SCOPED_TRACE(n);
         ResetFiles();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const test::ChildEnd end = test::RunInChild([&] {
             sys.files.faults.callsBeforeKill = n;
-            ::_exit(Save() == 0 ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const bool wasKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        killed += wasKilled ? 1 : 0;
-        EXPECT_TRUE(wasKilled || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+            return Save() == 0 ? 0 : 1;
+        });
+        killed += end == test::ChildEnd::Killed ? 1 : 0;
+        EXPECT_NE(end, test::ChildEnd::Failed);
         const std::vector<std::uint8_t> held = ReadBytes(File());
         EXPECT_TRUE(HoldsAWholeFile(newSize));
         // The next run puts in order what the killed one left, keeping what the name holds.

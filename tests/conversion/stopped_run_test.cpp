@@ -5,9 +5,9 @@
 #include "conversion/driver.h"
 #include "platform/file_lock.h"
 #include "support/conversion_run.h"
+#include "support/killed_child.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +16,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -61,6 +60,13 @@ protected:
         EXPECT_NE(err.find(kClient), std::string::npos) << err;
         EXPECT_NE(err.find(file), std::string::npos) << err;
         return err;
+    }
+    /// Takes the host directory's lock as another run would hold it.
+    void HoldHostLock(platform::FileLock& lock) const {
+        std::uint16_t status = 0;
+        ASSERT_EQ(lock.Acquire((root / "host" / "tmp" / "QV97CONV.LCK").string(),
+                               std::chrono::milliseconds(0), status),
+                  platform::FileLock::Outcome::Held);
     }
     std::vector<char> thisYear;
 };
@@ -215,16 +221,13 @@ TEST_F(FaultedRunTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) 
     for (std::uint64_t n = 0; n <= calls; ++n) {
         SCOPED_TRACE(n);
         PutThisYearsFileBack();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const test::ChildEnd end = test::RunInChild([&] {
             platform::FaultPlan plan;
             plan.callsBeforeKill = n;
-            ::_exit(ExitCode(Run(plan)));
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        killed += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 1 : 0;
+            return ExitCode(Run(plan));
+        });
+        killed += end == test::ChildEnd::Killed ? 1 : 0;
+        EXPECT_NE(end, test::ChildEnd::Failed);
         ExpectAWholeFile(newSize);
         ExpectTheNextRunRecovers();
     }
@@ -234,10 +237,7 @@ TEST_F(FaultedRunTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) 
 
 TEST_F(FaultedRunTest, ACallerThatHoldsTheHostsLockRunsWithinIt) {
     platform::FileLock held;
-    std::uint16_t status = 0;
-    ASSERT_EQ(held.Acquire((root / "host" / "tmp" / "QV97CONV.LCK").string(),
-                           std::chrono::milliseconds(0), status),
-              platform::FileLock::Outcome::Held);
+    ASSERT_NO_FATAL_FAILURE(HoldHostLock(held));
     ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
     EXPECT_EQ(qv97::RunConversion(ctx, parameters, HostLockMode::HeldByCaller),
               ExitStatus::Converted);
@@ -268,10 +268,7 @@ TEST_F(StoppedRunTest, WhatAnInterruptedSaveLeftIsPutInOrderByTheNextRun) {
 
 TEST_F(StoppedRunTest, ASecondRunWaitsForTheFirstThenGivesUp) {
     platform::FileLock held;
-    std::uint16_t status = 0;
-    ASSERT_EQ(held.Acquire((root / "host" / "tmp" / "QV97CONV.LCK").string(),
-                           std::chrono::milliseconds(0), status),
-              platform::FileLock::Outcome::Held);
+    ASSERT_NO_FATAL_FAILURE(HoldHostLock(held));
     std::ofstream(root / "host" / "tmp" / "OTHER.NOT") << "the other run's note";
     const auto start = std::chrono::steady_clock::now();
     const std::string err = ExpectStopped(3, (root / "host").string());
