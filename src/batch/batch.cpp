@@ -7,9 +7,12 @@
 #include "clientstore/host_files.h"
 #include "clientstore/names.h"
 #include "conversion/convert_client.h"
+#include "conversion/exit_status.h"
+#include "conversion/host_lock.h"
 #include "messages/error_reporting.h"
-#include "platform/codepage.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/settings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -134,7 +137,7 @@ std::vector<std::string> NamesOfClient(const ThisYearListing& thisYear, const st
 struct Shared {
     const BatchOptions& options;
     char editionCode;
-    platform::CodePage codepage;
+    platform::Settings settings; ///< read once for the batch
     ThisYearListing thisYear;
 };
 
@@ -165,7 +168,7 @@ ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
     const Clock::time_point start = Clock::now();
     auto ui = std::make_unique<RecordingUserInterface>();
     RecordingUserInterface& boxes = *ui;
-    ConversionContext ctx(std::move(ui), shared.codepage);
+    ConversionContext ctx(shared.settings, std::move(ui));
     ctx.trace = &r.trace;
     // This year's directory as the batch read it at its start, for the names of this client
     // and of the model (no other worker writes those): the conversion need not read a directory
@@ -188,18 +191,38 @@ ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
     return r;
 }
 
-/// The host's edition code (position 11 of its parameters), which gives the file names.
-bool ReadEditionCode(const BatchOptions& o, char& edition, std::string& error) {
-    ConversionContext ctx(std::make_unique<RecordingUserInterface>());
+/// The host directory as a batch holds it: its parameters read and its lock taken, once for all
+/// the clients, so that no conversion started by the host meanwhile shares its notes.
+struct HostHold {
+    std::unique_ptr<ConversionContext> ctx;
+    platform::FileLock lock;
+    char editionCode = 'J'; ///< position 11 of the host's parameters: it gives the file names
+};
+
+/// Reads the host's parameters and takes the host's lock; false with `error` set when either
+/// cannot be done.
+bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHold& hold,
+              std::string& error) {
+    auto ui = std::make_unique<RecordingUserInterface>();
+    RecordingUserInterface& boxes = *ui;
+    hold.ctx = std::make_unique<ConversionContext>(settings, std::move(ui));
+    ConversionContext& ctx = *hold.ctx;
     ctx.store.ExecutePath = o.hostDirectory;
-    const std::uint16_t status = IOParam(ctx.store, 1);
-    if (status != 0) {
+    ctx.store.SwapFile = ctx.store.ExecutePath + "\\tmp\\";
+    if (const std::uint16_t status = IOParam(ctx.store, 1); status != 0) {
         error = "cannot read the host's parameter file " +
-                platform::ResolvePath(ParamFileName(o.hostDirectory)) + ": " +
+                platform::DisplayPath(ParamFileName(o.hostDirectory)) + ": " +
                 messages::ErrorMessage(status, 'A');
         return false;
     }
-    edition = ctx.client.ParamAt(11);
+    ctx.rep.Language = ctx.client.ParamAt(8);
+    hold.editionCode = ctx.client.ParamAt(11);
+    if (LockHostDirectory(ctx, hold.lock) != ExitStatus::Converted) {
+        const std::vector<std::string> shown = boxes.Take();
+        error = "the host directory is in use: " +
+                (shown.empty() ? platform::DisplayPath(o.hostDirectory) : shown.front());
+        return false;
+    }
     return true;
 }
 
@@ -221,10 +244,12 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
     BatchSummary summary;
     const Clock::time_point start = Clock::now();
     try {
-        char edition = 'J';
-        if (!ReadEditionCode(options, edition, summary.error)) {
+        const platform::Settings settings = platform::Settings::FromEnvironment();
+        HostHold host;
+        if (!HoldHost(options, settings, host, summary.error)) {
             return summary;
         }
+        const char edition = host.editionCode;
         Discovery found = FindClients(options.lastYearDirectory, edition);
         summary.models = found.models;
         summary.total = found.clients.size();
@@ -240,8 +265,7 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
             return summary;
         }
 
-        const Shared shared{options, edition, platform::CodePage::FromEnvironment(),
-                            ThisYearFiles(options.thisYearDirectory)};
+        const Shared shared{options, edition, settings, ThisYearFiles(options.thisYearDirectory)};
         std::atomic<std::size_t> next{0};
         std::mutex mutex;
         const auto worker = [&](unsigned index) {

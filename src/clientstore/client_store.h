@@ -6,6 +6,7 @@
 #include "messages/reporting.h"
 #include "model/client_model.h"
 #include "multipage/page_store.h"
+#include "platform/settings.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@
 namespace qv97 {
 
 /// The suite's product code when QV97_PRODUCT_CODE does not name one.
-inline constexpr char kDefaultProductCode = 'Q';
+inline constexpr char kDefaultProductCode = platform::kDefaultProductCode;
 /// The product code of this run: the first character of QV97_PRODUCT_CODE, or the default.
 char ProductCodeFromEnvironment();
 
@@ -34,7 +35,7 @@ struct ClientStore {
     std::string SwapFile;    ///< ExecutePath followed by "\tmp\": notes and working files
     /// True while last year's client is being read: file names then take the year digit 6.
     bool Conversion = false;
-    /// Set by a load when the client had no file of its own and the model client stood in.
+    /// The last load read the model client because the client has no file of its own.
     bool ModelStoodIn = false;
 
     // State of the load or save under way that outlasts it: its status, and the form and page

@@ -7,20 +7,22 @@
 #include "messages/error_reporting.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
+#include "platform/settings.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace qv97 {
 
 namespace {
 constexpr std::size_t kParamLength = 100;
+/// The parameters up to the edition code (position 11), which decides the Quebec return.
+constexpr std::size_t kMinParamLength = 11;
 constexpr std::size_t kModelPathLength = 255;
 constexpr std::string_view kModelConfig = "FJ7TPMOD.CFG";
 } // namespace
 
 char ProductCodeFromEnvironment() {
-    const char* code = std::getenv("QV97_PRODUCT_CODE");
-    return (code != nullptr && *code != '\0') ? *code : kDefaultProductCode;
+    return platform::Settings::FromEnvironment().productCode;
 }
 
 std::string CompFileName(const ClientStore& s, std::string_view Path, std::string_view FileName) {
@@ -57,8 +59,15 @@ void EraseTMPFiles(ClientStore& s, std::string_view FileMask) {
     auto& files = s.rep.sys.files;
     s.Result = 0;
     const auto matches = files.FindFiles(s.SwapFile + std::string(FileMask));
-    // A search that finds nothing (or no directory) is not an error of the deletion.
-    files.ClearPending();
+    // A search that finds nothing (or no directory) is not an error of the deletion; a directory
+    // that cannot be listed is: its files would stay and mix with the next client's.
+    const std::uint16_t listed = files.IoResult();
+    if (listed != 0 && listed != platform::status::kFileNotFound &&
+        listed != platform::status::kPathNotFound) {
+        messages::DisplayWarningWindow(s.rep, s.SwapFile, listed);
+        s.Result = listed;
+        return;
+    }
     for (const auto& entry : matches) {
         files.Erase(entry.path);
         messages::CheckFileWarning(s.rep, entry.path, s.Result);
@@ -128,15 +137,41 @@ std::string ParamFileName(std::string_view ExecutePath) {
     return std::string(ExecutePath) + "\\INFO97.PRM";
 }
 
+std::optional<messages::TextId> ParamLineDamage(std::string_view line) {
+    if (line.empty()) {
+        return messages::TextId::ParamEmpty;
+    }
+    const bool text = std::all_of(line.begin(), line.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return (c >= 32 && c != 127) || c == '\t';
+    });
+    if (!text) {
+        return messages::TextId::ParamNotText;
+    }
+    if (line.size() < kMinParamLength) {
+        return messages::TextId::ParamTooShort;
+    }
+    return std::nullopt;
+}
+
 std::uint16_t IOParam(ClientStore& s, int CodeOpr) {
     if (CodeOpr != 1) {
         return 0;
     }
     auto& files = s.rep.sys.files;
-    auto line = files.ReadFirstLine(ParamFileName(s.ExecutePath), kParamLength);
-    const std::uint16_t status = files.IoResult();
-    if (status != 0 || !line.has_value()) {
-        return status != 0 ? status : platform::status::kDiskRead;
+    const std::string fileName = ParamFileName(s.ExecutePath);
+    auto line = files.ReadFirstLine(fileName, kParamLength);
+    std::uint16_t status = files.IoResult();
+    if (status == 0 && !line.has_value()) {
+        status = platform::status::kDiskRead;
+    }
+    if (status != 0) {
+        messages::DisplayWarningWindow(s.rep, fileName, status);
+        return status;
+    }
+    if (const auto damage = ParamLineDamage(*line)) {
+        messages::ReportFileFailure(s.rep, fileName, platform::status::kDiskRead, *damage);
+        return platform::status::kDiskRead;
     }
     std::string param = line->substr(0, kParamLength);
     param.resize(kParamLength, ' ');

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "clientstore/client_store.h"
+#include "messages/texts.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +37,14 @@ void EraseAllTMPFiles(ClientStore& s);
 
 /// Reads the host's parameter file ExecutePath\INFO97.PRM into Param (CodeOpr 1): its first line,
 /// at most 100 characters, padded with blanks to 100; position 8 is forced to 'A' unless it is
-/// 'F'. Returns the I/O status, 0 when the file was read; Param is unchanged on failure.
+/// 'F'. Returns the I/O status, 0 when the file was read; Param is unchanged on failure. A line
+/// that ParamLineDamage finds damaged is a read error (100): the Quebec return and the language
+/// hang on it. Failures are reported (DisplayWarningWindow).
 std::uint16_t IOParam(ClientStore& s, int CodeOpr);
+
+/// What is wrong with the first line of a parameter file: empty, not text (a control
+/// character), or too short to hold the edition code at position 11; nothing when it is sound.
+std::optional<messages::TextId> ParamLineDamage(std::string_view line);
 
 /// The host's parameter file of a host directory.
 std::string ParamFileName(std::string_view ExecutePath);

@@ -76,8 +76,12 @@ bool IsPlainName(std::string_view name) {
 } // namespace
 
 bool IsSafeClientNumber(std::string_view NoClient) {
+    // An empty number would name the file "________" of no client.
+    if (NoClient.find_first_not_of(' ') == std::string_view::npos) {
+        return false;
+    }
     // "?????????" is the host's "no client chosen" and is handled before any file is named.
-    if (NoClient.find_first_not_of('?') == std::string_view::npos && !NoClient.empty()) {
+    if (NoClient.find_first_not_of('?') == std::string_view::npos) {
         return true;
     }
     return IsPlainName(NoClient);

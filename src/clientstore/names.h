@@ -34,8 +34,9 @@ std::string BackupFileName(std::string_view fileName);
 /// A directory given without its final separator, made into one that names can be appended to.
 std::string WithTrailingSeparator(std::string_view directory);
 
-/// True when a client number can stand as a file name inside its directory: no separator, no
-/// drive or parent reference and no control character, so that it can never reach outside.
+/// True when a client number can stand as a file name inside its directory: not empty or blank,
+/// no separator, no drive or parent reference and no control character, so that it can never
+/// reach outside and always names one client.
 bool IsSafeClientNumber(std::string_view NoClient);
 
 /// True when a note's 8-character name from a client file is a plain file name (letters, digits

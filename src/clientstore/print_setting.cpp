@@ -2,6 +2,7 @@
 #include "clientstore/print_setting.h"
 
 #include "platform/files.h"
+#include "platform/settings.h"
 
 #include <cstdlib>
 #include <ini.h>
@@ -10,14 +11,7 @@
 namespace qv97 {
 
 std::string WindowsDirectory() {
-    if (const char* dir = std::getenv("QV97_WINDIR"); dir != nullptr && *dir != '\0') {
-        return dir;
-    }
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-        return std::string(xdg) + "/qv97";
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : ".") + "/.config/qv97";
+    return platform::Settings::FromEnvironment().windowsDir;
 }
 
 namespace {

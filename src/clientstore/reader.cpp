@@ -2,12 +2,14 @@
  * pages and of the notes, and the opening of a client's file with the model-client fallback. */
 #include "clientstore/reader.h"
 
+#include "clientstore/client_files.h"
 #include "clientstore/host_files.h"
 #include "clientstore/names.h"
 #include "clientstore/print_setting.h"
 #include "clientstore/scrambling.h"
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
+#include "messages/texts.h"
 #include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
@@ -100,13 +102,13 @@ std::string Printable(std::string_view name) {
     return out;
 }
 
-void ReportRefusedName(ClientStore& s, std::string_view frenchWhat, std::string_view englishWhat,
-                       std::string_view frenchEffect, std::string_view englishEffect,
+void ReportRefusedName(ClientStore& s, messages::TextId what, messages::TextId effect,
                        std::string_view name) {
-    const bool french = s.rep.Language == 'F';
-    messages::MessageWindow(messages::Ui(s.rep), s.rep.MainWindow, french ? "Erreur" : "Error",
-                            std::string(french ? frenchWhat : englishWhat) + Printable(name),
-                            french ? frenchEffect : englishEffect);
+    const char language = s.rep.Language;
+    messages::MessageWindow(messages::Ui(s.rep), s.rep.MainWindow,
+                            messages::Text(messages::TextId::ErrorCaption, language),
+                            messages::Text(what, language) + Printable(name),
+                            messages::Text(effect, language));
 }
 
 void ShowMessage(ClientStore& s, std::int16_t number) {
@@ -150,6 +152,8 @@ void CanLoadFile(Reader& r, char SoftWare) {
         if (r.showMessages) {
             ShowMessage(r.s, kMsgOtherProduct);
         }
+        messages::RecordFileFailure(r.s.rep, r.s.rep.CurrentFile, platform::status::kDiskRead,
+                                    messages::TextId::OtherProduct);
         r.s.Result = platform::status::kDiskRead;
     }
 }
@@ -584,10 +588,8 @@ void LoadLettreMemo(Reader& r, const FicClient& rec) {
         // A name that could reach outside the temporary directory: the note is not recreated.
         if (std::find(r.refusedNotes.begin(), r.refusedNotes.end(), name) == r.refusedNotes.end()) {
             r.refusedNotes.push_back(name);
-            ReportRefusedName(r.s, "Nom de note refus\xE9 : ", "Note name refused: ",
-                              "La note n'est pas recr\xE9\xE9"
-                              "e.",
-                              "The note is not recreated.", name);
+            ReportRefusedName(r.s, messages::TextId::NoteNameRefused,
+                              messages::TextId::NoteNotRecreated, name);
         }
         return;
     }
@@ -744,6 +746,7 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
     } else {
         s.ModelStoodIn = noClient != modelFile;
         // No file of the client's own (or the model itself): the model client stands in.
+        s.ModelStoodIn = Status == platform::status::kFileNotFound && !unnamed;
         c.RandCode = 0;
         c.DataCode = false;
         std::string modelDir;
@@ -766,11 +769,12 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
 
 /// Reads the open file whole. The status of the read is taken and handed back: a record cut
 /// short at the end of the file, or a file longer than any client file, is a read error (100)
-/// after the whole records before it.
-std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f,
-                                     std::uint16_t& status) {
+/// after the whole records before it, and `damaged` tells it from an error of the disk.
+std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f, std::uint16_t& status,
+                                     bool& damaged) {
     auto& files = s.rep.sys.files;
     std::vector<FicClient> records;
+    damaged = false;
     const std::int64_t size = f.FileSize();
     status = files.IoResult();
     if (status != 0) {
@@ -784,6 +788,7 @@ std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f,
     status = files.IoResult();
     if (status == 0 && !f.Eof()) {
         status = platform::status::kDiskRead;
+        damaged = true;
     }
     files.ClearPending();
     return records;
@@ -793,9 +798,21 @@ std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f,
 /// statement pages are already loaded, their records ('M', 'N') are skipped.
 void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     std::uint16_t readStatus = 0;
-    const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus);
+    bool damaged = false;
+    const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus, damaged);
     f.Close();
     const std::uint16_t closeStatus = s.rep.sys.files.IoResult();
+    if (damaged) {
+        messages::RecordFileFailure(s.rep, s.rep.CurrentFile, readStatus,
+                                    messages::TextId::NotAClientFile);
+    }
+    if (readStatus == 0 && !IsWholeClientFile(records)) {
+        // Empty, or not beginning with its first record: no client can be read from it.
+        messages::ReportFileFailure(s.rep, s.rep.CurrentFile, platform::status::kDiskRead,
+                                    messages::TextId::NotAClientFile);
+        s.Result = platform::status::kDiskRead;
+        return;
+    }
 
     SwapFileNoteSink sink(s);
     ReadClientRecords(s, records, sink, true, std::nullopt, LoadedTmpMN);
@@ -898,10 +915,8 @@ bool CheckClientNumber(ClientStore& s, std::string_view NoClient) {
     if (IsSafeClientNumber(NoClient) && NoClient.find('?') == std::string_view::npos) {
         return true;
     }
-    ReportRefusedName(s, "Num\xE9ro de client refus\xE9 : ", "Client number refused: ",
-                      "Aucun fichier n'est lu ni \xE9"
-                      "crit.",
-                      "No file is read or written.", NoClient);
+    ReportRefusedName(s, messages::TextId::ClientNumberRefused,
+                      messages::TextId::NoFileReadOrWritten, NoClient);
     return false;
 }
 
@@ -1031,6 +1046,7 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     const char savedTypDeclar = c.TypDeclar;
     ReturnCode = 0;
     s.Result = 0;
+    s.ModelStoodIn = false;
     ResetIdentity(c);
 
     // The client file, open between OuvreFichierClient and the end of LoadClientFile.

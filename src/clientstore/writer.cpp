@@ -2,11 +2,13 @@
  * and the note records, and the save with its backup and restoration. */
 #include "clientstore/writer.h"
 
+#include "clientstore/client_files.h"
 #include "clientstore/host_files.h"
 #include "clientstore/names.h"
 #include "clientstore/scrambling.h"
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
+#include "messages/texts.h"
 #include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
@@ -428,48 +430,10 @@ void SaveMemo(Encoder& e, std::span<const Note> notes) {
 // ---------------------------------------------------------------------------------------------
 // The file
 
-/// What a save has done to the disk, so that a failure undoes exactly that.
-struct SaveSteps {
-    bool backupMade = false; ///< the previous file now lies under its backup name
-    bool created = false;    ///< the new file was created
-};
-
-void CloseAllFile(ClientStore& s, platform::BinaryFile& file) {
-    if (file.IsOpen()) {
-        file.Close();
-    }
-    s.rep.sys.files.ClearPending();
-}
-
-/// Keeps the previous file under its backup name and creates the new one. When the previous file
-/// cannot be renamed, nothing is created: creating would truncate the only copy.
-void RewriteFichierClient(ClientStore& s, platform::BinaryFile& file, const std::string& FileName,
-                          std::uint16_t& Status, SaveSteps& steps) {
-    auto& files = s.rep.sys.files;
-    s.rep.CurrentFile = FileName;
-    const std::string backup = BackupFileName(FileName);
-    if (ExistFichier(files, FileName)) {
-        files.Rename(FileName, backup);
-        messages::CheckFileWarning(s.rep, backup, Status);
-        if (Status != 0) {
-            return;
-        }
-        steps.backupMade = true;
-    }
-    file.Assign(FileName);
-    file.Rewrite();
-    Status = files.IoResult();
-    steps.created = Status == 0;
-    if (Status != 0 && Status != platform::status::kFileNotFound) {
-        messages::DisplayWarningWindow(s.rep, FileName, Status);
-    }
-}
-
-/// Writes the whole file: every record made in memory first, then the previous file kept under
-/// its backup name and the new one written and flushed.
+/// Writes the whole file: message 32 as progress text, the notes of SwapFile collected, the file
+/// made in memory and put on the disk in one switch. Status 0, or the first failure met.
 void ProcessSave(ClientStore& s, std::string_view Path, std::string_view ClientNum,
-                 std::uint16_t& Status, SaveSteps& steps) {
-    auto& files = s.rep.sys.files;
+                 std::uint16_t& Status) {
     const std::string currentFile = CompFileName(s, Path, ClientNum);
     s.rep.CurrentFile = currentFile;
     std::string reply;
@@ -477,64 +441,18 @@ void ProcessSave(ClientStore& s, std::string_view Path, std::string_view ClientN
 
     // The whole file is made in memory first: nothing on the disk changes before it is known.
     std::vector<Note> notes;
-    Status = CollectNotes(s, "*.NOT", notes);
+    std::vector<std::string> leftOut;
+    Status = CollectNotes(s, "*.NOT", notes, &leftOut);
     if (Status != 0) {
         return;
     }
+    ReportNotesLeftOut(s, leftOut);
     const std::vector<FicClient> records = EncodeClientFile(s, notes);
-
-    platform::BinaryFile file(files, kRecordSize);
-    RewriteFichierClient(s, file, currentFile, Status, steps);
-    if (Status != 0) {
-        return;
-    }
-    for (const FicClient& rec : records) {
-        file.Write(&rec);
-        messages::CheckFileWarning(s.rep, file, s.Result, false);
-        if (s.Result != 0) {
-            break;
-        }
-    }
-    if (s.Result == 0) {
-        file.Flush(); // on the disk before the backup goes
-        messages::CheckFileWarning(s.rep, file, s.Result, false);
-    }
-    file.Close();
-    if (s.Result == 0) {
-        messages::CheckFileWarning(s.rep, file, Status, false);
-    } else {
-        files.ClearPending(); // the first error is the one reported
-    }
+    Status = RecoverInterruptedSave(s, currentFile);
     if (Status == 0) {
-        Status = s.Result;
+        Status = WriteClientFile(s, currentFile, records);
     }
-    if (Status != 0) {
-        CloseAllFile(s, file);
-    }
-}
-
-/// After the save: the backup of this save is deleted (success), or the new file is deleted and
-/// the backup gets the file's name back (failure). Errors of these steps are not reported.
-void BackupOrErase(ClientStore& s, std::uint16_t ReturnCode, std::string_view Path,
-                   std::string_view ClientNum, const SaveSteps& steps) {
-    auto& files = s.rep.sys.files;
-    const std::string fileName = CompFileName(s, Path, ClientNum);
-    const std::string backup = BackupFileName(fileName);
-    files.ClearPending();
-    if (ReturnCode == 0) {
-        if (steps.backupMade) {
-            files.Erase(backup);
-        }
-    } else {
-        if (steps.created) {
-            files.Erase(fileName);
-            files.ClearPending();
-        }
-        if (steps.backupMade && ExistFichier(files, backup)) {
-            files.Rename(backup, fileName);
-        }
-    }
-    files.ClearPending();
+    s.Result = Status;
 }
 
 } // namespace
@@ -593,39 +511,63 @@ std::vector<FicClient> EncodeClientFile(ClientStore& s, std::span<const Note> no
     return out;
 }
 
-std::uint16_t CollectNotes(ClientStore& s, std::string_view FileMask, std::vector<Note>& notes) {
+bool IsPackableNoteName(std::string_view name) {
+    const auto dot = name.rfind('.');
+    // One to eight characters without a dot, then ".NOT": what a note record's name recreates.
+    return platform::MatchDosWildcard("????????.NOT", name) && dot != std::string_view::npos &&
+           name.find('.') == dot && IsSafeNoteName(name.substr(0, dot));
+}
+
+std::uint16_t CollectNotes(ClientStore& s, std::string_view FileMask, std::vector<Note>& notes,
+                           std::vector<std::string>* leftOut) {
     auto& files = s.rep.sys.files;
     const std::vector<platform::DirEntry> entries =
         files.FindFiles(s.SwapFile + std::string(FileMask));
-    files.ClearPending(); // no note file (or no directory) is no note
+    // No note file, or no directory, is no note; a directory that cannot be listed would lose
+    // every note of the client.
+    std::uint16_t status = files.IoResult();
+    if (status != 0 && status != platform::status::kFileNotFound &&
+        status != platform::status::kPathNotFound) {
+        messages::DisplayWarningWindow(s.rep, s.SwapFile, status);
+        return status;
+    }
     for (const platform::DirEntry& entry : entries) {
         if (entry.isDirectory) {
-            continue;
+            continue; // never packed as a note
         }
         Note n{entry.name, {}};
-        platform::BinaryFile file(files, 1);
-        file.Assign(entry.path);
-        file.Reset(true);
-        std::uint8_t block[4096];
-        for (;;) {
-            const std::size_t got = file.BlockRead(block, sizeof block);
-            n.bytes.insert(n.bytes.end(), block, block + got);
-            if (got < sizeof block) {
-                break;
-            }
-        }
-        std::uint16_t status = 0;
-        messages::CheckFileWarning(s.rep, file, status, false);
-        if (file.IsOpen()) {
-            file.Close();
-            files.ClearPending();
-        }
-        if (status != 0) {
+        const platform::PlainFileRead read =
+            IsPackableNoteName(entry.name) && entry.isPlainFile
+                ? files.ReadPlainFile(entry.path, kMaxNoteBytes, n.bytes)
+                : platform::PlainFileRead::NotPlain;
+        if (read == platform::PlainFileRead::Failed) {
+            messages::CheckFileWarning(s.rep, entry.path, status);
             return status;
+        }
+        if (read != platform::PlainFileRead::Read) {
+            if (leftOut != nullptr) {
+                leftOut->push_back(entry.name);
+            }
+            continue;
         }
         notes.push_back(std::move(n));
     }
     return 0;
+}
+
+void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names) {
+    if (names.empty()) {
+        return;
+    }
+    std::string list;
+    for (const std::string& name : names) {
+        list += (list.empty() ? "" : ", ") + platform::CodePage::Utf8ToAnsi(name);
+    }
+    const std::string dir = platform::CodePage::Utf8ToAnsi(platform::DisplayPath(s.SwapFile));
+    messages::Ui(s.rep).MessageBox(
+        s.rep.MainWindow,
+        messages::Text(messages::TextId::NotesLeftOut, s.rep.Language, {dir, list}),
+        messages::Caption(s.rep.Language), platform::mb::kOk | platform::mb::kIconExclamation);
 }
 
 void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNum,
@@ -651,15 +593,13 @@ void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNu
     if (!IsModelClientNumber(c.NoClient.view())) {
         c.RandCode = Rand(c.RandCode); // every save scrambles with a fresh code
     }
-    SaveSteps steps;
-    ProcessSave(s, Path, clientNum, ReturnCode, steps);
+    ProcessSave(s, Path, clientNum, ReturnCode);
 
     c.CJ = savedCJ;
     c.SP = savedSP;
     s.NoForm = savedNoForm;
     c.NoClient = savedNoClient;
     s.NoPage = savedNoPage;
-    BackupOrErase(s, ReturnCode, Path, clientNum, steps);
 }
 
 } // namespace qv97

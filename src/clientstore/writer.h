@@ -30,20 +30,36 @@ namespace qv97 {
 std::vector<FicClient> EncodeClientFile(ClientStore& s, std::span<const Note> notes,
                                         bool LoadedTmpMN = false);
 
-/// Reads every file of SwapFile matching FileMask (directories left out), in directory order,
-/// into `notes`. Returns 0, or the status of the first file that could not be read (reported).
-std::uint16_t CollectNotes(ClientStore& s, std::string_view FileMask, std::vector<Note>& notes);
+/// The longest note that a save packs; a larger file under a note's name is not a note.
+inline constexpr std::uint64_t kMaxNoteBytes = std::uint64_t{1} << 20;
+
+/// True when a name in the temporary directory is one that a note record recreates: one to
+/// eight characters without a dot or separator, then ".NOT" (any case), as the clean-up's
+/// "????????.NOT" sees the notes.
+bool IsPackableNoteName(std::string_view name);
+
+/// Reads the notes of SwapFile matching FileMask, in directory order, into `notes`. Only the
+/// client's notes are taken: regular files in their own right (no link followed, no pipe or
+/// device opened), with a name IsPackableNoteName accepts, of at most kMaxNoteBytes. The other
+/// entries are left alone, their names added to `leftOut` (directories are not named). Returns
+/// 0, or the status (reported) of a listing or a read that failed: a missing directory holds no
+/// notes, but one that cannot be listed is a failure.
+std::uint16_t CollectNotes(ClientStore& s, std::string_view FileMask, std::vector<Note>& notes,
+                           std::vector<std::string>* leftOut = nullptr);
+
+/// Tells the person, in one box, which files of SwapFile that look like notes were left out of
+/// the client's file.
+void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names);
 
 /// Saves the current client as client ClientNum (cut to 9 characters) in directory Path, under
-/// this year's file name, with the notes of SwapFile and a fresh scrambling code (a model client
-/// keeps its code and is written unscrambled). The previous file is renamed to its backup name
-/// (last character "K") before the new file is created; the new file is flushed to the disk
-/// before that backup is deleted. On any failure the new file is deleted and the backup gets its
-/// name back, so the previous file survives whole; if the previous file cannot be renamed to its
-/// backup name, nothing is written and the failure is returned. ReturnCode 0 = saved, otherwise
-/// the first status met (5 for a client number that is not a plain file name). BatchName is
-/// accepted and not used. CJ, NoForm, NoClient and NoPage have their values of the call again;
-/// ImprimeConjoint is false.
+/// this year's file name, with the notes of SwapFile (CollectNotes; the files left out are
+/// reported in one box) and a fresh scrambling code (a model client keeps its code and is written
+/// unscrambled). The file is made in memory, what an interrupted save left beside it is put in
+/// order, and the new file written beside the previous one and switched in one step
+/// (WriteClientFile): whatever moment the save stops at, the name holds a whole file. On any
+/// failure the previous file is unchanged. ReturnCode 0 = saved, otherwise the first status met
+/// (5 for a client number that is not a plain file name). BatchName is accepted and not used.
+/// CJ, NoForm, NoClient and NoPage have their values of the call again; ImprimeConjoint is false.
 void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNum,
                 std::uint16_t& ReturnCode, std::string_view BatchName);
 

@@ -3,14 +3,14 @@
 
 namespace qv97 {
 
-// The code page tables are built once, for the OEM code page the run is set to.
 ConversionContext::ConversionContext(std::unique_ptr<platform::UserInterface> ui)
-    : sys{{},
-          platform::CodePage::FromEnvironment(),
-          ui ? std::move(ui) : platform::MakeUserInterface()} {}
+    : ConversionContext(platform::Settings::FromEnvironment(), std::move(ui)) {}
 
-ConversionContext::ConversionContext(std::unique_ptr<platform::UserInterface> ui,
-                                     const platform::CodePage& codepage)
-    : sys{{}, codepage, ui ? std::move(ui) : platform::MakeUserInterface()} {}
+// The code page tables are built once, for the OEM code page the run is set to.
+ConversionContext::ConversionContext(const platform::Settings& runSettings,
+                                     std::unique_ptr<platform::UserInterface> ui)
+    : settings(runSettings), sys{{},
+                                 platform::CodePage(settings.oemCodePage),
+                                 ui ? std::move(ui) : platform::MakeUserInterface(settings)} {}
 
 } // namespace qv97

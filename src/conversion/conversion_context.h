@@ -10,6 +10,7 @@
 #include "model/page.h"
 #include "multipage/page_store.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 
 #include <array>
 #include <cstdint>
@@ -45,10 +46,12 @@ struct QuebecCarry {
 struct ConversionContext {
     /// A context with the given user interface (the one the environment chooses when null).
     explicit ConversionContext(std::unique_ptr<platform::UserInterface> ui = nullptr);
-    /// A context with its code-page tables already built (a batch builds them once per worker).
-    ConversionContext(std::unique_ptr<platform::UserInterface> ui,
-                      const platform::CodePage& codepage);
+    /// A context of a run with the settings read at its start, and the user interface they
+    /// choose when `ui` is null.
+    ConversionContext(const platform::Settings& runSettings,
+                      std::unique_ptr<platform::UserInterface> ui);
 
+    platform::Settings settings; ///< read once when the program starts
     platform::Services sys;
     messages::Reporting rep{sys};
     ClientModel client;

@@ -13,9 +13,10 @@ namespace qv97 {
 
 /// What became of one client's conversion.
 struct ConversionOutcome {
-    bool converted = false;   ///< this year's file was written
-    std::uint16_t status = 0; ///< the I/O status of a failure (0 when converted)
-    std::string reason;       ///< why the client was not converted, one line of UTF-8
+    bool converted = false; ///< this year's file was written
+    /// Why it failed: an I/O status, or the exit status qv97conv would end with (0 when converted).
+    std::uint16_t status = 0;
+    std::string reason; ///< why the client was not converted, one line of UTF-8
 };
 
 /// Converts one client as qv97conv does with these four parameters (host directory, last

@@ -2,13 +2,16 @@
  * save phase, each a named step in its fixed order. */
 #include "conversion/driver.h"
 
+#include "clientstore/client_files.h"
 #include "clientstore/host_files.h"
 #include "clientstore/names.h"
 #include "clientstore/print_setting.h"
 #include "clientstore/reader.h"
 #include "clientstore/writer.h"
 #include "conversion/cleanup/cleanup.h"
+#include "conversion/failure_report.h"
 #include "conversion/federal/federal_rules.h"
+#include "conversion/host_lock.h"
 #include "conversion/notes_files.h"
 #include "conversion/pages/page_rules.h"
 #include "conversion/pages/statement_slots.h"
@@ -17,6 +20,7 @@
 #include "conversion/transfer/transfer.h"
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
+#include "messages/texts.h"
 #include "multipage/utilities.h"
 #include "platform/files.h"
 
@@ -44,18 +48,58 @@ std::string ClientNumber(std::string_view parameter) {
     return number;
 }
 
-/// The refusal of a client number that would name a file outside the client directories.
+/// The refusal of a client number that is empty or would name a file outside the client
+/// directories.
 void RefuseClientNumber(ConversionContext& ctx, std::string_view number) {
-    const bool french = ctx.rep.Language == 'F';
-    const std::string shown = platform::CodePage::Utf8ToAnsi(number);
+    const bool empty = number.find_first_not_of(' ') == std::string_view::npos;
     const std::string text =
-        french ? "Le num\xE9ro de client \xAB " + shown +
-                     " \xBB ne peut pas servir de nom de fichier. Aucun fichier n'a \xE9t\xE9 "
-                     "converti."
-               : "The client number \xAB " + shown +
-                     " \xBB cannot be used as a file name. No file was converted.";
-    messages::Ui(ctx.rep).MessageBox(0, text, french ? "Vardonne" : "Tavrel",
+        empty ? messages::Text(messages::TextId::ClientNumberEmpty, ctx.rep.Language)
+              : messages::Text(messages::TextId::ClientNumberNotAFileName, ctx.rep.Language,
+                               {platform::CodePage::Utf8ToAnsi(number)});
+    messages::Ui(ctx.rep).MessageBox(0, text, messages::Caption(ctx.rep.Language),
                                      platform::mb::kOk | platform::mb::kIconStop);
+}
+
+/// This year's file of the client, whatever the year digit of the loads.
+std::string ThisYearsFile(const ConversionContext& ctx) {
+    return ctx.PathCurrentYear +
+           ClientFileName(ctx.client.NoClient.view(), ctx.client.ParamAt(11), '7');
+}
+
+std::string LastYearsFile(const ConversionContext& ctx) {
+    return CompFileNameLastYear(ctx.store, ctx.PathLastYear, ctx.client.NoClient.view());
+}
+
+/// Last year's client had no file, so the model client stands in for it: a new client, unless
+/// this year already has a file for it, which a client made from the model alone never replaces.
+bool ModelWouldReplaceThisYear(ConversionContext& ctx) {
+    return ctx.store.ModelStoodIn && ExistFichier(ctx.sys.files, ThisYearsFile(ctx));
+}
+
+ExitStatus ReportModelWouldReplace(ConversionContext& ctx) {
+    ShowStop(ctx, messages::Text(messages::TextId::ModelWouldReplace, ctx.rep.Language,
+                                 {ShownClient(ctx), ShownPath(LastYearsFile(ctx)),
+                                  ShownPath(ThisYearsFile(ctx))}));
+    return ExitStatus::ModelWouldReplace;
+}
+
+/// The usage and the exit statuses, as `qv97conv --help` prints them.
+std::string HelpText() {
+    std::string text =
+        "Usage: qv97conv HOSTDIR LASTYEARDIR THISYEARDIR CLIENTNUMBER\n"
+        "\n"
+        "Carries the client CLIENTNUMBER over from last year's client file in LASTYEARDIR to\n"
+        "this year's in THISYEARDIR, as the host tax program in HOSTDIR starts it. Messages\n"
+        "appear in boxes (QV97_UI=console: on standard error). One conversion at a time works in\n"
+        "a host directory: a second one waits up to QV97_LOCK_WAIT seconds (default 5), then\n"
+        "gives up.\n"
+        "\n"
+        "Exit status:\n";
+    for (const ExitStatusRow& row : kExitStatuses) {
+        text +=
+            "  " + std::to_string(ExitCode(row.status)) + "  " + std::string(row.meaning) + "\n";
+    }
+    return text;
 }
 
 /// The tables of one return, and the model copy that starts its work tables.
@@ -309,9 +353,14 @@ StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::strin
     ctx.rep.ProgPath = WithTrailingSeparator(platform::FileServices::CurrentDirectory());
     s.ExecutePath = parameter(1);
     s.SwapFile = s.ExecutePath + "\\tmp\\";
-    s.ProductCode = ProductCodeFromEnvironment();
-    s.WindowsDir = WindowsDirectory();
+    s.ProductCode = ctx.settings.productCode;
+    s.WindowsDir = ctx.settings.windowsDir;
 
+    // The client is named in the report of a parameter file that cannot be read.
+    const std::string number = ClientNumber(parameter(4));
+    if (IsSafeClientNumber(number)) {
+        ctx.client.NoClient.Assign(number);
+    }
     status = IOParam(s, 1);
     if (status != 0) {
         return StartOutcome::NoHostParameters;
@@ -323,7 +372,6 @@ StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::strin
     ctx.PathLastYear = WithTrailingSeparator(parameter(2));
     ctx.PathCurrentYear = WithTrailingSeparator(parameter(3));
     ctx.PathModelCurrentYear = ctx.PathCurrentYear;
-    const std::string number = ClientNumber(parameter(4));
     if (!IsSafeClientNumber(number)) {
         RefuseClientNumber(ctx, number);
         return StartOutcome::Refused;
@@ -332,16 +380,27 @@ StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::strin
     return StartOutcome::Ready;
 }
 
-void AppelProcessConvertion(ConversionContext& ctx) {
-    Chargement(ctx);
+ExitStatus AppelProcessConvertion(ConversionContext& ctx) {
+    if (const std::uint16_t status = Chargement(ctx); status != 0) {
+        return ReportFailure(ctx, messages::TextId::NotConverted, ExitStatus::LoadFailed, status,
+                             ctx.rep.CurrentFile);
+    }
+    if (ModelWouldReplaceThisYear(ctx)) {
+        return ReportModelWouldReplace(ctx);
+    }
     if (ctx.client.HasQuebecReturn()) {
         ProcessConvertionTp1(ctx);
     }
     ProcessConvertionT1(ctx);
-    Sauvegarde(ctx);
+    ctx.rep.failure.reset();
+    if (const std::uint16_t status = Sauvegarde(ctx); status != 0) {
+        return ReportFailure(ctx, messages::TextId::NotSaved, ExitStatus::SaveFailed, status,
+                             ThisYearsFile(ctx));
+    }
+    return ExitStatus::Converted;
 }
 
-void Chargement(ConversionContext& ctx) {
+std::uint16_t Chargement(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
     ClientStore& s = ctx.store;
     std::uint16_t status = 0;
@@ -358,6 +417,10 @@ void Chargement(ConversionContext& ctx) {
     c.NoClient.Assign("MODEL1   ");
     LoadClient(s, ctx.PathModelCurrentYear, status, 97);
     ctx.LoadStatus = status;
+    if (status != 0) {
+        c.NoClient = number;
+        return status; // without this year's model nothing can be converted
+    }
     SwapNotToMod(ctx, '1');
 
     ctx.NT1Model = std::make_unique<TableNumerique>(*c.NT1);
@@ -370,8 +433,9 @@ void Chargement(ConversionContext& ctx) {
     InitTabNum(c);
     InitTabAlpha(c);
     LoadClient(s, ctx.PathLastYear, status, 96);
-    if (ctx.LoadStatus == 0) {
-        ctx.LoadStatus = status;
+    ctx.LoadStatus = status;
+    if (status != 0) {
+        return status; // a client that was not read whole is not converted
     }
     Trace(ctx, [&](ConversionTrace& t) {
         t.ModelStoodIn = s.ModelStoodIn;
@@ -386,6 +450,7 @@ void Chargement(ConversionContext& ctx) {
     ctx.federal.TabOver508 = (*c.TableOverT1)[508];
     ctx.federal.TabOver2180 = (*c.TableOverT1)[2180];
     InitTabOver(c);
+    return 0;
 }
 
 void InitPointeur(ConversionContext& ctx) {
@@ -436,7 +501,7 @@ void TransfertData(ConversionContext& ctx) {
     }
 }
 
-void Sauvegarde(ConversionContext& ctx) {
+std::uint16_t Sauvegarde(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
     std::uint16_t status = 0;
     c.TypDeclar = kFederal;
@@ -464,46 +529,83 @@ void Sauvegarde(ConversionContext& ctx) {
     ctx.N2.reset();
     ctx.A2.reset();
     ctx.quebec.ConvAltQ.reset();
+    return status;
 }
 
-int RunConversionProgram(const std::vector<std::string>& arguments) {
-    const std::vector<std::string> parameters = SplitParameters(arguments);
-    std::unique_ptr<platform::UserInterface> ui = platform::MakeUserInterface();
-    if (parameters.empty()) {
-        ui->MessageBox(0, "You can't access this program directly.", "Warning",
-                       platform::mb::kOk | platform::mb::kIconStop);
-        return 0;
+ExitStatus ConvertClient(ConversionContext& ctx) {
+    // What an interrupted save left beside this year's file is put in order first: whether the
+    // client has a file of this year decides what the load may do.
+    ctx.rep.failure.reset();
+    if (const std::string file = ThisYearsFile(ctx); RecoverInterruptedSave(ctx.store, file) != 0) {
+        return ReportFailure(ctx, messages::TextId::NotConverted, ExitStatus::SaveFailed, 0, file);
     }
+    ctx.rep.failure.reset();
+    return AppelProcessConvertion(ctx);
+}
 
-    ConversionContext ctx(std::move(ui));
+ExitStatus RunConversion(ConversionContext& ctx, const std::vector<std::string>& parameters,
+                         HostLockMode locking) {
+    // Each failure is reported once, by the step it stops, with what it means for the client.
+    ctx.rep.holdFileErrors = true;
     try {
         std::uint16_t status = 0;
         switch (TakeParameters(ctx, parameters, status)) {
         case StartOutcome::Refused:
-            return 1;
+            return ExitStatus::ClientNumberRefused;
         case StartOutcome::NoHostParameters:
             // Without the host's parameters nothing can be converted: report, write nothing.
-            messages::DisplayWarningWindow(ctx.rep, ParamFileName(ctx.store.ExecutePath), status);
-            return status <= 255 ? status : 255;
+            return ReportFailure(ctx, messages::TextId::NotConverted, ExitStatus::HostParameters,
+                                 status, ParamFileName(ctx.store.ExecutePath));
         case StartOutcome::Ready:
             break;
         }
-        AppelProcessConvertion(ctx);
+        platform::FileLock lock;
+        if (locking == HostLockMode::Take) {
+            if (const ExitStatus locked = LockHostDirectory(ctx, lock);
+                locked != ExitStatus::Converted) {
+                return locked;
+            }
+        }
+        return ConvertClient(ctx);
     } catch (const messages::FatalRuntimeError& error) {
-        return messages::ReportFatal(error, ctx.rep);
+        messages::ReportFatal(error, ctx.rep);
+        return ExitStatus::MessageFile;
     } catch (const NotesFileError& error) {
         // Nothing is saved: last year's notes could not be put in order.
-        return ReportNotesFileError(error, ctx.rep);
+        ReportNotesFileError(error, ctx.rep, ShownClient(ctx));
+        return ExitStatus::NotesFailed;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "qv97conv: runtime error 203: %s Nothing was saved.\n",
                      messages::ErrorMessage(203, 'A').c_str());
-        return 203;
+        return ExitStatus::OutOfMemory;
+    }
+}
+
+int RunConversionProgram(const std::vector<std::string>& arguments,
+                         const platform::Settings& settings) {
+    const std::vector<std::string> parameters = SplitParameters(arguments);
+    if (parameters.size() == 1 && parameters.front() == "--help") {
+        std::fputs(HelpText().c_str(), stdout);
+        return ExitCode(ExitStatus::Converted);
+    }
+    std::unique_ptr<platform::UserInterface> ui = platform::MakeUserInterface(settings);
+    if (parameters.empty()) {
+        // The host's own refusal: the language is not known yet.
+        ui->MessageBox(0, messages::Text(messages::TextId::NoParameters, 'A'),
+                       messages::Text(messages::TextId::WarningCaption, 'A'),
+                       platform::mb::kOk | platform::mb::kIconStop);
+        return ExitCode(ExitStatus::Converted);
     }
 
+    ConversionContext ctx(settings, std::move(ui));
+    const ExitStatus outcome = RunConversion(ctx, parameters);
+    if (outcome != ExitStatus::Converted) {
+        return ExitCode(outcome);
+    }
     platform::UserInterface& mainUi = messages::Ui(ctx.rep);
     ctx.rep.MainWindow = mainUi.CreateMainWindow("Conversion");
     mainUi.RunMainWindow(ctx.rep.MainWindow);
-    return 0;
+    return ExitCode(ExitStatus::Converted);
 }
 
 } // namespace qv97

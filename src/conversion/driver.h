@@ -3,7 +3,10 @@
 #pragma once
 
 #include "conversion/conversion_context.h"
+#include "conversion/exit_status.h"
+#include "platform/settings.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +30,16 @@ enum class StartOutcome {
 StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::string>& parameters,
                             std::uint16_t& status);
 
-/// The whole conversion: load, Quebec pass (edition code "J"), federal pass, save.
-void AppelProcessConvertion(ConversionContext& ctx);
+/// The whole conversion: load, Quebec pass (edition code "J"), federal pass, save. A load that
+/// failed, and a client without a file of last year whose file of this year exists, stop it
+/// before anything is saved; each stop is reported in one box. Returns how it ended.
+ExitStatus AppelProcessConvertion(ConversionContext& ctx);
 
 /// The load phase (Chargement, "loading"): allocates the tables, loads this year's model client
 /// and keeps its tables, loads last year's client over it, drops what is not carried and keeps
-/// the override marks of fields 508 and 2180 before the override tables are cleared.
-void Chargement(ConversionContext& ctx);
+/// the override marks of fields 508 and 2180 before the override tables are cleared. Returns 0,
+/// or the status of the load that failed (the passes must not run then).
+std::uint16_t Chargement(ConversionContext& ctx);
 /// The Quebec pass: this year's Quebec tables made from last year's.
 void ProcessConvertionTp1(ConversionContext& ctx);
 /// The federal pass: this year's federal tables made from last year's.
@@ -42,13 +48,32 @@ void ProcessConvertionT1(ConversionContext& ctx);
 /// person that goes on, the current selection kept.
 void TransfertData(ConversionContext& ctx);
 /// The save phase (Sauvegarde, "saving"): writes this year's client file, marked converted, and
-/// releases every table.
-void Sauvegarde(ConversionContext& ctx);
+/// releases every table. Returns the status of the save, 0 when saved.
+std::uint16_t Sauvegarde(ConversionContext& ctx);
 /// Clears the per-form flag tables before the passes rebuild them.
 void InitPointeur(ConversionContext& ctx);
 
-/// Entry of qv97conv: refuses a start without parameters, converts, shows the main window
-/// "Conversion" and returns the exit status.
-int RunConversionProgram(const std::vector<std::string>& arguments);
+/// The conversion of the client whose parameters are in the context, once the host directory is
+/// locked: what an interrupted save left is put in order, then AppelProcessConvertion. For a
+/// caller that holds the host's lock itself (a batch of clients).
+ExitStatus ConvertClient(ConversionContext& ctx);
+
+/// Who holds the lock of the host directory during a run.
+enum class HostLockMode : std::uint8_t {
+    Take,         ///< the run takes it (LockHostDirectory) and gives it back at its end
+    HeldByCaller, ///< the caller holds it for several runs (a batch of clients)
+};
+
+/// One run for these parameters without its main window: the parameters taken, the host
+/// directory locked for the run, the client converted. Every failure is reported once, with the
+/// client and the real path; exceptions of the message file, the notes and the memory end here.
+ExitStatus RunConversion(ConversionContext& ctx, const std::vector<std::string>& parameters,
+                         HostLockMode locking = HostLockMode::Take);
+
+/// Entry of qv97conv: "--help" prints the usage and exit statuses; a start without parameters is
+/// refused; otherwise RunConversion, then the main window "Conversion" after a conversion.
+/// Returns the exit status.
+int RunConversionProgram(const std::vector<std::string>& arguments,
+                         const platform::Settings& settings);
 
 } // namespace qv97

@@ -3,6 +3,7 @@
 #include "conversion/notes_files.h"
 
 #include "messages/error_reporting.h"
+#include "messages/texts.h"
 #include "platform/codepage.h"
 
 namespace qv97 {
@@ -17,6 +18,21 @@ void Check(ConversionContext& ctx, NotesOperation operation, std::string_view pa
     }
 }
 
+std::string NotesFailureText(const NotesFileError& error, const std::string& file, char language) {
+    using messages::Text;
+    using messages::TextId;
+    switch (error.operation) {
+    case NotesOperation::Delete:
+        return Text(TextId::NotesCannotDelete, language, {file});
+    case NotesOperation::Rename:
+        return Text(TextId::NotesCannotRename, language,
+                    {file, platform::CodePage::Utf8ToAnsi(error.target)});
+    case NotesOperation::List:
+        break;
+    }
+    return Text(TextId::NotesCannotList, language, {file});
+}
+
 } // namespace
 
 std::string DirectoryOf(const platform::DirEntry& entry) {
@@ -28,8 +44,13 @@ std::vector<platform::DirEntry> FindNotes(ConversionContext& ctx, std::string_vi
     files.ClearPending();
     std::vector<platform::DirEntry> found =
         files.FindFiles(ctx.store.SwapFile + std::string(pattern));
-    // A search that finds nothing, even no directory, is no error.
-    files.ClearPending();
+    // A search that finds nothing, even no directory, is no error; any other failure is.
+    const std::uint16_t status = files.IoResult();
+    if (status != 0 && status != platform::status::kFileNotFound &&
+        status != platform::status::kPathNotFound) {
+        throw NotesFileError(NotesOperation::List, platform::ResolvePath(ctx.store.SwapFile), {},
+                             status);
+    }
     std::erase_if(found, [](const platform::DirEntry& e) {
         return e.name.find_first_of("/\\") != std::string::npos;
     });
@@ -54,35 +75,38 @@ void DeleteNotes(ConversionContext& ctx, std::string_view pattern) {
     }
 }
 
+namespace {
+const char* Doing(NotesOperation op) {
+    switch (op) {
+    case NotesOperation::Delete:
+        return "cannot delete notes file ";
+    case NotesOperation::Rename:
+        return "cannot rename notes file ";
+    case NotesOperation::List:
+        break;
+    }
+    return "cannot list notes directory ";
+}
+} // namespace
+
 NotesFileError::NotesFileError(NotesOperation op, std::string file, std::string newName,
                                std::uint16_t code)
-    : std::runtime_error((op == NotesOperation::Delete ? "cannot delete notes file "
-                                                       : "cannot rename notes file ") +
-                         file + (op == NotesOperation::Rename ? " to " + newName : "")),
+    : std::runtime_error(Doing(op) + file + (op == NotesOperation::Rename ? " to " + newName : "")),
       operation(op), path(std::move(file)), target(std::move(newName)), status(code) {}
 
-int ReportNotesFileError(const NotesFileError& error, messages::Reporting& r) {
+void ReportNotesFileError(const NotesFileError& error, messages::Reporting& r,
+                          std::string_view client) {
     // One box in the user's language; the console back end writes it to standard error.
-    const bool french = r.Language == 'F';
-    const std::string file = platform::CodePage::Utf8ToAnsi(error.path);
-    std::string text;
-    if (error.operation == NotesOperation::Delete) {
-        text = (french ? "Impossible de supprimer le fichier de notes "
-                       : "Cannot delete the notes file ") +
-               file;
-    } else {
-        const std::string target = platform::CodePage::Utf8ToAnsi(error.target);
-        text = french ? "Impossible de renommer le fichier de notes " + file + " en " + target
-                      : "Cannot rename the notes file " + file + " to " + target;
-    }
-    text += ".\r\n" + messages::ErrorMessage(error.status, r.Language) + "\r\n";
-    text += french ? "La conversion est arr\xEAt\xE9"
-                     "e : rien n'a \xE9t\xE9 enregistr\xE9."
-                   : "The conversion stopped: nothing was saved.";
-    messages::Ui(r).MessageBox(0, text, french ? "Vardonne" : "Tavrel",
+    using messages::Text;
+    using messages::TextId;
+    const char language = r.Language;
+    const std::string file = platform::CodePage::Utf8ToAnsi(platform::DisplayPath(error.path));
+    const std::string text = NotesFailureText(error, file, language) + "\r\n" +
+                             messages::ErrorMessage(error.status, language) + "\r\n" +
+                             Text(TextId::NotesStopped, language, {client});
+    messages::Ui(r).MessageBox(0, text, messages::Caption(language),
                                platform::mb::kOk | platform::mb::kIconStop |
                                    platform::mb::kTaskModal);
-    return error.status >= 1 && error.status <= 255 ? error.status : 255;
 }
 
 } // namespace qv97

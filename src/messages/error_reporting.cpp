@@ -2,6 +2,9 @@
 #include "messages/error_reporting.h"
 
 #include "messages/error_texts.h"
+#include "messages/texts.h"
+
+#include <optional>
 
 namespace qv97::messages {
 
@@ -11,6 +14,13 @@ constexpr std::string_view kCrLf = "\r\n";
 
 std::string_view Cut(std::string_view text, std::size_t limit) {
     return text.substr(0, limit);
+}
+
+void KeepFirstFailure(Reporting& r, std::string_view FileName, std::uint16_t Result,
+                      std::optional<TextId> cause) {
+    if (!r.failure) {
+        r.failure = FileFailure{std::string(FileName), Result, cause};
+    }
 }
 
 } // namespace
@@ -44,12 +54,25 @@ void MessageWindow(platform::UserInterface& ui, platform::WindowHandle W, std::s
     ui.MessageBox(W, text, Cut(Header, kMaxBoxLine), platform::mb::kOk);
 }
 
+void RecordFileFailure(Reporting& r, std::string_view FileName, std::uint16_t Result,
+                       TextId cause) {
+    KeepFirstFailure(r, FileName, Result, cause);
+}
+
 void DisplayWarningWindow(Reporting& r, std::string_view FileName, std::uint16_t Result) {
-    const bool french = r.Language == 'F';
-    const std::string onFile =
-        std::string(french ? "Avec le fichier " : "On file ") + AnsiUpperCase(FileName);
-    MessageWindow(Ui(r), r.MainWindow, french ? "Erreur" : "Error",
+    KeepFirstFailure(r, FileName, Result, std::nullopt);
+    if (r.holdFileErrors) {
+        return;
+    }
+    const std::string onFile = Text(TextId::OnFile, r.Language) + AnsiUpperCase(FileName);
+    MessageWindow(Ui(r), r.MainWindow, Text(TextId::ErrorCaption, r.Language),
                   ErrorMessage(Result, r.Language), onFile);
+}
+
+void ReportFileFailure(Reporting& r, std::string_view FileName, std::uint16_t Result,
+                       TextId cause) {
+    RecordFileFailure(r, FileName, Result, cause);
+    DisplayWarningWindow(r, FileName, Result);
 }
 
 void CheckFileWarning(Reporting& r, const platform::BinaryFile& F, std::uint16_t& Result,

@@ -31,8 +31,16 @@ void MessageWindow(platform::UserInterface& ui, platform::WindowHandle W, std::s
                    std::string_view line4 = {});
 
 /// The error box for a file: caption "Erreur"/"Error", the text of `Result`, and "Avec le
-/// fichier "/"On file " with the name in capital letters. It is owned by the main window.
+/// fichier "/"On file " with the name in capital letters. It is owned by the main window. The
+/// failure is kept in `r.failure` when it is the first one; no box shows while `r.holdFileErrors`.
 void DisplayWarningWindow(Reporting& r, std::string_view FileName, std::uint16_t Result);
+
+/// The same for a failure whose status alone does not say what went wrong.
+void ReportFileFailure(Reporting& r, std::string_view FileName, std::uint16_t Result, TextId cause);
+
+/// Keeps a failure already shown to the person (by a numbered message) for the report that ends
+/// the operation, without a box of its own.
+void RecordFileFailure(Reporting& r, std::string_view FileName, std::uint16_t Result, TextId cause);
 
 /// Takes the pending status of the last file operation into `Result` and, when it is not 0,
 /// reports it with the name under which `F` was assigned. The status is handed back, never

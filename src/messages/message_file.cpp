@@ -3,6 +3,7 @@
 #include "messages/message_file.h"
 
 #include "messages/error_reporting.h"
+#include "messages/texts.h"
 #include "platform/files.h"
 
 #include <cerrno>
@@ -150,7 +151,7 @@ void TFicMessage::Message(Reporting& r, std::int16_t NoMsg, std::string& ReturnC
             Trim(std::string_view(StrMessage).substr(separator + 1)).substr(0, kMaxMessageCaption);
         StrMessage.resize(separator);
     } else {
-        caption = r.Language == 'F' ? "Vardonne" : "Tavrel";
+        caption = Caption(r.Language);
     }
     if (StrMessage.size() > MsgLongMax) {
         StrMessage.resize(MsgLongMax);
@@ -192,27 +193,21 @@ void TFicMessage::Message(Reporting& r, std::int16_t NoMsg, std::string& ReturnC
     }
 }
 
-int ReportFatal(const FatalRuntimeError& error, Reporting& r) {
+void ReportFatal(const FatalRuntimeError& error, Reporting& r) {
     std::fprintf(stderr, "%s: %s (%s)\n", program_invocation_short_name, error.what(),
                  ErrorMessage(error.code, 'A').c_str());
     platform::UserInterface& ui = Ui(r);
     if (dynamic_cast<platform::ConsoleUserInterface*>(&ui) == nullptr) {
         // On a display standard error is not seen: the person gets the report in a box as well.
-        const bool french = r.Language == 'F';
+        const char language = r.Language;
         const std::string text =
-            (french ? "Erreur d'ex\xE9"
-                      "cution "
-                    : "Runtime error ") +
-            std::to_string(error.code) +
-            (french ? " : impossible de lire le message " : ": cannot read message ") +
-            std::to_string(error.messageNumber) +
-            (french ? " du fichier " : " from the message file ") +
-            platform::CodePage::Utf8ToAnsi(error.file) + "\r\n" +
-            ErrorMessage(error.code, r.Language);
-        ui.MessageBox(0, text, french ? "Vardonne" : "Tavrel",
+            Text(TextId::RuntimeError, language, {std::to_string(error.code)}) +
+            Text(TextId::CannotReadMessage, language, {std::to_string(error.messageNumber)}) +
+            Text(TextId::FromMessageFile, language, {platform::CodePage::Utf8ToAnsi(error.file)}) +
+            "\r\n" + ErrorMessage(error.code, language);
+        ui.MessageBox(0, text, Caption(language),
                       platform::mb::kOk | platform::mb::kIconStop | platform::mb::kTaskModal);
     }
-    return error.code >= 1 && error.code <= 255 ? error.code : 255;
 }
 
 } // namespace qv97::messages

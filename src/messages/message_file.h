@@ -55,7 +55,7 @@ unsigned MsgTypeStyle(MsgType typeMsg);
 
 /// The message file cannot serve a message: it is missing, the number lies outside it or the
 /// record cannot be read. This ends the program: nothing is shown, nothing is handed back, and
-/// the program's main reports it with ReportFatal and exits with the status `code`.
+/// the program's main reports it with ReportFatal and ends with its own exit status for it.
 class FatalRuntimeError : public std::runtime_error {
 public:
     FatalRuntimeError(std::uint16_t status, std::string path, std::int16_t number);
@@ -96,8 +96,7 @@ inline constexpr TFicMessage FicMessage{};
 std::string_view Trim(std::string_view text);
 
 /// Reports a fatal error of the message file: one line on standard error naming the program,
-/// the error number and the file, and, on a display, the same in a box. Returns the exit status
-/// the program ends with (the error number, at most 255, never 0).
-int ReportFatal(const FatalRuntimeError& error, Reporting& r);
+/// the error number and the file, and, on a display, the same in a box.
+void ReportFatal(const FatalRuntimeError& error, Reporting& r);
 
 } // namespace qv97::messages

@@ -3,12 +3,22 @@
  * the main window. */
 #pragma once
 
+#include "messages/texts.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qv97::messages {
+
+/// A file operation that failed, as it was reported.
+struct FileFailure {
+    std::string file;            ///< the file as the operation named it
+    std::uint16_t status = 0;    ///< its I/O status
+    std::optional<TextId> cause; ///< what went wrong, when the status alone does not say it
+};
 
 struct Reporting {
     platform::Services& sys;
@@ -21,6 +31,11 @@ struct Reporting {
     std::string CurrentFile{};
     /// The program's main window, 0 while it is not created (the boxes then have no owner).
     platform::WindowHandle MainWindow = 0;
+    /// The first file operation that failed since `failure` was last cleared.
+    std::optional<FileFailure> failure{};
+    /// While set, a failed file operation shows no box of its own: the operation that ends on it
+    /// reports it once, with what it means for the client.
+    bool holdFileErrors = false;
 };
 
 /// The run's user interface; a run that has none yet gets the one its environment chooses.

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 
 #include "platform/cp850_tables.h"
+#include "platform/settings.h"
 
 #include <cerrno>
 #include <charconv>
@@ -13,8 +14,6 @@
 namespace qv97::platform {
 
 namespace {
-
-constexpr int kDefaultOemCodePage = 850;
 
 /// One iconv conversion, closed when it goes out of scope.
 class Converter {
@@ -250,17 +249,7 @@ void CodePage::BuildWithConverter() {
 }
 
 CodePage CodePage::FromEnvironment() {
-    const char* value = std::getenv("QV97_OEM_CODEPAGE");
-    int codePage = kDefaultOemCodePage;
-    if (value != nullptr) {
-        const std::string_view text(value);
-        int parsed = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-        if (ec == std::errc() && end == text.data() + text.size() && parsed > 0) {
-            codePage = parsed;
-        }
-    }
-    return CodePage(codePage);
+    return CodePage(Settings::FromEnvironment().oemCodePage);
 }
 
 std::string CodePage::OemToAnsi(std::string_view text) const {

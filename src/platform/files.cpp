@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +159,8 @@ DirEntry MakeEntry(const std::string& prefix, std::string_view name) {
         entry.isDirectory = S_ISDIR(st.st_mode);
         entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     }
+    struct stat own {};
+    entry.isPlainFile = ::lstat(at.c_str(), &own) == 0 && S_ISREG(own.st_mode);
     return entry;
 }
 
@@ -283,6 +287,19 @@ std::string ResolvePath(std::string_view dosPath) {
     return result;
 }
 
+std::string DisplayPath(std::string_view dosPath) {
+    const std::string resolved = ResolvePath(dosPath);
+    std::filesystem::path path(resolved.empty() ? "." : resolved);
+    if (path.is_relative()) {
+        path = std::filesystem::path(FileServices::CurrentDirectory()) / path;
+    }
+    std::string shown = path.lexically_normal().string();
+    while (shown.size() > 1 && shown.back() == '/') {
+        shown.pop_back();
+    }
+    return shown;
+}
+
 bool MatchDosWildcard(std::string_view pattern, std::string_view name) {
     const NameParts p = SplitName(pattern);
     const NameParts n = SplitName(name);
@@ -312,6 +329,27 @@ void FileServices::SetPendingForPath(int err, const std::string& path) {
     }
 }
 
+bool FileServices::Call() {
+    ++faults.calls;
+    if (faults.callsBeforeKill) {
+        if (*faults.callsBeforeKill == 0) {
+            ::kill(::getpid(), SIGKILL);
+        }
+        --*faults.callsBeforeKill;
+    }
+    if (faults.callsBeforeFailure) {
+        if (*faults.callsBeforeFailure == 0) {
+            if (faults.failOnce) {
+                faults.callsBeforeFailure.reset();
+            }
+            SetPending(faults.failureStatus);
+            return false;
+        }
+        --*faults.callsBeforeFailure;
+    }
+    return true;
+}
+
 std::size_t FileServices::AllowWrite(std::size_t bytes) {
     if (faults.writesBeforeFailure) {
         if (*faults.writesBeforeFailure == 0) {
@@ -329,7 +367,7 @@ std::size_t FileServices::AllowWrite(std::size_t bytes) {
 }
 
 std::vector<DirEntry> FileServices::FindFiles(std::string_view pattern) {
-    if (Blocked()) {
+    if (Blocked() || !Call()) {
         return {};
     }
     std::uint16_t found = status::kOk;
@@ -344,12 +382,13 @@ bool FileServices::Exists(std::string_view dosPath) {
     const auto slash = path.rfind('/');
     const std::string_view last =
         std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-    const bool found = (last.find_first_of("?*") == std::string_view::npos && !path.empty() &&
-                        EntryExists(path)) ||
-                       [&] {
-                           std::uint16_t ignored = status::kOk;
-                           return !Search(dosPath, ignored).empty();
-                       }();
+    // A failed look counts as nothing found, as a failed search would.
+    const bool found = Call() && ((last.find_first_of("?*") == std::string_view::npos &&
+                                   !path.empty() && EntryExists(path)) ||
+                                  [&] {
+                                      std::uint16_t ignored = status::kOk;
+                                      return !Search(dosPath, ignored).empty();
+                                  }());
     ClearPending();
     return found;
 }
@@ -524,7 +563,7 @@ std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16
 }
 
 void FileServices::Erase(std::string_view dosPath) {
-    if (Blocked()) {
+    if (Blocked() || !Call()) {
         return;
     }
     // The name as given first; looked up without regard to case only when it is not there.
@@ -548,7 +587,7 @@ void FileServices::Erase(std::string_view dosPath) {
 }
 
 void FileServices::Rename(std::string_view from, std::string_view to) {
-    if (Blocked()) {
+    if (Blocked() || !Call()) {
         return;
     }
     const std::string source = Resolve(from);
@@ -591,8 +630,53 @@ void FileServices::Rename(std::string_view from, std::string_view to) {
     Changed(target, true);
 }
 
+void FileServices::Replace(std::string_view from, std::string_view to) {
+    OnTwoNames(from, to, ::rename);
+}
+
+void FileServices::Link(std::string_view from, std::string_view to) {
+    OnTwoNames(from, to, ::link);
+}
+
+void FileServices::OnTwoNames(std::string_view from, std::string_view to,
+                              int (*operation)(const char*, const char*)) {
+    if (Blocked() || !Call()) {
+        return;
+    }
+    const std::string source = Resolve(from);
+    const std::string target = Resolve(to);
+    if (operation(source.c_str(), target.c_str()) != 0) {
+        SetPendingForPath(errno, errno == ENOENT ? source : target);
+        return;
+    }
+    if (operation == ::rename) {
+        Changed(source, false);
+    }
+    Changed(target, true);
+}
+
+void FileServices::SyncDirectory(std::string_view dosPath) {
+    if (Blocked() || !Call()) {
+        return;
+    }
+    std::string path = Resolve(dosPath);
+    if (path.empty()) {
+        path = ".";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        SetPendingForPath(errno, path);
+        return;
+    }
+    // A file system that cannot flush a directory (EINVAL) keeps its names as it goes.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        SetPending(WriteStatusFromErrno(errno));
+    }
+    ::close(fd);
+}
+
 void FileServices::MakeDirectory(std::string_view dosPath) {
-    if (Blocked()) {
+    if (Blocked() || !Call()) {
         return;
     }
     const std::string path = Resolve(dosPath);
@@ -601,6 +685,63 @@ void FileServices::MakeDirectory(std::string_view dosPath) {
         return;
     }
     Changed(path, true);
+}
+
+PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                          std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    if (Blocked() || !Call()) {
+        return PlainFileRead::Failed;
+    }
+    const std::string path = Resolve(dosPath);
+    // Not following a link and not waiting on a pipe: the checks below then look at the file
+    // itself, whatever was put under the name after it was listed.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            return PlainFileRead::NotPlain;
+        }
+        SetPendingForPath(errno, path);
+        return PlainFileRead::Failed;
+    }
+    struct stat st {};
+    PlainFileRead outcome = PlainFileRead::Read;
+    if (::fstat(fd, &st) != 0) {
+        SetPending(StatusFromErrno(errno));
+        outcome = PlainFileRead::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        outcome = PlainFileRead::NotPlain;
+    } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        outcome = PlainFileRead::TooLarge;
+    } else {
+        // Read up to one byte past the bound, in case the file grew after fstat.
+        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                SetPending(ReadStatusFromErrno(errno));
+                outcome = PlainFileRead::Failed;
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        bytes.resize(done);
+        if (outcome == PlainFileRead::Read && done > maxBytes) {
+            outcome = PlainFileRead::TooLarge;
+        }
+    }
+    ::close(fd);
+    if (outcome != PlainFileRead::Read) {
+        bytes.clear();
+    }
+    return outcome;
 }
 
 std::optional<std::string> FileServices::ReadFirstLine(std::string_view dosPath,
@@ -675,11 +816,11 @@ bool BinaryFile::Usable() {
         files_.SetPending(status::kFileNotOpen);
         return false;
     }
-    return true;
+    return files_.Call();
 }
 
 void BinaryFile::Open(int flags) {
-    if (files_.Blocked()) {
+    if (files_.Blocked() || !files_.Call()) {
         return;
     }
     if (name_.empty()) {
@@ -742,6 +883,10 @@ void BinaryFile::CreateNew() {
 void BinaryFile::Close() {
     if (fd_ < 0) {
         files_.SetPending(status::kFileNotOpen);
+        return;
+    }
+    if (!files_.Call()) {
+        Release(); // a failed close still releases the file
         return;
     }
     const int rc = ::close(fd_);

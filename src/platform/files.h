@@ -59,6 +59,11 @@ std::string NormalizePath(std::string_view dosPath);
 /// differ only by case, the first in byte order wins.
 std::string ResolvePath(std::string_view dosPath);
 
+/// The path on disk of a name of the suite as a person should read it in a message: found as
+/// ResolvePath finds it, made absolute, without "." and ".." steps and without a trailing
+/// separator.
+std::string DisplayPath(std::string_view dosPath);
+
 /// DOS wildcard match of one name: the pattern and the name are each split into a name part and
 /// an extension part at their last dot (a leading dot belongs to the name part, so ".x" is a name
 /// without extension; a name without a dot has an empty extension), and the parts are matched
@@ -71,18 +76,41 @@ std::string ResolvePath(std::string_view dosPath);
 bool MatchDosWildcard(std::string_view pattern, std::string_view name);
 
 struct DirEntry {
-    std::string name; ///< the entry's name as it is on disk
-    std::string path; ///< the directory's resolved path followed by the name
-    bool isDirectory = false;
+    std::string name;         ///< the entry's name as it is on disk
+    std::string path;         ///< the directory's resolved path followed by the name
+    bool isDirectory = false; ///< a directory, or a link to one
+    /// A regular file in its own right: not a link, a directory, a pipe or a device.
+    bool isPlainFile = false;
     std::uint64_t size = 0;
 };
 
-/// Simulated failures for tests of what a failed write must not lose.
+/// Simulated failures for tests of what a failed write, or a process killed at any moment, must
+/// not lose. A file call is any operation that reaches the disk: an open, read, write, flush,
+/// close, search, test of existence, delete, rename, link or directory flush.
 struct FaultPlan {
     /// Bytes that writes may still put on disk before the disk counts as full (status 101).
     std::optional<std::uint64_t> writeBudget;
     /// Number of record or block writes that succeed before the next one fails (status 101).
     std::optional<std::uint64_t> writesBeforeFailure;
+    /// Number of file calls that succeed before the next one fails with `failureStatus`, and
+    /// every later one too until the plan is changed (a disk gone bad), or only that one when
+    /// `failOnce` is set (a passing fault).
+    std::optional<std::uint64_t> callsBeforeFailure;
+    std::uint16_t failureStatus = status::kHardwareFailure;
+    bool failOnce = false;
+    /// Number of file calls that go through before the process is killed (SIGKILL) at the next
+    /// one, as a power cut or a kill would stop it; crash tests arm it in a child process.
+    std::optional<std::uint64_t> callsBeforeKill;
+    /// File calls made so far.
+    std::uint64_t calls = 0;
+};
+
+/// What ReadPlainFile found.
+enum class PlainFileRead : std::uint8_t {
+    Read,     ///< the bytes are read
+    NotPlain, ///< a link, directory, pipe or device: nothing was read
+    TooLarge, ///< larger than the bound: nothing was read
+    Failed,   ///< the status is pending
 };
 
 /// The file services of one program run. Every operation leaves its status pending; the status is
@@ -109,8 +137,20 @@ public:
     /// Renames or moves a file or directory on one disk. An existing target is not replaced
     /// (status 5), except by the entry itself (a change of case only); another disk gives 17.
     void Rename(std::string_view from, std::string_view to);
+    /// Renames a file over `to` in one step: afterwards `to` names the file, and at no moment is
+    /// `to` missing when it existed before. Both names must lie on one disk (status 17 else).
+    void Replace(std::string_view from, std::string_view to);
+    /// Gives a file a second name (a hard link); an existing `to` is not replaced (status 5).
+    void Link(std::string_view from, std::string_view to);
+    /// Flushes a directory to the disk, so that the names created, renamed or deleted in it stay
+    /// after a power cut.
+    void SyncDirectory(std::string_view dosPath);
     /// Creates one directory; an existing entry of that name gives status 5.
     void MakeDirectory(std::string_view dosPath);
+    /// Reads a whole file that is a regular file in its own right, of at most `maxBytes`: a link
+    /// is not followed, and a pipe or device is never waited on or read from.
+    PlainFileRead ReadPlainFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                std::vector<std::uint8_t>& bytes);
     /// The first line of a text file, without its line end (CR, LF or the end-of-file byte 26
     /// ends it), cut to `maxLength` characters; an empty file gives an empty line. Nothing, with
     /// the status set, when the file cannot be read.
@@ -160,6 +200,12 @@ private:
     std::vector<DirEntry> Search(std::string_view pattern, std::uint16_t& status);
 
     [[nodiscard]] bool Blocked() const { return pending_ != 0; }
+    /// Counts one file call against the fault plan: kills the process when the plan says so, and
+    /// returns false, with the plan's status pending, when the call is to fail.
+    bool Call();
+    /// Runs a system call on two names (rename, link), the names found as ResolvePath finds them.
+    void OnTwoNames(std::string_view from, std::string_view to,
+                    int (*operation)(const char*, const char*));
     /// Consumes the fault plan for one write call of `bytes`: how many of them may go to disk.
     /// Fewer than `bytes` means the write fails with status 101 after writing that many.
     std::size_t AllowWrite(std::size_t bytes);

@@ -97,33 +97,25 @@ std::string_view ButtonLabel(int id) {
 
 namespace {
 
-enum class Choice { Console, Gui, Auto };
-
-bool EnvSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
 /// Where the Qt module may lie: beside the program's own lib/ folder, then QV97_MODULE_DIR (only
 /// an absolute folder, so the current directory never decides which code is loaded).
-std::vector<std::string> ModuleCandidates() {
+std::vector<std::string> ModuleCandidates(const Settings& settings) {
     std::vector<std::string> paths;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         paths.push_back((exe.parent_path() / ".." / "lib" / kQtModuleFile).string());
     }
-    const char* dir = std::getenv("QV97_MODULE_DIR");
-    if (dir != nullptr && dir[0] == '/') {
-        paths.push_back((std::filesystem::path(dir) / kQtModuleFile).string());
+    if (!settings.moduleDir.empty()) {
+        paths.push_back((std::filesystem::path(settings.moduleDir) / kQtModuleFile).string());
     }
     return paths;
 }
 
 /// Loads the Qt module and asks it for a back end; on failure `why` says what went wrong.
-std::unique_ptr<UserInterface> LoadQtModule(std::string& why) {
+std::unique_ptr<UserInterface> LoadQtModule(const Settings& settings, std::string& why) {
     why = "module " + std::string(kQtModuleFile) + " not found";
-    for (const std::string& path : ModuleCandidates()) {
+    for (const std::string& path : ModuleCandidates(settings)) {
         if (access(path.c_str(), F_OK) != 0) {
             continue;
         }
@@ -152,24 +144,22 @@ std::unique_ptr<UserInterface> LoadQtModule(std::string& why) {
 } // namespace
 
 std::unique_ptr<UserInterface> MakeUserInterface() {
-    Choice choice = Choice::Auto;
-    if (const char* forced = std::getenv("QV97_UI"); forced != nullptr && *forced != '\0') {
-        const std::string value = forced;
-        if (value == "console") {
-            choice = Choice::Console;
-        } else if (value == "gui") {
-            choice = Choice::Gui;
-        } else {
-            std::fprintf(stderr, "%s: QV97_UI=%s is neither console nor gui; ignored\n",
-                         program_invocation_short_name, value.c_str());
-        }
+    return MakeUserInterface(Settings::FromEnvironment());
+}
+
+std::unique_ptr<UserInterface> MakeUserInterface(const Settings& settings) {
+    using Choice = Settings::UiChoice;
+    if (!settings.ignoredUi.empty()) {
+        std::fprintf(stderr, "%s: QV97_UI=%s is neither console nor gui; ignored\n",
+                     program_invocation_short_name, settings.ignoredUi.c_str());
     }
+    Choice choice = settings.ui;
     if (choice == Choice::Auto) {
-        choice = EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") ? Choice::Gui : Choice::Console;
+        choice = settings.displayPresent ? Choice::Gui : Choice::Console;
     }
     if (choice == Choice::Gui) {
         std::string why;
-        if (std::unique_ptr<UserInterface> ui = LoadQtModule(why)) {
+        if (std::unique_ptr<UserInterface> ui = LoadQtModule(settings, why)) {
             return ui;
         }
         std::fprintf(stderr, "%s: no graphical interface (%s); messages go to the console\n",

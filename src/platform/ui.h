@@ -3,6 +3,8 @@
  * code page; each back end converts them to UTF-8 for the person in front of it. */
 #pragma once
 
+#include "platform/settings.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -138,6 +140,8 @@ public:
 /// display is present (DISPLAY or WAYLAND_DISPLAY) and its module loads, else the console. The
 /// Qt module (libqv97_qtui.so) is loaded only here, so a console run never loads Qt.
 std::unique_ptr<UserInterface> MakeUserInterface();
+/// The same with the settings the program read at its start.
+std::unique_ptr<UserInterface> MakeUserInterface(const Settings& settings);
 
 /// The file name of the Qt module and the C function it exports: it returns a new back end owned by
 /// the caller, or null when no display can be used. The module stays loaded until the process ends.

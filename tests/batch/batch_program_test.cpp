@@ -7,6 +7,7 @@
 #include <array>
 #include <pty.h>
 #include <set>
+#include <sys/file.h>
 
 namespace qv97::test {
 namespace {
@@ -39,8 +40,10 @@ TEST_F(BatchTest, ConvertsEveryClientExactlyAsQv97convDoes) {
     EXPECT_NE(run.out.find("converted 25, skipped 0, failed 0 of 25 clients"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("1 model client left out"), std::string::npos);
-    // The host's temporary directory is as it was: the workers had their own.
-    EXPECT_EQ(Names(host / "tmp"), std::vector<std::string>{"OLDNOTE.NOT"});
+    // The host's temporary directory is as it was, but for the lock file every run leaves
+    // there: the workers had their own.
+    EXPECT_EQ(Names(host / "tmp"), (std::vector<std::string>{"OLDNOTE.NOT", "QV97CONV.LCK"}));
+    EXPECT_EQ(fs::file_size(host / "tmp" / "QV97CONV.LCK"), 0u);
 
     const fs::path byConv = root / "97-conv";
     fs::create_directories(byConv);
@@ -286,6 +289,21 @@ TEST_F(BatchTest, TheLogSaysWhatTheConversionDidToEachClient) {
     EXPECT_EQ(c6["persons_converted"], 1);
     EXPECT_EQ(c6["deceased"][0]["person"], "taxpayer");
     EXPECT_TRUE(c6["deceased"][0]["spouse_took_taxpayers_place"].get<bool>());
+}
+
+TEST_F(BatchTest, AHostDirectoryInUseIsLeftAlone) {
+    // Another conversion holds the host's lock for the whole batch's wait.
+    const int lock = ::open((host / "tmp" / "QV97CONV.LCK").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    ::setenv("QV97_LOCK_WAIT", "0", 1);
+    const ProgramRun run = Batch({});
+    ::unsetenv("QV97_LOCK_WAIT");
+    ::close(lock);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("qv97batch: the host directory is in use"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_empty(current));
 }
 
 TEST_F(BatchTest, TheCommandLineIsCheckedAndExplained) {

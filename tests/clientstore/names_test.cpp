@@ -46,7 +46,8 @@ TEST(OutsideNames, OnlyPlainNamesAreAccepted) {
     for (const char* ok : {"123456789", "MODEL1   ", "AB CD    ", "?????????", "DUPONT-J "}) {
         EXPECT_TRUE(IsSafeClientNumber(ok)) << ok;
     }
-    for (const char* bad : {"../../etc", "..\\x", "a/b", "a\\b", "C:x", "ab\x01", "a*", "a?b"}) {
+    for (const char* bad :
+         {"../../etc", "..\\x", "a/b", "a\\b", "C:x", "ab\x01", "a*", "a?b", "", "         "}) {
         EXPECT_FALSE(IsSafeClientNumber(bad)) << bad;
     }
     for (const char* ok : {"CLIENT1.", "ABCDEFGH", "F071P1", "A"}) {

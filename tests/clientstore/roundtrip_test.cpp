@@ -1,16 +1,21 @@
 /** @file roundtrip_test.cpp A client written and read back has the same values, in memory and
  * through its directory, pages holding only overrides included; saves scramble with a fresh code
  * each time; a failed save leaves the previous client file whole under its name. */
+#include "clientstore/client_files.h"
 #include "clientstore/reader.h"
 #include "clientstore/scrambling.h"
 #include "clientstore/writer.h"
+#include "messages/message_file.h"
 #include "multipage/page_store.h"
 #include "store_fixture.h"
+#include "support/killed_child.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace qv97 {
@@ -305,10 +310,44 @@ protected:
     }
     fs::path File() const { return root / "current" / "CLIENT1_._J7"; }
     fs::path Backup() const { return root / "current" / "CLIENT1_._JK"; }
+    fs::path Fresh() const { return root / "current" / "CLIENT1_._JN"; }
     std::uint16_t Save() {
         std::uint16_t rc = 0xFFFF;
-        SaveClient(store, CurrentYear(), "CLIENT1  ", rc, "");
+        try {
+            SaveClient(store, CurrentYear(), "CLIENT1  ", rc, "");
+        } catch (const messages::FatalRuntimeError&) {
+            rc = 0xFFFE; // the message file could not be read: the program ends there
+        }
         return rc;
+    }
+    /// Puts the previous file back under its name, alone.
+    void ResetFiles() {
+        WriteBytes(File(), previous);
+        fs::remove(Fresh());
+        fs::remove(Backup());
+        sys.files.ClearPending();
+    }
+    /// True when the name holds the previous file, or a new one that reads back whole.
+    bool HoldsAWholeFile(std::size_t newSize) {
+        const std::vector<std::uint8_t> bytes = ReadBytes(File());
+        if (bytes == previous) {
+            return true;
+        }
+        OtherStore b(store);
+        MemoryNoteSink back;
+        return bytes.size() == newSize && IsWholeClientFile(RecordsFromBytes(bytes)) &&
+               DecodeInto(b, bytes, back) == 0;
+    }
+    /// The number of file calls one whole save makes, and the size of the file it writes.
+    std::pair<std::uint64_t, std::size_t> MeasureSave() {
+        const std::uint64_t before = sys.files.faults.calls;
+        EXPECT_EQ(Save(), 0);
+        return {sys.files.faults.calls - before, ReadBytes(File()).size()};
+    }
+    void WriteNotes() {
+        for (const Note& n : notesIn) {
+            WriteBytes(Tmp() / n.name, n.bytes);
+        }
     }
     std::vector<std::uint8_t> previous;
 };
@@ -354,16 +393,76 @@ TEST_F(FailedSaveTest, AFailedFirstSaveLeavesNoFile) {
     EXPECT_FALSE(fs::exists(Backup()));
 }
 
-TEST_F(FailedSaveTest, ThePreviousFileIsNeverOverwrittenWhenItCannotBeKept) {
-    // A backup left over from an earlier run stands in the way of the rename.
-    const std::vector<std::uint8_t> stale = {'s', 't', 'a', 'l', 'e'};
-    WriteBytes(Backup(), stale);
-    EXPECT_EQ(Save(), 5);
-    EXPECT_EQ(ReadBytes(File()), previous);
-    EXPECT_EQ(ReadBytes(Backup()), stale);
-    ASSERT_EQ(ui->boxes.size(), 1U);
-    EXPECT_NE(ui->boxes[0].text.find("File access denied !"), std::string::npos);
-    EXPECT_NE(ui->boxes[0].text.find("CLIENT1_._JK"), std::string::npos);
+TEST_F(FailedSaveTest, ABackupLeftByAnInterruptedSaveNoLongerStandsInTheWay) {
+    // A backup left over from an earlier run that stopped after renaming the previous file.
+    WriteText(Backup(), "stale");
+    EXPECT_EQ(Save(), 0);
+    EXPECT_NE(ReadBytes(File()), previous);
+    EXPECT_FALSE(fs::exists(Backup()));
+    EXPECT_TRUE(ui->boxes.empty());
+}
+
+TEST_F(FailedSaveTest, AFailureAtAnyFileCallLeavesThePreviousFileOrTheNewOne) {
+    WriteNotes();
+    const auto [calls, newSize] = MeasureSave();
+    ASSERT_GT(calls, 20U);
+    const std::string file = (root / "current" / "CLIENT1_._J7").string();
+    // A passing fault of one call, and a disk that fails every call from one on.
+    for (const bool once : {true, false}) {
+        int failed = 0;
+        for (std::uint64_t n = 0; n <= calls; ++n) {
+            SCOPED_TRACE(testing::Message() << (once ? "once at " : "from ") << n);
+            ResetFiles();
+            sys.files.faults.failOnce = once;
+            sys.files.faults.callsBeforeFailure = n;
+            const std::uint16_t rc = Save();
+            sys.files.faults.callsBeforeFailure.reset();
+            if (rc != 0) {
+                ++failed;
+                EXPECT_EQ(ReadBytes(File()), previous);
+            } else {
+                EXPECT_TRUE(HoldsAWholeFile(newSize));
+                EXPECT_NE(ReadBytes(File()), previous);
+            }
+            // A passing fault is cleaned up at once; a dead disk by the next run.
+            if (once) {
+                EXPECT_FALSE(fs::exists(Fresh()));
+            }
+            EXPECT_EQ(RecoverInterruptedSave(store, file), 0);
+            EXPECT_FALSE(fs::exists(Fresh()));
+            EXPECT_FALSE(fs::exists(Backup()));
+        }
+        // Up to the switch every failure stops the save; after it, the save is done.
+        EXPECT_GT(failed, 20);
+        RecordProperty("failurePoints", static_cast<int>(calls) + 1);
+    }
+}
+
+TEST_F(FailedSaveTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) {
+    WriteNotes();
+    const auto [calls, newSize] = MeasureSave();
+    ASSERT_GT(calls, 20U);
+    int killed = 0;
+    for (std::uint64_t n = 0; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        ResetFiles();
+        const test::ChildEnd end = test::RunInChild([&] {
+            sys.files.faults.callsBeforeKill = n;
+            return Save() == 0 ? 0 : 1;
+        });
+        killed += end == test::ChildEnd::Killed ? 1 : 0;
+        EXPECT_NE(end, test::ChildEnd::Failed);
+        const std::vector<std::uint8_t> held = ReadBytes(File());
+        EXPECT_TRUE(HoldsAWholeFile(newSize));
+        // The next run puts in order what the killed one left, keeping what the name holds.
+        EXPECT_EQ(RecoverInterruptedSave(store, (root / "current" / "CLIENT1_._J7").string()), 0);
+        EXPECT_FALSE(fs::exists(Fresh()));
+        EXPECT_EQ(ReadBytes(File()), held);
+        EXPECT_EQ(Save(), 0);
+        EXPECT_TRUE(HoldsAWholeFile(newSize));
+    }
+    EXPECT_EQ(killed, static_cast<int>(calls)) << "killed at every call of the save";
+    RecordProperty("killPoints", killed);
 }
 
 TEST_F(FailedSaveTest, AClientNumberThatIsNotAPlainNameIsRefused) {

@@ -162,7 +162,7 @@ TEST_F(CarryForwardTest, NotesFileThatCannotBeDeletedStopsWithoutSaving) {
     // A parked standard text that cannot be removed.
     fs::create_directory(root / "host" / "tmp" / "NOTEPAD1.MOD");
 
-    EXPECT_EQ(RunConversion(), 5);
+    EXPECT_EQ(RunConversion(), 7);
     EXPECT_FALSE(fs::exists(ThisYearsFile()));
     EXPECT_TRUE(fs::is_empty(root / "97"));
     const std::string err = Stderr();

@@ -50,14 +50,19 @@ TEST_F(TakeParametersTest, FourParametersFillTheContext) {
     EXPECT_EQ(ctx.rep.ProgPath.back(), '\\');
 }
 
-TEST_F(TakeParametersTest, LongClientNumberIsCutAndMissingOnesAreEmpty) {
+TEST_F(TakeParametersTest, LongClientNumberIsCutAndAMissingOrBlankOneIsRefused) {
     std::uint16_t status = 0;
     ASSERT_EQ(TakeParameters(ctx, {host.string(), "/l", "/t", "1234567890AB"}, status),
               StartOutcome::Ready);
     EXPECT_EQ(ctx.client.NoClient.view(), "123456789");
-    ASSERT_EQ(TakeParameters(ctx, {host.string()}, status), StartOutcome::Ready);
-    EXPECT_EQ(ctx.client.NoClient.view(), "         ");
-    EXPECT_EQ(ctx.PathLastYear, "");
+    EXPECT_EQ(TakeParameters(ctx, {host.string()}, status), StartOutcome::Refused);
+    EXPECT_EQ(TakeParameters(ctx, {host.string(), "/l", "/t", "         "}, status),
+              StartOutcome::Refused);
+    EXPECT_EQ(ctx.client.NoClient.view(), "123456789") << "a refused number is not taken";
+    ASSERT_EQ(Ui().boxes.size(), 2u);
+    EXPECT_EQ(
+        Ui().boxes[0].text,
+        "Aucun num\xE9ro de client n'a \xE9t\xE9 donn\xE9. Aucun fichier n'a \xE9t\xE9 converti.");
 }
 
 TEST_F(TakeParametersTest, ClientNumberThatLeavesItsDirectoryIsRefused) {

@@ -1,5 +1,6 @@
-/** @file program_test.cpp qv97conv as the host starts it: the refusal without parameters and the
- * refusal of a client number that would leave its directory. */
+/** @file program_test.cpp qv97conv as the host starts it: the refusal without parameters, the
+ * help, and the refusal of a client number that would leave its directory. */
+#include "conversion/exit_status.h"
 #include "support/temp_dir.h"
 
 #include <array>
@@ -60,6 +61,20 @@ TEST_F(ProgramTest, WithoutParametersItRefusesAndTouchesNothing) {
         EXPECT_NE(run.output.find("You can't access this program directly."), std::string::npos);
         EXPECT_EQ(EntriesUnder(dir), 0u);
     }
+}
+
+TEST_F(ProgramTest, HelpListsEveryExitStatus) {
+    const ProgramRun run = RunProgram(dir, "--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("Usage: qv97conv HOSTDIR LASTYEARDIR THISYEARDIR CLIENTNUMBER"),
+              std::string::npos);
+    for (const qv97::ExitStatusRow& row : qv97::kExitStatuses) {
+        EXPECT_NE(run.output.find("  " + std::to_string(qv97::ExitCode(row.status)) + "  " +
+                                  std::string(row.meaning)),
+                  std::string::npos)
+            << row.meaning;
+    }
+    EXPECT_EQ(EntriesUnder(dir), 0u);
 }
 
 TEST_F(ProgramTest, ClientNumberOutsideItsDirectoryIsRefused) {

@@ -228,9 +228,8 @@ TEST_F(MessageTest, UnreadableMessagesEndTheProgramAndShowNothing) {
 TEST_F(MessageTest, ReportFatalNamesTheErrorAndTheFile) {
     const FatalRuntimeError error(2, "/opt/suite/FJ7TEMSG.IFX", 32);
     testing::internal::CaptureStderr();
-    const int status = ReportFatal(error, r);
+    ReportFatal(error, r);
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 2);
     EXPECT_NE(printed.find(": runtime error 2: cannot read message 32 from message file "
                            "/opt/suite/FJ7TEMSG.IFX (Files not found !)"),
               std::string::npos)
@@ -239,10 +238,6 @@ TEST_F(MessageTest, ReportFatalNamesTheErrorAndTheFile) {
     ASSERT_EQ(ui->boxes.size(), 1U);
     EXPECT_NE(ui->boxes[0].text.find("/opt/suite/FJ7TEMSG.IFX"), std::string::npos);
     EXPECT_EQ(ui->boxes[0].style & platform::mb::kIconMask, platform::mb::kIconStop);
-
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(ReportFatal(FatalRuntimeError(0, "x", 1), r), 255) << "never a success status";
-    testing::internal::GetCapturedStderr();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 /** @file codepage_test.cpp Tests of the OEM and Windows-1252 translation tables and of the
  * UTF-8 conversions for display. */
 #include "platform/codepage.h"
+#include "support/scoped_env.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -11,31 +12,9 @@ namespace qv97::platform {
 namespace {
 
 /// Sets QV97_OEM_CODEPAGE for one test and puts the old value back.
-class OemCodePageVariable {
+class OemCodePageVariable : public test::ScopedVariable {
 public:
-    explicit OemCodePageVariable(const char* value) {
-        if (const char* old = std::getenv(kName)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            ::setenv(kName, value, 1);
-        } else {
-            ::unsetenv(kName);
-        }
-    }
-    ~OemCodePageVariable() {
-        if (old_) {
-            ::setenv(kName, old_->c_str(), 1);
-        } else {
-            ::unsetenv(kName);
-        }
-    }
-    OemCodePageVariable(const OemCodePageVariable&) = delete;
-    OemCodePageVariable& operator=(const OemCodePageVariable&) = delete;
-
-private:
-    static constexpr const char* kName = "QV97_OEM_CODEPAGE";
-    std::optional<std::string> old_;
+    explicit OemCodePageVariable(const char* value) : ScopedVariable("QV97_OEM_CODEPAGE", value) {}
 };
 
 std::string AllBytes() {

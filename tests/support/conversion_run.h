@@ -116,6 +116,7 @@ protected:
             {32, 1, "Sauvegarde du client", "Saving the client"},
             {121, 1, "Chargement du client", "Loading the client"},
             {122, 1, "Client mod\xE8le", "Model client"},
+            {245, 0, "Autre produit", "Another product"},
         };
         const std::vector<std::uint8_t> file =
             messages::BuildMessageFile(notices, platform::CodePage::FromEnvironment());
@@ -149,26 +150,33 @@ protected:
         model.Note("NOTEPAD1.NOT", "model notepad");
         model.Note("FREEL111.NOT", "model letter");
         model.Save(root / "host" / "DATA", "MODEL1   ", false);
+        model.Save(root / "host" / "DATA", "MODEL1   ", true); // last year's, for new clients
     }
 
+    /// The command that runs qv97conv as the host does, for a client and a directory of last
+    /// year, its messages going to `log`; a second run waits `lockWait` seconds for the first.
+    std::string Command(const std::string& client, const std::string& lastYearDir,
+                        const std::string& log, int lockWait = 1) const {
+        return "cd '" + (root / "host").string() +
+               "' && QV97_UI=console QV97_LOCK_WAIT=" + std::to_string(lockWait) +
+               " QV97_WINDIR='" + (root / "windows").string() + "' '" + QV97CONV_PATH + "' '" +
+               (root / "host").string() + "/' '" + lastYearDir + "/' '" + (root / "97").string() +
+               "/' " + client + " </dev/null 2>'" + (root / log).string() + "'";
+    }
     /// Runs qv97conv as the host does; returns its exit status.
-    int RunConversion() {
-        const std::string command =
-            "cd '" + (root / "host").string() + "' && QV97_UI=console QV97_WINDIR='" +
-            (root / "windows").string() + "' '" + QV97CONV_PATH + "' '" + (root / "host").string() +
-            "/' '" + (root / "96").string() + "/' '" + (root / "97").string() + "/' " + kClient +
-            " </dev/null 2>'" + (root / "stderr.txt").string() + "'";
-        const int rc = std::system(command.c_str());
+    int RunConversion(const std::string& client = kClient) {
+        const int rc = std::system(Command(client, (root / "96").string(), "stderr.txt").c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
-    std::string Stderr() const { return ReadFileText(root / "stderr.txt"); }
+    std::string Stderr(const char* log = "stderr.txt") const { return ReadFileText(root / log); }
 
     fs::path ThisYearsFile() const { return root / "97" / "12345678.9J7"; }
 
-    /// Reads this year's file of the client back.
-    void ReadBack(Converted& out, const std::string& param) {
-        ASSERT_TRUE(fs::exists(ThisYearsFile())) << "no file written";
-        const std::vector<std::uint8_t> bytes = ReadFileBytes(ThisYearsFile());
+    /// Reads this year's file of the client (or another file) back.
+    void ReadBack(Converted& out, const std::string& param, const fs::path& file = {}) {
+        const fs::path path = file.empty() ? ThisYearsFile() : file;
+        ASSERT_TRUE(fs::exists(path)) << "no file written";
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
         out.r.client.Param = param;
         out.r.client.Param.resize(100, ' ');
         out.r.store.ProductCode = ProductCodeFromEnvironment();

@@ -311,7 +311,7 @@ TEST_F(CleanupTest, NotesFileThatCannotBeDeletedEndsTheConversion) {
         EXPECT_EQ(fs::path(e.path).filename(), "IMPRLA2B.NOT");
         EXPECT_EQ(e.status, platform::status::kAccessDenied);
         ctx.rep.Language = 'F';
-        EXPECT_EQ(ReportNotesFileError(e, ctx.rep), 5);
+        ReportNotesFileError(e, ctx.rep, "123");
         auto& ui = static_cast<platform::ScriptedUserInterface&>(*ctx.sys.ui);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].caption, "Vardonne");
@@ -333,12 +333,13 @@ TEST_F(CleanupTest, NotesFileThatCannotBeRenamedEndsTheConversion) {
         EXPECT_EQ(fs::path(e.path).filename(), "notepad1.not");
         EXPECT_EQ(e.target, "notepad1.MOD");
         EXPECT_NE(e.status, 0);
-        EXPECT_EQ(ReportNotesFileError(e, ctx.rep), e.status);
+        ReportNotesFileError(e, ctx.rep, "123");
         auto& ui = static_cast<platform::ScriptedUserInterface&>(*ctx.sys.ui);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].caption, "Tavrel");
         EXPECT_NE(ui.boxes[0].text.find("Cannot rename the notes file "), std::string::npos);
-        EXPECT_NE(ui.boxes[0].text.find("nothing was saved"), std::string::npos);
+        EXPECT_NE(ui.boxes[0].text.find("client 123 stopped: nothing was saved"),
+                  std::string::npos);
     }
 }
 

@@ -1,0 +1,133 @@
+/** @file client_files.cpp Whole client files on the disk: the check, the crash-safe save and the
+ * recovery of an interrupted one. */
+#include "clientstore/client_files.h"
+
+#include "clientstore/names.h"
+#include "clientstore/reader.h"
+#include "messages/error_reporting.h"
+#include "multipage/utilities.h"
+#include "platform/files.h"
+
+namespace qv97 {
+
+namespace {
+
+/// The name with its last character replaced.
+std::string WithLastCharacter(std::string_view name, char last) {
+    std::string out(name);
+    if (!out.empty()) {
+        out.back() = last;
+    }
+    return out;
+}
+
+/// Takes the pending status; a failure is reported with the file it concerns.
+std::uint16_t Checked(ClientStore& s, std::string_view file) {
+    std::uint16_t status = 0;
+    messages::CheckFileWarning(s.rep, file, status);
+    return status;
+}
+
+} // namespace
+
+SaveNames NamesOfSave(std::string_view fileName) {
+    SaveNames names;
+    names.file = std::string(fileName);
+    names.fresh = WithLastCharacter(fileName, 'N');
+    names.backup = BackupFileName(fileName);
+    const auto slash = fileName.find_last_of("/\\");
+    names.directory =
+        slash == std::string_view::npos ? "" : std::string(fileName.substr(0, slash + 1));
+    return names;
+}
+
+bool IsWholeClientFile(std::span<const FicClient> records) {
+    return !records.empty() && records.front().typ == kind::kFirst;
+}
+
+bool IsWholeClientFile(platform::FileServices& files, std::string_view path) {
+    const std::uint16_t callerStatus = files.Pending();
+    files.ClearPending();
+    platform::BinaryFile file(files, 1);
+    file.Assign(path);
+    file.Reset(true);
+    const std::int64_t size = file.FileSize();
+    std::uint8_t kindByte = 0;
+    const bool read = size > 0 && file.Read(&kindByte);
+    if (file.IsOpen()) {
+        file.Close();
+    }
+    const bool ok = files.IoResult() == 0;
+    files.SetPending(callerStatus);
+    return ok && read && size % static_cast<std::int64_t>(kRecordSize) == 0 &&
+           kindByte == static_cast<std::uint8_t>(kind::kFirst);
+}
+
+std::uint16_t RecoverInterruptedSave(ClientStore& s, std::string_view fileName) {
+    auto& files = s.rep.sys.files;
+    files.ClearPending();
+    const SaveNames names = NamesOfSave(fileName);
+    bool changed = false;
+    if (ExistFichier(files, names.fresh)) {
+        files.Erase(names.fresh);
+        if (const std::uint16_t status = Checked(s, names.fresh); status != 0) {
+            return status;
+        }
+        changed = true;
+    }
+    if (ExistFichier(files, names.backup) && IsWholeClientFile(files, names.backup) &&
+        !IsWholeClientFile(files, names.file)) {
+        // The previous file of a save that stopped half-way: the only whole copy.
+        files.Replace(names.backup, names.file);
+        if (const std::uint16_t status = Checked(s, names.file); status != 0) {
+            return status;
+        }
+        changed = true;
+    }
+    if (changed) {
+        files.SyncDirectory(names.directory);
+        return Checked(s, names.directory);
+    }
+    return 0;
+}
+
+std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
+                              std::span<const FicClient> records) {
+    auto& files = s.rep.sys.files;
+    files.ClearPending();
+    const SaveNames names = NamesOfSave(fileName);
+    {
+        platform::BinaryFile file(files, kRecordSize);
+        file.Assign(names.fresh);
+        file.Rewrite();
+        for (const FicClient& rec : records) {
+            if (files.Pending() != 0) {
+                break;
+            }
+            file.Write(&rec);
+        }
+        file.Flush(); // the new file is on the disk before it takes the name
+        if (file.IsOpen()) {
+            file.Close();
+        }
+    }
+    files.Replace(names.fresh, names.file);
+    // Failures are reported under the client file's name: the new-file name is ours alone.
+    if (const std::uint16_t status = Checked(s, names.file); status != 0) {
+        files.Erase(names.fresh); // the previous file, or none, stays the client's
+        files.ClearPending();
+        return status;
+    }
+    // The new file is in place: what follows only makes the switch last through a power cut
+    // and clears a backup of the old kind, and cannot undo the save.
+    files.SyncDirectory(names.directory);
+    files.ClearPending();
+    if (ExistFichier(files, names.backup)) {
+        files.Erase(names.backup);
+        files.SyncDirectory(names.directory);
+        files.ClearPending();
+    }
+    return 0;
+}
+
+} // namespace qv97

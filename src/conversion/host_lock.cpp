@@ -1,0 +1,30 @@
+/** @file host_lock.cpp The advisory lock of the host directory for one run. */
+#include "conversion/host_lock.h"
+
+#include "conversion/failure_report.h"
+#include "messages/error_reporting.h"
+
+namespace qv97 {
+
+ExitStatus LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock) {
+    auto& files = ctx.sys.files;
+    if (!files.Exists(ctx.store.SwapFile)) {
+        files.MakeDirectory(ctx.store.SwapFile); // the host makes it too; a run may come first
+        files.ClearPending();
+    }
+    const std::string path = ctx.store.SwapFile + std::string(kHostLockFile);
+    std::uint16_t status = 0;
+    switch (lock.Acquire(path, ctx.settings.lockWait, status)) {
+    case platform::FileLock::Outcome::Held:
+        return ExitStatus::Converted;
+    case platform::FileLock::Outcome::Busy:
+        ShowStop(ctx, messages::Text(messages::TextId::HostBusy, ctx.rep.Language,
+                                     {ShownClient(ctx), ShownPath(ctx.store.ExecutePath)}));
+        return ExitStatus::HostBusy;
+    case platform::FileLock::Outcome::Failed:
+        break;
+    }
+    return ReportFailure(ctx, messages::TextId::NotConverted, ExitStatus::HostBusy, status, path);
+}
+
+} // namespace qv97

@@ -1,0 +1,66 @@
+/** @file settings_test.cpp The settings of a run as the environment gives them, and the lock a run
+ * holds on its host directory. */
+#include "platform/file_lock.h"
+#include "platform/settings.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace qv97::platform {
+namespace {
+
+using test::ScopedVariable;
+
+TEST(Settings, ComeFromTheEnvironmentWithTheirDefaults) {
+    {
+        ScopedVariable ui("QV97_UI", "console"), cp("QV97_OEM_CODEPAGE", "437"),
+            product("QV97_PRODUCT_CODE", "XY"), win("QV97_WINDIR", "/w"),
+            wait("QV97_LOCK_WAIT", "0"), module("QV97_MODULE_DIR", "/m");
+        const Settings s = Settings::FromEnvironment();
+        EXPECT_EQ(s.ui, Settings::UiChoice::Console);
+        EXPECT_EQ(s.oemCodePage, 437);
+        EXPECT_EQ(s.productCode, 'X');
+        EXPECT_EQ(s.windowsDir, "/w");
+        EXPECT_EQ(s.lockWait.count(), 0);
+        EXPECT_EQ(s.moduleDir, "/m");
+    }
+    {
+        ScopedVariable ui("QV97_UI", "tty"), cp("QV97_OEM_CODEPAGE", "-5"),
+            product("QV97_PRODUCT_CODE", ""), win("QV97_WINDIR", nullptr),
+            xdg("XDG_CONFIG_HOME", "/x"), wait("QV97_LOCK_WAIT", "soon"),
+            module("QV97_MODULE_DIR", "relative");
+        const Settings s = Settings::FromEnvironment();
+        EXPECT_EQ(s.ui, Settings::UiChoice::Auto);
+        EXPECT_EQ(s.ignoredUi, "tty");
+        EXPECT_EQ(s.oemCodePage, kDefaultOemCodePage);
+        EXPECT_EQ(s.productCode, kDefaultProductCode);
+        EXPECT_EQ(s.windowsDir, "/x/qv97");
+        EXPECT_EQ(s.lockWait, kDefaultLockWait);
+        EXPECT_EQ(s.moduleDir, "") << "the current directory never decides which code loads";
+    }
+}
+
+TEST(FileLock, OneHolderAtATimeAndTheOthersGiveUpAfterTheirWait) {
+    test::TempDir dir("qv97-lock");
+    const std::string path = (dir.path() / "RUN.LCK").string();
+    std::uint16_t status = 1;
+    FileLock first;
+    ASSERT_EQ(first.Acquire(path, std::chrono::milliseconds(0), status), FileLock::Outcome::Held);
+    EXPECT_EQ(status, 0);
+    FileLock second;
+    EXPECT_EQ(second.Acquire(path, std::chrono::milliseconds(120), status),
+              FileLock::Outcome::Busy);
+    EXPECT_FALSE(second.Held());
+    first.Release();
+    EXPECT_EQ(second.Acquire(path, std::chrono::milliseconds(0), status), FileLock::Outcome::Held);
+    EXPECT_EQ(FileLock().Acquire((dir.path() / "no" / "RUN.LCK").string(),
+                                 std::chrono::milliseconds(0), status),
+              FileLock::Outcome::Failed);
+    EXPECT_EQ(status, 2);
+}
+
+} // namespace
+} // namespace qv97::platform
