@@ -2,6 +2,7 @@
  * and a temporary directory of its own, and hands back what became of it. */
 #include "batch/batch.h"
 
+#include "batch/directory_sync.h"
 #include "batch/discovery.h"
 #include "batch/recording_ui.h"
 #include "clientstore/host_files.h"
@@ -141,7 +142,7 @@ struct Shared {
     ThisYearListing thisYear;
 };
 
-ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
+ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candidate& candidate,
                         const std::string& swapDir) {
     const BatchOptions& o = shared.options;
     ClientRecord r;
@@ -176,9 +177,16 @@ ClientRecord ConvertOne(const Shared& shared, const Candidate& candidate,
     ctx.sys.files.KnowDirectory(o.thisYearDirectory, NamesOfClient(shared.thisYear, name));
     // The worker's own directory: no one else writes there.
     ctx.sys.files.KnowDirectory(swapDir, std::move(left));
+    // This year's directory is flushed for several clients at once, after their saves.
+    ctx.sys.files.deferDirectorySyncs = true;
     const ConversionOutcome outcome = ConvertClientWithOutcome(
         ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
         swapDir);
+    for (const std::string& dir : ctx.sys.files.deferredSyncs) {
+        // A client counts as converted once its file's name lasts through a power cut; a flush
+        // that fails leaves the file in place, as a save does.
+        syncs.SyncAfter(dir);
+    }
     r.messages = boxes.Take();
     r.milliseconds = MillisecondsSince(start);
     if (outcome.converted) {
@@ -266,6 +274,7 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
         }
 
         const Shared shared{options, edition, settings, ThisYearFiles(options.thisYearDirectory)};
+        DirectorySyncs syncs;
         std::atomic<std::size_t> next{0};
         std::mutex mutex;
         const auto worker = [&](unsigned index) {
@@ -279,7 +288,7 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
                 }
                 ClientRecord record;
                 try {
-                    record = ConvertOne(shared, found.clients[i], work.Of(index));
+                    record = ConvertOne(shared, syncs, found.clients[i], work.Of(index));
                 } catch (const std::exception& e) {
                     record.number = ShownNumber(found.clients[i].number);
                     record.file = found.clients[i].file;

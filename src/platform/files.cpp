@@ -663,6 +663,12 @@ void FileServices::SyncDirectory(std::string_view dosPath) {
     if (path.empty()) {
         path = ".";
     }
+    if (deferDirectorySyncs) {
+        if (std::find(deferredSyncs.begin(), deferredSyncs.end(), path) == deferredSyncs.end()) {
+            deferredSyncs.push_back(path);
+        }
+        return;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         SetPendingForPath(errno, path);

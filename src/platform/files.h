@@ -166,6 +166,12 @@ public:
 
     FaultPlan faults;
 
+    /// For a caller that flushes directories itself, once for the changes of several runs (a
+    /// batch of clients): SyncDirectory then only notes the directory in `deferredSyncs`, and
+    /// the caller flushes each before it counts the run's changes as lasting.
+    bool deferDirectorySyncs = false;
+    std::vector<std::string> deferredSyncs;
+
 private:
     friend class BinaryFile;
 

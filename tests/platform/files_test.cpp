@@ -570,6 +570,15 @@ TEST_F(FilesTest, ADirectoryKnownByTheCallerIsNotReadAgain) {
     EXPECT_FALSE(fs::exists(dir / "97/New.J7"));
 }
 
+TEST_F(FilesTest, DeferredDirectoryFlushesAreNotedForTheCaller) {
+    dir.MakeDir("97");
+    files.deferDirectorySyncs = true;
+    files.SyncDirectory(dir.Dos("97/"));
+    files.SyncDirectory(dir.Dos("97/"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(files.deferredSyncs, std::vector<std::string>{dir / "97/"});
+}
+
 TEST_F(FilesTest, TheExactNameWinsOverOneThatDiffersInCase) {
     dir.Write("a.not", "lower");
     dir.Write("A.NOT", "upper");
