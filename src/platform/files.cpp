@@ -164,6 +164,16 @@ DirEntry MakeEntry(const std::string& prefix, std::string_view name) {
     return entry;
 }
 
+/// MatchDosWildcard for a pattern without wildcards, which matches only the names equal to it
+/// without regard to case and those that differ from it by a final dot alone.
+bool MatchesPlainName(std::string_view pattern, std::string_view name) {
+    if (name.size() == pattern.size()) {
+        return EqualNoCase(name, pattern);
+    }
+    return (name.size() + 1 == pattern.size() || pattern.size() + 1 == name.size()) &&
+           MatchDosWildcard(pattern, name);
+}
+
 /// The key of a directory's listing: its path without a final separator, "." for none.
 std::string DirectoryKey(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/') {
@@ -547,8 +557,9 @@ std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16
             listed.openError == ENOENT ? status::kPathNotFound : StatusFromErrno(listed.openError);
         return entries;
     }
+    const bool plain = namePattern.find_first_of("?*") == std::string::npos;
     for (const std::string& name : *listed.names) {
-        if (MatchDosWildcard(namePattern, name)) {
+        if (plain ? MatchesPlainName(namePattern, name) : MatchDosWildcard(namePattern, name)) {
             entries.push_back(MakeEntry(prefix, name));
         }
     }
