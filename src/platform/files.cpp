@@ -510,6 +510,34 @@ std::string FileServices::Resolve(std::string_view dosPath) {
     return prefix + (match ? *match : std::string(name)) + (trailing ? "/" : "");
 }
 
+namespace {
+/// The search of "." or ".." in a directory: the entry itself when the directory exists.
+std::vector<DirEntry> SearchDotEntry(const std::string& dirPart, const std::string& name,
+                                     std::uint16_t& found) {
+    const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
+    if (!IsDirectory(prefix + name)) {
+        found = status::kPathNotFound;
+        return {};
+    }
+    return {DirEntry{name, prefix + name, true, 0}};
+}
+} // namespace
+
+FileServices::ListResult FileServices::ListSearchDirectory(std::string& prefix) {
+    // The directory as given first: its name is looked up without regard to case only when it
+    // is not there as given (what ResolvePath would return for an existing directory).
+    ListResult listed = List(DirectoryKey(prefix));
+    if (listed.names == nullptr && !prefix.empty() &&
+        (listed.openError == ENOENT || listed.openError == ENOTDIR)) {
+        std::string resolved = ResolvePath(prefix);
+        if (resolved != prefix) {
+            prefix = std::move(resolved);
+            listed = List(DirectoryKey(prefix));
+        }
+    }
+    return listed;
+}
+
 std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16_t& found) {
     found = status::kOk;
     std::vector<DirEntry> entries;
@@ -531,27 +559,11 @@ std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16
     const std::string namePattern = path.substr(dirPart.size());
 
     if (namePattern == "." || namePattern == "..") {
-        const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
-        if (IsDirectory(prefix + namePattern)) {
-            entries.push_back({namePattern, prefix + namePattern, true, 0});
-        } else {
-            found = status::kPathNotFound;
-        }
-        return entries;
+        return SearchDotEntry(dirPart, namePattern, found);
     }
 
-    // The directory as given first: its name is looked up without regard to case only when it
-    // is not there as given (what ResolvePath would return for an existing directory).
     std::string prefix = dirPart;
-    ListResult listed = List(DirectoryKey(prefix));
-    if (listed.names == nullptr && !prefix.empty() &&
-        (listed.openError == ENOENT || listed.openError == ENOTDIR)) {
-        std::string resolved = ResolvePath(dirPart);
-        if (resolved != prefix) {
-            prefix = std::move(resolved);
-            listed = List(DirectoryKey(prefix));
-        }
-    }
+    const ListResult listed = ListSearchDirectory(prefix);
     if (listed.names == nullptr) {
         found =
             listed.openError == ENOENT ? status::kPathNotFound : StatusFromErrno(listed.openError);

@@ -202,6 +202,9 @@ private:
     void Changed(const std::string& path, bool added);
     /// ResolvePath, with the last name looked up in the listing of its directory.
     std::string Resolve(std::string_view dosPath);
+    /// The listing of a search's directory `prefix`, found without regard to case when it is
+    /// not there as given; `prefix` then becomes the name found.
+    ListResult ListSearchDirectory(std::string& prefix);
     /// Every entry matching `pattern` (FindFiles) and the status the search leaves.
     std::vector<DirEntry> Search(std::string_view pattern, std::uint16_t& status);
 
