@@ -4,6 +4,7 @@
 #pragma once
 
 #include "clientstore/client_store.h"
+#include "conversion/vocabulary.h"
 #include "messages/reporting.h"
 #include "model/client_model.h"
 #include "model/page.h"
@@ -17,7 +18,7 @@
 #include <optional>
 #include <string>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 inline constexpr int kTp1ToT1Values = 45;
 
@@ -76,4 +77,4 @@ struct ConversionContext {
     std::array<bool, kPersons> SharedPagesErased{};
 };
 
-} // namespace qv97
+} // namespace qv97::conversion

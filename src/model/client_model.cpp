@@ -1,7 +1,7 @@
 /** @file client_model.cpp Allocation, selection and clearing of the client tables. */
 #include "model/client_model.h"
 
-namespace qv97 {
+namespace qv97::model {
 
 namespace {
 void ClearNumeric(TableNumerique& t) {
@@ -132,4 +132,4 @@ void InitTableTransfert(ClientModel& c, bool keep) {
     }
 }
 
-} // namespace qv97
+} // namespace qv97::model

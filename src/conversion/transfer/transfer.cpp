@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <span>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 namespace {
 constexpr int kForm77 = 77;
@@ -75,4 +75,4 @@ void TransfertDataNumTP1(ConversionContext& ctx) {
     TransfertGeneric(TabNumTP1, *c.N, *ctx.N2, *c.TabInputTp1, c.CJ, AlwaysMarks);
 }
 
-} // namespace qv97
+} // namespace qv97::conversion
