@@ -14,6 +14,7 @@ declare -A allowed=(
   [multipage]="model platform"
   [clientstore]="messages multipage model platform"
   [conversion]="clientstore messages multipage model platform"
+  [batch]="conversion clientstore messages multipage model platform"
   [guidepanel]="platform"
 )
 # Folders of rules: no messages, no user-interface header.

@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core nlohmann-json3-dev libinih-dev
   clang clang-format clang-tidy libclang-rt-14-dev
+  libcli11-dev chromium hyperfine
 )
 
 missing=()

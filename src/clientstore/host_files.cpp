@@ -89,9 +89,26 @@ void EraseLstFiles(ClientStore& s) {
 }
 
 void EraseAllTMPFiles(ClientStore& s) {
-    const auto erase = [&s](std::string_view mask) {
-        EraseTMPFiles(s, mask);
-        return s.Result == 0;
+    auto& files = s.rep.sys.files;
+    s.Result = 0;
+    // One search of the directory serves every mask: the masks delete, in their order, what it
+    // holds.
+    std::vector<platform::DirEntry> entries = files.FindFiles(s.SwapFile + "*.*");
+    files.ClearPending();
+    const auto erase = [&](std::string_view mask) {
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (!platform::MatchDosWildcard(mask, it->name)) {
+                ++it;
+                continue;
+            }
+            files.Erase(it->path);
+            messages::CheckFileWarning(s.rep, it->path, s.Result);
+            if (s.Result != 0) {
+                return false;
+            }
+            it = entries.erase(it);
+        }
+        return true;
     };
     if (!erase("buffer.TMP") || !erase("noclient.TMP") || !erase("statust1.TMP")) {
         return;
@@ -103,7 +120,17 @@ void EraseAllTMPFiles(ClientStore& s) {
     if (s.client.HasQuebecReturn() && !erase("CLIENT.TM?")) {
         return;
     }
-    EraseLstFiles(s);
+    // The print lists last; their errors are not reported.
+    for (const char* name : {"prnlst1.lst", "prnlstp1.lst"}) {
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (platform::MatchDosWildcard(name, it->name)) {
+                files.Erase(it->path);
+                files.ClearPending();
+                entries.erase(it);
+                break;
+            }
+        }
+    }
 }
 
 std::string ParamFileName(std::string_view ExecutePath) {

@@ -740,9 +740,11 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         ShowMessage(s,
                     (Status == 0 || noClient == modelFile) ? kMsgLoadingClient : kMsgLoadingModel);
     }
+    s.ModelStoodIn = false;
     if (Status != platform::status::kFileNotFound && noClient != modelFile && !unnamed) {
         c.DataCode = true;
     } else {
+        s.ModelStoodIn = noClient != modelFile;
         // No file of the client's own (or the model itself): the model client stands in.
         s.ModelStoodIn = Status == platform::status::kFileNotFound && !unnamed;
         c.RandCode = 0;
@@ -922,12 +924,32 @@ std::uint16_t SwapFileNoteSink::Append(std::string_view name, std::span<const st
     auto& files = s_.rep.sys.files;
     const std::string path = s_.SwapFile + std::string(name);
     platform::BinaryFile file(files, 1);
-    file.Assign(path);
-    if (ExistFichier(files, path)) {
-        file.Reset(false);
-        file.SeekEnd();
-    } else {
-        file.Rewrite();
+    // The load deleted every note file before the first chunk, so a note's first chunk creates
+    // its file under its own name and the later chunks (of any case) are appended to it; a file
+    // of that name that is there all the same is appended to, as a file found without regard to
+    // case is.
+    std::string folded = path;
+    for (char& c : folded) {
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    const auto known = std::find_if(created_.begin(), created_.end(),
+                                    [&](const auto& c) { return c.first == folded; });
+    file.Assign(known != created_.end() ? known->second : path);
+    if (known == created_.end()) {
+        file.CreateNew();
+        if (files.Pending() == 0) {
+            created_.emplace_back(folded, path);
+        } else {
+            files.ClearPending();
+        }
+    }
+    if (!file.IsOpen()) {
+        if (ExistFichier(files, path)) {
+            file.Reset(false);
+            file.SeekEnd();
+        } else {
+            file.Rewrite();
+        }
     }
     std::uint16_t status = 0;
     messages::CheckFileWarning(s_.rep, file, status, false);

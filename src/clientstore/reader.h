@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv97::store {
@@ -42,6 +43,8 @@ public:
 
 private:
     ClientStore& s_;
+    /// The note files this sink created: each name in capitals, and as created.
+    std::vector<std::pair<std::string, std::string>> created_;
 };
 
 /// Collects the note files in memory, in the order of their first chunk; touches no directory.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "clientstore/client_store.h"
+#include "conversion/trace.h"
 #include "conversion/vocabulary.h"
 #include "messages/reporting.h"
 #include "model/client_model.h"
@@ -75,6 +76,21 @@ struct ConversionContext {
     /// Per person: the page lists both returns share were erased with the person's data this
     /// run (the Quebec pass does it for both returns).
     std::array<bool, kPersons> SharedPagesErased{};
+
+    /// The status of loading last year's client (0 = loaded) and of saving this year's file.
+    std::uint16_t LoadStatus = 0;
+    std::uint16_t SaveStatus = 0;
+
+    /// What the conversion did to the client, recorded only when this points to a trace.
+    ConversionTrace* trace = nullptr;
 };
+
+/// Records into the context's trace, when there is one: `record(trace)`.
+template <typename Record>
+void Trace(ConversionContext& ctx, Record&& record) {
+    if (ctx.trace != nullptr) {
+        record(*ctx.trace);
+    }
+}
 
 } // namespace qv97::conversion

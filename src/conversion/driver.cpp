@@ -24,6 +24,7 @@
 #include "multipage/utilities.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -126,12 +127,107 @@ void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
     if (c.HasQuebecReturn()) {
         conversion::Tp1LastYearToT1CurrentYear(ctx);
     }
-    // The return now holds this year's values only: whatever no step carried is gone.
-    c.*pass.numeric = std::make_unique<TableNumerique>(*ctx.N2);
-    c.*pass.alpha = std::make_unique<TableAlpha>(*ctx.A2);
+    // The return now holds this year's values only: whatever no step carried is gone. The work
+    // tables are copied whole over the return's tables, which keep their memory.
+    *(c.*pass.numeric) = *ctx.N2;
+    *(c.*pass.alpha) = *ctx.A2;
     c.SelectTables(pass.TypDeclar);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The trace of the pages a step leaves: counted only when the context is asked to trace.
+
+struct PageCount {
+    int pages = 0;
+    int empty = 0; ///< pages without any value, text or forced field
+};
+
+bool IsEmptyPage(const Forms& page) {
+    for (const Real48& value : page.N.items) {
+        if (!value.IsZero()) {
+            return false;
+        }
+    }
+    for (const TypAlpha& text : page.A.items) {
+        if (!text.empty()) {
+            return false;
+        }
+    }
+    for (const OverrideEntry& entry : page.O.items) {
+        if (entry.NoElem() != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+PageCount CountPages(const PersonView& p, std::uint8_t form) {
+    PageCount count;
+    for (TypFormsPtr page = p.FirstPage(form); page != nullptr; page = page->Next) {
+        ++count.pages;
+        count.empty += IsEmptyPage(page->Page) ? 1 : 0;
+    }
+    return count;
+}
+
+/// Runs one step of a form's pages and records what it left of them: the pages kept (and those
+/// of them left empty), and the pages it dropped.
+template <typename Step>
+void TracedPageStep(const PersonView& p, std::uint8_t form, Step step) {
+    ConversionContext& ctx = p.Context();
+    if (ctx.trace == nullptr) {
+        step();
+        return;
+    }
+    const PageCount before = CountPages(p, form);
+    step();
+    const PageCount after = CountPages(p, form);
+    using Trace = ConversionTrace;
+    const auto record = [&](Trace::FormAction action, Trace::DropReason reason, int count) {
+        ctx.trace->forms.push_back({p.TypDeclar(), p.Person(), form, action, reason, count});
+    };
+    if (after.pages > 0) {
+        record(Trace::FormAction::Converted, Trace::DropReason::None, after.pages);
+    }
+    if (before.pages > after.pages) {
+        record(Trace::FormAction::PagesDropped, Trace::DropReason::Rule,
+               before.pages - after.pages);
+    }
+    if (after.empty > before.empty) {
+        record(Trace::FormAction::PagesEmptied, Trace::DropReason::None,
+               after.empty - before.empty);
+    }
+}
+
+void TracedConvMulti(const PersonView& p, std::uint8_t form) {
+    TracedPageStep(p, form, [&] { conversion::ConvMulti(p, form); });
+}
+
+/// The forms of person p that hold data after the pass but received no value of the transfer:
+/// the rules filled them.
+void TraceFormsFilledByRules(ConversionContext& ctx, const PersonView& p) {
+    Trace(ctx, [&](ConversionTrace& trace) {
+        for (int form = 1; form <= kFormNumbers; ++form) {
+            if (!p.Input(form)) {
+                continue;
+            }
+            const bool carried =
+                std::any_of(trace.forms.begin(), trace.forms.end(), [&](const auto& e) {
+                    return e.TypDeclar == p.TypDeclar() && e.person == p.Person() && e.form == form;
+                });
+            if (!carried) {
+                trace.forms.push_back({p.TypDeclar(), p.Person(), static_cast<std::uint8_t>(form),
+                                       ConversionTrace::FormAction::Converted,
+                                       ConversionTrace::DropReason::None, 0});
+            }
+        }
+    });
+}
+
+int SelectionsHeld(const TransfertSel& selections) {
+    return static_cast<int>(std::count_if(selections.items.begin(), selections.items.end(),
+                                          [](const TypTransfert& t) { return t.cj != 0; }));
+}
 constexpr int kField1372 = 1372; ///< Quebec value kept for the federal return
 
 /// The federal multipage forms converted after the statements, in their order.
@@ -148,26 +244,29 @@ void ConvertPersonT1(ConversionContext& ctx, const PersonView& p) {
     ExceptionT1(p);
     TransfertTo174T1(p);
     for (const std::uint8_t form : {8, 44, 50}) {
-        ConvMulti(p, form);
+        TracedConvMulti(p, form);
     }
     // Each statement form receives the reserves of its T1139 form just before its pages are
     // converted.
     for (std::uint8_t statement = 71; statement <= 75; ++statement) {
-        ConvT1139(p, StatementOfForm(statement)->t1139);
-        ConvMulti(p, statement);
+        if (const StatementForm* form = StatementOfForm(statement); form != nullptr) {
+            TracedPageStep(p, form->t1139, [&] { ConvT1139(p, form->t1139); });
+        }
+        TracedConvMulti(p, statement);
     }
     for (const std::uint8_t form : kFederalPageFormsAfterStatements) {
-        ConvMulti(p, form);
+        TracedConvMulti(p, form);
     }
     Form019(p);
     Form078(p);
-    Form220(p);
+    TracedPageStep(p, 220, [&] { Form220(p); });
+    TraceFormsFilledByRules(ctx, p);
 }
 
 /// The federal steps of the couple, once after the persons: the joint form 180, the gifts and
 /// the medical expenses, then for a client with a Quebec return the Alt-Q selections.
 void ConvertCoupleT1(ConversionContext& ctx, const PersonView& lastPerson) {
-    ConvMulti(lastPerson, 180);
+    TracedConvMulti(lastPerson, 180);
     ConvDonsDeCharite(ctx);
     ConvFraisMedicaux(ctx);
     if (ctx.client.HasQuebecReturn()) {
@@ -188,9 +287,10 @@ void ConvertPersonTp1(ConversionContext& ctx, const PersonView& p) {
     TransfertTo174Tp1(p);
     ExceptionTp1(p);
     for (const std::uint8_t form : kQuebecPageForms) {
-        ConvMultiTp1(p, form);
+        TracedPageStep(p, form, [&] { ConvMultiTp1(p, form); });
     }
     ctx.quebec.N1372[p.Person()] = p.RawN(kField1372);
+    TraceFormsFilledByRules(ctx, p);
 }
 
 /// A person who died last year is erased from the current return, the spouse first; when it is
@@ -199,10 +299,12 @@ void EraseDeceased(ConversionContext& ctx, int deceasedField) {
     ClientModel& c = ctx.client;
     if (!(*c.N)[2][deceasedField].IsZero()) {
         c.SetPerson(2);
+        Trace(ctx, [&](ConversionTrace& t) { t.deceased.push_back({c.TypDeclar, 2, false}); });
         DetruitDonnee(ctx);
     }
     if (!(*c.N)[1][deceasedField].IsZero()) {
         c.SetPerson(1);
+        Trace(ctx, [&](ConversionTrace& t) { t.deceased.push_back({c.TypDeclar, 1, true}); });
         DetruitDonnee(ctx);
         SwitchConjointDsContrib(ctx);
     }
@@ -216,6 +318,7 @@ int PersonsToConvert(ConversionContext& ctx, int deceasedField) {
     const bool spouseDied = !(*c.N)[2][deceasedField].IsZero();
     return (taxpayerDied || spouseDied) ? 1 : 2;
 }
+
 } // namespace
 
 std::vector<std::string> SplitParameters(const std::vector<std::string>& arguments) {
@@ -310,6 +413,7 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     s.Conversion = false;
     c.NoClient.Assign("MODEL1   ");
     LoadClient(s, ctx.PathModelCurrentYear, status, 97);
+    ctx.LoadStatus = status;
     if (status != 0) {
         c.NoClient = number;
         return status; // without this year's model nothing can be converted
@@ -326,9 +430,14 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     InitTabNum(c);
     InitTabAlpha(c);
     LoadClient(s, ctx.PathLastYear, status, 96);
+    ctx.LoadStatus = status;
     if (status != 0) {
         return status; // a client that was not read whole is not converted
     }
+    Trace(ctx, [&](ConversionTrace& t) {
+        t.ModelStoodIn = s.ModelStoodIn;
+        t.SelectionsLastYear = SelectionsHeld(*c.TransSel);
+    });
     SwapNotToMod(ctx, '2');
     EraseMultipage(ctx);
 
@@ -369,6 +478,9 @@ void TransfertData(ConversionContext& ctx) {
     const int deceasedField = federal ? kDeceasedT1 : kDeceasedTp1;
     const int persons = PersonsToConvert(ctx, deceasedField);
     ctx.PersonsConverted = persons;
+    if (federal) {
+        Trace(ctx, [&](ConversionTrace& t) { t.PersonsConverted = persons; });
+    }
     EraseDeceased(ctx, deceasedField);
     for (int person = 1; person <= persons; ++person) {
         c.SetPerson(static_cast<std::uint8_t>(person));
@@ -393,7 +505,18 @@ std::uint16_t Sauvegarde(ConversionContext& ctx) {
     ctx.store.Conversion = false;
     c.Converti = true;
     c.DataCode = true;
+    Trace(ctx, [&](ConversionTrace& t) {
+        t.Widowed = ctx.federal.Veuf;
+        t.SelectionsRebuilt = SelectionsHeld(*c.TransSel);
+        // The notes the save packs into this year's file.
+        for (const auto& entry : FindNotes(ctx, "*.NOT")) {
+            if (!entry.isDirectory) {
+                t.notes.push_back({entry.name, ConversionTrace::NoteAction::Kept, {}});
+            }
+        }
+    });
     SaveClient(ctx.store, ctx.PathCurrentYear, c.NoClient.view(), status, Space(8));
+    ctx.SaveStatus = status;
 
     c.ReleaseTables();
     ctx.NT1Model.reset();

@@ -1,13 +1,17 @@
 /** @file client_model.cpp Allocation, selection and clearing of the client tables. */
 #include "model/client_model.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace qv97::model {
 
 namespace {
+// A value of 0 is six zero bytes: a numeric table is cleared as one block.
+static_assert(std::is_trivially_copyable_v<TableNumerique>);
+
 void ClearNumeric(TableNumerique& t) {
-    for (auto& row : t.items) {
-        row.items.fill(Real48{});
-    }
+    std::memset(static_cast<void*>(&t), 0, sizeof t);
 }
 
 void ClearAlpha(TableAlpha& t) {

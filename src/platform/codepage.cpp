@@ -2,6 +2,7 @@
  * Windows-1252, built with the system's iconv, and Windows-1252 to UTF-8 for display. */
 #include "platform/codepage.h"
 
+#include "platform/cp850_tables.h"
 #include "platform/settings.h"
 
 #include <cerrno>
@@ -215,6 +216,23 @@ char32_t TakeCodePoint(std::string_view& text) {
 } // namespace
 
 CodePage::CodePage(int oemCodePage) : oem_(oemCodePage) {
+    if (oem_ == kDefaultOemCodePage) {
+        // The default code page is held as data: no converter is loaded for it.
+        oemToAnsi_ = kCp850ToAnsi;
+        ansiToOem_ = kAnsiToCp850;
+        return;
+    }
+    BuildWithConverter();
+}
+
+CodePage CodePage::FromConverter(int oemCodePage) {
+    CodePage built(0);
+    built.oem_ = oemCodePage;
+    built.BuildWithConverter();
+    return built;
+}
+
+void CodePage::BuildWithConverter() {
     if (!BuildTable("CP1252", OemName(oem_), oemToAnsi_) ||
         !BuildTable(OemName(oem_), "CP1252", ansiToOem_)) {
         oem_ = kDefaultOemCodePage;

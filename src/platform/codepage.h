@@ -18,6 +18,9 @@ public:
     /// The OEM code page named by QV97_OEM_CODEPAGE (its number, e.g. 437), or 850 when the
     /// variable is unset or not a positive number.
     static CodePage FromEnvironment();
+    /// The tables as the system's converter builds them, also for code page 850, whose tables
+    /// the program holds as data (for checking those).
+    static CodePage FromConverter(int oemCodePage);
 
     /// The code page the tables were built for (850 after a fallback).
     [[nodiscard]] int OemCodePage() const { return oem_; }
@@ -37,6 +40,8 @@ public:
     [[nodiscard]] static std::string Utf8ToAnsi(std::string_view utf8);
 
 private:
+    void BuildWithConverter();
+
     int oem_;
     std::array<std::uint8_t, 256> oemToAnsi_{};
     std::array<std::uint8_t, 256> ansiToOem_{};

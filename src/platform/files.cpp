@@ -149,103 +149,50 @@ bool MatchPart(std::string_view pattern, std::string_view name) {
     return name.empty();
 }
 
-struct SearchResult {
-    std::vector<DirEntry> entries;
-    std::uint16_t status = status::kOk;
-};
-
-DirEntry MakeEntry(int dirFd, std::string_view name, const std::string& prefix) {
+DirEntry MakeEntry(const std::string& prefix, std::string_view name) {
     DirEntry entry;
     entry.name = std::string(name);
     entry.path = prefix + entry.name;
     struct stat st {};
-    if (::fstatat(dirFd, entry.name.c_str(), &st, 0) == 0 ||
-        ::fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    const std::string at = prefix.empty() ? entry.name : entry.path;
+    if (::stat(at.c_str(), &st) == 0 || ::lstat(at.c_str(), &st) == 0) {
         entry.isDirectory = S_ISDIR(st.st_mode);
         entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     }
     struct stat own {};
-    entry.isPlainFile = ::fstatat(dirFd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        S_ISREG(own.st_mode);
+    entry.isPlainFile = ::lstat(at.c_str(), &own) == 0 && S_ISREG(own.st_mode);
     return entry;
 }
 
-/// The search of "." or ".." in a directory: the entry itself when the directory exists.
-SearchResult SearchDotEntry(const std::string& dirPart, const std::string& name) {
-    SearchResult result;
-    const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
-    if (IsDirectory(prefix + name)) {
-        result.entries.push_back({name, prefix + name, true, 0});
-    } else {
-        result.status = status::kPathNotFound;
+/// MatchDosWildcard for a pattern without wildcards, which matches only the names equal to it
+/// without regard to case and those that differ from it by a final dot alone.
+bool MatchesPlainName(std::string_view pattern, std::string_view name) {
+    if (name.size() == pattern.size()) {
+        return EqualNoCase(name, pattern);
     }
-    return result;
+    return (name.size() + 1 == pattern.size() || pattern.size() + 1 == name.size()) &&
+           MatchDosWildcard(pattern, name);
 }
 
-/// Opens the directory of a search, `prefix` as given first: its name is looked up without
-/// regard to case only when it is not there as given (what ResolvePath would return for an
-/// existing directory); `prefix` then becomes the name found. `openError` receives errno when it
-/// cannot be opened.
-DirHandle OpenSearchDirectory(std::string& prefix, int& openError) {
-    DirHandle handle(::opendir(prefix.empty() ? "." : prefix.c_str()));
-    openError = handle ? 0 : errno;
-    if (!handle && !prefix.empty() && (openError == ENOENT || openError == ENOTDIR)) {
-        std::string resolved = ResolvePath(prefix);
-        if (resolved != prefix) {
-            prefix = std::move(resolved);
-            handle.reset(::opendir(prefix.c_str()));
-            openError = handle ? 0 : errno;
-        }
+/// The key of a directory's listing: its path without a final separator, "." for none.
+std::string DirectoryKey(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
     }
-    return handle;
+    return dir.empty() ? "." : dir;
 }
 
-/// The find-first and find-next of DOS in one call: every matching entry and the status the
-/// search leaves.
-SearchResult SearchEntries(std::string_view pattern) {
-    SearchResult result;
-    std::string path = NormalizePath(pattern);
-    // A trailing separator names the directory itself: look it up in its parent.
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    if (path.empty()) {
-        result.status = status::kFileNotFound;
-        return result;
-    }
-    if (path == "/") {
-        result.entries.push_back({"/", "/", true, 0});
-        return result;
-    }
-    const auto slash = path.rfind('/');
-    const std::string dirPart = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string namePattern = path.substr(dirPart.size());
-
-    if (namePattern == "." || namePattern == "..") {
-        return SearchDotEntry(dirPart, namePattern);
-    }
-
-    std::string prefix = dirPart;
-    int openError = 0;
-    DirHandle handle = OpenSearchDirectory(prefix, openError);
-    if (!handle) {
-        result.status = openError == ENOENT ? status::kPathNotFound : StatusFromErrno(openError);
-        return result;
-    }
-    const int dirFd = ::dirfd(handle.get());
-    const int err = ForEachEntry(handle.get(), [&](std::string_view name) {
-        if (MatchDosWildcard(namePattern, name)) {
-            result.entries.push_back(MakeEntry(dirFd, name, prefix));
+/// The name of a listing equal to `name` without regard to case (the first in byte order when
+/// there are several), or nothing.
+std::optional<std::string> FindNoCaseIn(const std::vector<std::string>& names,
+                                        std::string_view name) {
+    const std::string* best = nullptr;
+    for (const std::string& entry : names) {
+        if (EqualNoCase(entry, name) && (best == nullptr || entry < *best)) {
+            best = &entry;
         }
-    });
-    std::sort(result.entries.begin(), result.entries.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    if (err != 0) {
-        result.status = ReadStatusFromErrno(err);
-    } else if (result.entries.empty()) {
-        result.status = status::kFileNotFound;
     }
-    return result;
+    return best != nullptr ? std::optional<std::string>(*best) : std::nullopt;
 }
 
 } // namespace
@@ -433,16 +380,197 @@ std::vector<DirEntry> FileServices::FindFiles(std::string_view pattern) {
     if (Blocked() || !Call()) {
         return {};
     }
-    SearchResult result = SearchEntries(pattern);
-    SetPending(result.status);
-    return std::move(result.entries);
+    std::uint16_t found = status::kOk;
+    std::vector<DirEntry> entries = Search(pattern, found);
+    SetPending(found);
+    return entries;
 }
 
 bool FileServices::Exists(std::string_view dosPath) {
+    // A name without wildcards that is there as given is found without searching its directory.
+    const std::string path = NormalizePath(dosPath);
+    const auto slash = path.rfind('/');
+    const std::string_view last =
+        std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
     // A failed look counts as nothing found, as a failed search would.
-    const bool found = Call() && !SearchEntries(dosPath).entries.empty();
+    const bool found = Call() && ((last.find_first_of("?*") == std::string_view::npos &&
+                                   !path.empty() && EntryExists(path)) ||
+                                  [&] {
+                                      std::uint16_t ignored = status::kOk;
+                                      return !Search(dosPath, ignored).empty();
+                                  }());
     ClearPending();
     return found;
+}
+
+void FileServices::KnowDirectory(std::string_view dir, std::vector<std::string> names) {
+    Listing& listing = listings_[DirectoryKey(NormalizePath(dir))];
+    listing = Listing{};
+    listing.names = std::move(names);
+    listing.known = true;
+}
+
+FileServices::ListResult FileServices::List(const std::string& dir) {
+    ListResult result;
+    if (const auto it = listings_.find(dir); it != listings_.end() && it->second.known) {
+        result.names = &it->second.names;
+        return result;
+    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        result.openError = errno;
+        listings_.erase(dir);
+        return result;
+    }
+    const auto same = [&st](const Listing& l) {
+        return l.device == static_cast<std::uint64_t>(st.st_dev) &&
+               l.inode == static_cast<std::uint64_t>(st.st_ino) &&
+               l.seconds == static_cast<std::int64_t>(st.st_mtim.tv_sec) &&
+               l.nanoseconds == static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    };
+    if (const auto it = listings_.find(dir); it != listings_.end() && same(it->second)) {
+        result.names = &it->second.names;
+        return result;
+    }
+    const DirHandle handle(::opendir(dir.c_str()));
+    if (!handle) {
+        result.openError = errno;
+        listings_.erase(dir);
+        return result;
+    }
+    // The state seen before the names are read: a change while they are read shows next time.
+    Listing listing{static_cast<std::uint64_t>(st.st_dev),
+                    static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                    static_cast<std::int64_t>(st.st_mtim.tv_nsec),
+                    {}};
+    result.readError = ForEachEntry(
+        handle.get(), [&](std::string_view name) { listing.names.emplace_back(name); });
+    Listing& kept = listings_[dir];
+    kept = std::move(listing);
+    result.names = &kept.names;
+    if (result.readError != 0) {
+        // Not kept for later: the names are those read before the error.
+        partial_ = std::move(kept.names);
+        listings_.erase(dir);
+        result.names = &partial_;
+    }
+    return result;
+}
+
+void FileServices::Changed(const std::string& path, bool added) {
+    const std::string dir = DirectoryKey(ParentOf(path));
+    const auto it = listings_.find(dir);
+    if (it == listings_.end()) {
+        return;
+    }
+    struct stat st {};
+    if (!it->second.known && ::stat(dir.c_str(), &st) != 0) {
+        listings_.erase(it);
+        return;
+    }
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/') {
+        name.pop_back();
+    }
+    name = name.substr(name.rfind('/') + 1);
+    std::vector<std::string>& names = it->second.names;
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (added && at == names.end()) {
+        names.push_back(std::move(name));
+    } else if (!added && at != names.end()) {
+        *at = std::move(names.back());
+        names.pop_back();
+    }
+    if (!it->second.known) {
+        it->second.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        it->second.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    }
+}
+
+std::string FileServices::Resolve(std::string_view dosPath) {
+    const std::string path = NormalizePath(dosPath);
+    if (path.empty() || EntryExists(path)) {
+        return path;
+    }
+    const bool trailing = path.size() > 1 && path.back() == '/';
+    const std::string_view bare(path.data(), trailing ? path.size() - 1 : path.size());
+    const auto slash = bare.rfind('/');
+    const std::string prefix(slash == std::string_view::npos ? "" : bare.substr(0, slash + 1));
+    const std::string_view name = bare.substr(prefix.size());
+    if (name.empty() || name == "." || name == ".." || (!prefix.empty() && !EntryExists(prefix))) {
+        // A directory of the path that is not there as given: the walk from the root.
+        return ResolvePath(dosPath);
+    }
+    const ListResult listed = List(DirectoryKey(prefix));
+    std::optional<std::string> match;
+    if (listed.names != nullptr) {
+        match = FindNoCaseIn(*listed.names, name);
+    }
+    return prefix + (match ? *match : std::string(name)) + (trailing ? "/" : "");
+}
+
+std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16_t& found) {
+    found = status::kOk;
+    std::vector<DirEntry> entries;
+    std::string path = NormalizePath(pattern);
+    // A trailing separator names the directory itself: look it up in its parent.
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    if (path.empty()) {
+        found = status::kFileNotFound;
+        return entries;
+    }
+    if (path == "/") {
+        entries.push_back({"/", "/", true, 0});
+        return entries;
+    }
+    const auto slash = path.rfind('/');
+    const std::string dirPart = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string namePattern = path.substr(dirPart.size());
+
+    if (namePattern == "." || namePattern == "..") {
+        const std::string prefix = dirPart.empty() ? "" : ResolvePath(dirPart);
+        if (IsDirectory(prefix + namePattern)) {
+            entries.push_back({namePattern, prefix + namePattern, true, 0});
+        } else {
+            found = status::kPathNotFound;
+        }
+        return entries;
+    }
+
+    // The directory as given first: its name is looked up without regard to case only when it
+    // is not there as given (what ResolvePath would return for an existing directory).
+    std::string prefix = dirPart;
+    ListResult listed = List(DirectoryKey(prefix));
+    if (listed.names == nullptr && !prefix.empty() &&
+        (listed.openError == ENOENT || listed.openError == ENOTDIR)) {
+        std::string resolved = ResolvePath(dirPart);
+        if (resolved != prefix) {
+            prefix = std::move(resolved);
+            listed = List(DirectoryKey(prefix));
+        }
+    }
+    if (listed.names == nullptr) {
+        found =
+            listed.openError == ENOENT ? status::kPathNotFound : StatusFromErrno(listed.openError);
+        return entries;
+    }
+    const bool plain = namePattern.find_first_of("?*") == std::string::npos;
+    for (const std::string& name : *listed.names) {
+        if (plain ? MatchesPlainName(namePattern, name) : MatchDosWildcard(namePattern, name)) {
+            entries.push_back(MakeEntry(prefix, name));
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    if (listed.readError != 0) {
+        found = ReadStatusFromErrno(listed.readError);
+    } else if (entries.empty()) {
+        found = status::kFileNotFound;
+    }
+    return entries;
 }
 
 void FileServices::Erase(std::string_view dosPath) {
@@ -454,7 +582,7 @@ void FileServices::Erase(std::string_view dosPath) {
     int rc = ::unlink(path.c_str());
     if (rc != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         const int err = errno;
-        std::string resolved = ResolvePath(dosPath);
+        std::string resolved = Resolve(dosPath);
         if (resolved != path) {
             path = std::move(resolved);
             rc = ::unlink(path.c_str());
@@ -464,19 +592,21 @@ void FileServices::Erase(std::string_view dosPath) {
     }
     if (rc != 0) {
         SetPendingForPath(errno, path);
+        return;
     }
+    Changed(path, false);
 }
 
 void FileServices::Rename(std::string_view from, std::string_view to) {
     if (Blocked() || !Call()) {
         return;
     }
-    const std::string source = ResolvePath(from);
+    const std::string source = Resolve(from);
     if (!EntryExists(source)) {
         SetPendingForPath(ENOENT, source);
         return;
     }
-    std::string target = ResolvePath(to);
+    std::string target = Resolve(to);
     if (target == source) {
         // The target is the entry itself: at most the case of its name changes.
         const std::string given = NormalizePath(to);
@@ -488,7 +618,10 @@ void FileServices::Rename(std::string_view from, std::string_view to) {
         }
         if (::rename(source.c_str(), target.c_str()) != 0) {
             SetPendingForPath(errno, target);
+            return;
         }
+        Changed(source, false);
+        Changed(target, true);
         return;
     }
     int rc = ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
@@ -502,7 +635,10 @@ void FileServices::Rename(std::string_view from, std::string_view to) {
     }
     if (rc != 0) {
         SetPendingForPath(errno, target);
+        return;
     }
+    Changed(source, false);
+    Changed(target, true);
 }
 
 void FileServices::Replace(std::string_view from, std::string_view to) {
@@ -518,20 +654,31 @@ void FileServices::OnTwoNames(std::string_view from, std::string_view to,
     if (Blocked() || !Call()) {
         return;
     }
-    const std::string source = ResolvePath(from);
-    const std::string target = ResolvePath(to);
+    const std::string source = Resolve(from);
+    const std::string target = Resolve(to);
     if (operation(source.c_str(), target.c_str()) != 0) {
         SetPendingForPath(errno, errno == ENOENT ? source : target);
+        return;
     }
+    if (operation == ::rename) {
+        Changed(source, false);
+    }
+    Changed(target, true);
 }
 
 void FileServices::SyncDirectory(std::string_view dosPath) {
     if (Blocked() || !Call()) {
         return;
     }
-    std::string path = ResolvePath(dosPath);
+    std::string path = Resolve(dosPath);
     if (path.empty()) {
         path = ".";
+    }
+    if (deferDirectorySyncs) {
+        if (std::find(deferredSyncs.begin(), deferredSyncs.end(), path) == deferredSyncs.end()) {
+            deferredSyncs.push_back(path);
+        }
+        return;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -549,10 +696,12 @@ void FileServices::MakeDirectory(std::string_view dosPath) {
     if (Blocked() || !Call()) {
         return;
     }
-    const std::string path = ResolvePath(dosPath);
+    const std::string path = Resolve(dosPath);
     if (::mkdir(path.c_str(), 0777) != 0) {
         SetPendingForPath(errno, path);
+        return;
     }
+    Changed(path, true);
 }
 
 PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_t maxBytes,
@@ -561,7 +710,7 @@ PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_
     if (Blocked() || !Call()) {
         return PlainFileRead::Failed;
     }
-    const std::string path = ResolvePath(dosPath);
+    const std::string path = Resolve(dosPath);
     // Not following a link and not waiting on a pipe: the checks below then look at the file
     // itself, whatever was put under the name after it was listed.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -706,7 +855,7 @@ void BinaryFile::Open(int flags) {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
         if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
             const int err = errno;
-            std::string resolved = ResolvePath(name_);
+            std::string resolved = files_.Resolve(name_);
             if (resolved != path) {
                 path = std::move(resolved);
                 fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -715,12 +864,16 @@ void BinaryFile::Open(int flags) {
             }
         }
     } else {
-        path = ResolvePath(name_);
+        // An exclusive create replaces nothing: the name as given.
+        path = (flags & O_EXCL) != 0 ? NormalizePath(name_) : files_.Resolve(name_);
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     }
     if (fd < 0) {
         files_.SetPendingForPath(errno, path);
         return;
+    }
+    if ((flags & O_CREAT) != 0) {
+        files_.Changed(path, true);
     }
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -738,6 +891,10 @@ void BinaryFile::Reset(bool readOnly) {
 
 void BinaryFile::Rewrite() {
     Open(O_RDWR | O_CREAT | O_TRUNC);
+}
+
+void BinaryFile::CreateNew() {
+    Open(O_RDWR | O_CREAT | O_EXCL);
 }
 
 void BinaryFile::Close() {

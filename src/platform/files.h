@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -157,10 +158,53 @@ public:
     /// The process's current directory.
     static std::string CurrentDirectory();
 
+    /// For a caller that knows, for the whole run, every entry of directory `dir` whose name the
+    /// run can look up (a batch, which read this year's directory once at its start and whose
+    /// workers convert different clients): `names` then stands for the directory's listing for
+    /// the run, whatever its modification time says, and follows the run's own changes.
+    void KnowDirectory(std::string_view dir, std::vector<std::string> names);
+
     FaultPlan faults;
+
+    /// For a caller that flushes directories itself, once for the changes of several runs (a
+    /// batch of clients): SyncDirectory then only notes the directory in `deferredSyncs`, and
+    /// the caller flushes each before it counts the run's changes as lasting.
+    bool deferDirectorySyncs = false;
+    std::vector<std::string> deferredSyncs;
 
 private:
     friend class BinaryFile;
+
+    /// The names of a directory as this run last read them (in directory order), with what
+    /// told the directory's state then: the entry's device and inode numbers and its
+    /// modification time.
+    struct Listing {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t seconds = 0;
+        std::int64_t nanoseconds = 0;
+        std::vector<std::string> names;
+        bool known = false; ///< given by the caller (KnowDirectory): never read again
+    };
+    struct ListResult {
+        const std::vector<std::string>* names = nullptr; ///< null when it cannot be opened
+        int openError = 0;
+        int readError = 0; ///< the names are those read before the error
+    };
+    /// The names of directory `dir` ("." for the current directory). A directory whose state is
+    /// the one this run last saw (its last listing, or its last change by this run) is not read
+    /// again: the names this run looks up are changed by no other program while it runs (the
+    /// host's temporary directory is locked for a run, and each client is converted by one run
+    /// at a time), and any other change shows in the directory's modification time.
+    ListResult List(const std::string& dir);
+    /// Brings the listing of the directory of `path` up to date after this run added or
+    /// removed that entry.
+    void Changed(const std::string& path, bool added);
+    /// ResolvePath, with the last name looked up in the listing of its directory.
+    std::string Resolve(std::string_view dosPath);
+    /// Every entry matching `pattern` (FindFiles) and the status the search leaves.
+    std::vector<DirEntry> Search(std::string_view pattern, std::uint16_t& status);
+
     [[nodiscard]] bool Blocked() const { return pending_ != 0; }
     /// Counts one file call against the fault plan: kills the process when the plan says so, and
     /// returns false, with the plan's status pending, when the call is to fail.
@@ -175,6 +219,8 @@ private:
     /// the directory of `path` is missing.
     void SetPendingForPath(int err, const std::string& path);
     std::uint16_t pending_ = 0;
+    std::map<std::string, Listing> listings_;
+    std::vector<std::string> partial_; ///< the names of a listing cut by a read error
 };
 
 /// An untyped file (record size 1) or a file of fixed-size records, opened and closed explicitly.
@@ -198,6 +244,9 @@ public:
     /// gives status 5.
     void Reset(bool readOnly = true);
     void Rewrite(); ///< creates the file for reading and writing, truncating an existing one
+    /// Creates the file for reading and writing under its name exactly as given, without looking
+    /// it up without regard to case; an entry of that very name gives status 5.
+    void CreateNew();
     void Close();
 
     /// Reads one record; a short read (the end of the file included) leaves status 100 and

@@ -621,6 +621,20 @@ TEST_F(LoadClientTest, NotesOfSeveralChunksAreRecreatedWholeOnTheDisk) {
     EXPECT_NE(ui->boxes[0].text.find("CLIENT1.NOT"), std::string::npos);
 }
 
+TEST_F(LoadClientTest, ChunksOfNamesThatDifferByCaseOnlyMakeOneNote) {
+    client.NoClient.Assign("MODEL1   ");
+    WriteClientFile(Data() / "MODEL1__._J7",
+                    {FirstRec(), NoteRec("Memo.", "one "), NoteRec("MEMO.", "two\x1A")});
+    ASSERT_EQ(Load(CurrentYear(), 97), 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Tmp())) {
+        names.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"Memo.NOT"});
+    const std::string both = std::string("one ") + std::string(491, ' ') + "two\x1A";
+    EXPECT_EQ(ReadBytes(Tmp() / "Memo.NOT"), std::vector<std::uint8_t>(both.begin(), both.end()));
+}
+
 TEST_F(LoadClientTest, AClientNumberThatIsNotAPlainNameIsRefused) {
     client.NoClient.Assign("../../etc");
     client.SetPerson(2);

@@ -25,6 +25,15 @@ std::string AllBytes() {
     return bytes;
 }
 
+TEST(CodePageTest, TheTablesHeldForCodePage850AreThoseOfTheConverter) {
+    const CodePage held(850);
+    const CodePage built = CodePage::FromConverter(850);
+    ASSERT_EQ(built.OemCodePage(), 850);
+    const std::string bytes = AllBytes();
+    EXPECT_EQ(held.OemToAnsi(bytes), built.OemToAnsi(bytes));
+    EXPECT_EQ(held.AnsiToOem(bytes), built.AnsiToOem(bytes));
+}
+
 TEST(CodePageTest, FrenchLettersRoundTripBetweenCp850AndCp1252) {
     struct Case {
         const char* letter;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -480,6 +481,102 @@ TEST_F(FilesTest, AnExistingFileWhoseNameDiffersInCaseIsOpenedRewrittenAndSearch
     files.Erase(dir.Dos("host\\tmp\\Client1.Not"));
     EXPECT_EQ(files.IoResult(), status::kOk);
     EXPECT_FALSE(fs::exists(dir / "Host/tmp/CLIENT1.NOT"));
+}
+
+TEST_F(FilesTest, AnExclusiveCreateTakesTheNameAsGivenAndNeverReplaces) {
+    dir.Write("NOTE.NOT", "kept");
+    BinaryFile file(files, 1);
+    file.Assign(dir.Dos("NOTE.NOT"));
+    file.CreateNew();
+    EXPECT_EQ(files.IoResult(), status::kAccessDenied);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(dir.Read("NOTE.NOT"), "kept");
+    file.Assign(dir.Dos("Fresh.NOT"));
+    file.CreateNew();
+    EXPECT_EQ(file.BlockWrite("new", 3), 3U);
+    file.Close();
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(dir.Read("Fresh.NOT"), "new");
+    // Found as given without a search, and without regard to case with one.
+    EXPECT_TRUE(files.Exists(dir.Dos("Fresh.NOT")));
+    EXPECT_TRUE(files.Exists(dir.Dos("FRESH.not")));
+    EXPECT_FALSE(files.Exists(dir.Dos("Fresh.NO")));
+}
+
+/// Sets a directory's modification time to a fixed day long past, so that any later change of
+/// it shows in its time whatever the clock's resolution.
+void AgeDirectory(const std::string& dir) {
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), old, 0), 0);
+}
+
+TEST_F(FilesTest, NamesLookedUpAgainSeeChangesOfThisRunAndOfOthers) {
+    dir.MakeDir("tmp");
+    dir.Write("tmp/A.NOT", "a");
+    AgeDirectory(dir / "tmp");
+    EXPECT_TRUE(files.Exists(dir.Dos("tmp/a.not")));
+    EXPECT_FALSE(files.Exists(dir.Dos("tmp/b.not")));
+
+    // A change by another program.
+    dir.Write("tmp/B.NOT", "b");
+    EXPECT_TRUE(files.Exists(dir.Dos("tmp/b.not")));
+    EXPECT_EQ(Names(files.FindFiles(dir.Dos("tmp/*.NOT"))),
+              (std::vector<std::string>{"A.NOT", "B.NOT"}));
+
+    // Changes of this run: created, renamed, deleted, each seen at once.
+    BinaryFile file(files, 1);
+    file.Assign(dir.Dos("tmp/c.not"));
+    file.Rewrite();
+    file.Close();
+    EXPECT_TRUE(files.Exists(dir.Dos("tmp/C.NOT")));
+    files.Rename(dir.Dos("tmp/C.NOT"), dir.Dos("tmp/d.not"));
+    EXPECT_FALSE(files.Exists(dir.Dos("tmp/c.NOT")));
+    EXPECT_TRUE(files.Exists(dir.Dos("tmp/D.not")));
+    files.Erase(dir.Dos("tmp/a.NOT"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(Names(files.FindFiles(dir.Dos("tmp/*.NOT"))),
+              (std::vector<std::string>{"B.NOT", "d.not"}));
+    // A file made again under another case by another program is found too.
+    AgeDirectory(dir / "tmp");
+    EXPECT_FALSE(files.Exists(dir.Dos("tmp/A.NOT")));
+    dir.Write("tmp/a.not", "again");
+    file.Assign(dir.Dos("tmp/A.NOT"));
+    file.Reset(true);
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    file.Close();
+    EXPECT_FALSE(fs::exists(dir / "tmp/A.NOT"));
+}
+
+TEST_F(FilesTest, ADirectoryKnownByTheCallerIsNotReadAgain) {
+    dir.MakeDir("97");
+    dir.Write("97/Client.J7", "kept");
+    files.KnowDirectory(dir / "97", {"Client.J7"});
+    // The names given stand for the directory: found without regard to case...
+    BinaryFile file(files, 1);
+    file.Assign(dir.Dos("97/CLIENT.J7"));
+    file.Reset(true);
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    file.Close();
+    // ...and what the caller left out is not looked for.
+    dir.Write("97/other.j7", "another client's");
+    EXPECT_FALSE(files.Exists(dir.Dos("97/OTHER.J7")));
+    // The run's own changes are followed.
+    file.Assign(dir.Dos("97/New.J7"));
+    file.Rewrite();
+    file.Close();
+    EXPECT_TRUE(files.Exists(dir.Dos("97/new.j7")));
+    files.Erase(dir.Dos("97/NEW.J7"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_FALSE(fs::exists(dir / "97/New.J7"));
+}
+
+TEST_F(FilesTest, DeferredDirectoryFlushesAreNotedForTheCaller) {
+    dir.MakeDir("97");
+    files.deferDirectorySyncs = true;
+    files.SyncDirectory(dir.Dos("97/"));
+    files.SyncDirectory(dir.Dos("97/"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(files.deferredSyncs, std::vector<std::string>{dir / "97/"});
 }
 
 TEST_F(FilesTest, TheExactNameWinsOverOneThatDiffersInCase) {

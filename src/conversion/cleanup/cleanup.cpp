@@ -80,13 +80,39 @@ bool SharedByBothReturns(std::uint8_t form, std::uint8_t person) {
     return HeadFor(form, kFederal, person) == HeadFor(form, kQuebec, person);
 }
 
-/// Destroys the page list of (form, return, current person), if there is one.
-void DestroyPages(ConversionContext& ctx, std::uint8_t form, char typDeclar) {
+/// Destroys the page list of (form, return, current person), if there is one; the trace
+/// records the pages dropped and why.
+void DestroyPages(ConversionContext& ctx, std::uint8_t form, char typDeclar,
+                  ConversionTrace::DropReason reason) {
     TypFormsPtr pages = GetPtrMultiPage(ctx.pages, ctx.client, form, typDeclar, false);
     if (pages != nullptr) {
+        Trace(ctx, [&](ConversionTrace& t) {
+            t.forms.push_back({typDeclar, ctx.client.CJ, form,
+                               ConversionTrace::FormAction::PagesDropped, reason,
+                               NbPageOfMultipage(pages)});
+        });
         DetruitPtrMultipage(ctx.pages, ctx.client, pages, form, typDeclar);
     }
 }
+
+/// Deletes one note and records why.
+void DropNote(ConversionContext& ctx, const platform::DirEntry& entry, const char* why) {
+    DeleteNote(ctx, entry.path);
+    Trace(ctx, [&](ConversionTrace& t) {
+        t.notes.push_back({entry.name, ConversionTrace::NoteAction::Dropped, why});
+    });
+}
+
+/// Renames one note and records its new name.
+void MoveNote(ConversionContext& ctx, const platform::DirEntry& entry, const std::string& name) {
+    RenameNote(ctx, entry, name);
+    Trace(ctx, [&](ConversionTrace& t) {
+        t.notes.push_back({entry.name, ConversionTrace::NoteAction::Renamed, name});
+    });
+}
+
+constexpr const char* kAttachedToForm = "attached to a form";
+constexpr const char* kOfDeceased = "a note of the person who died";
 
 /// Calls f(form) for each form of the current return whose pages belong to one person: the
 /// multipage forms but the joint forms of the couple. A list that serves both persons is left
@@ -123,6 +149,9 @@ void SwapNotToMod(ConversionContext& ctx, char CodeOperation) {
             const std::string clientCopy = DirectoryOf(entry) + newName;
             if (ctx.sys.files.Exists(clientCopy)) {
                 DeleteNote(ctx, clientCopy);
+                Trace(ctx, [&](ConversionTrace& t) {
+                    t.notes.push_back({newName, ConversionTrace::NoteAction::ReplacedByModel, {}});
+                });
             }
             RenameNote(ctx, entry, newName);
         }
@@ -139,7 +168,7 @@ void EraseMultipage(ConversionContext& ctx) {
             for (int form = 1; form <= kFormNumbers; ++form) {
                 const auto number = static_cast<std::uint8_t>(form);
                 if (IsMultipage(number, typDeclar) && !carried.Contains(number)) {
-                    DestroyPages(ctx, number, typDeclar);
+                    DestroyPages(ctx, number, typDeclar, ConversionTrace::DropReason::NotCarried);
                 }
             }
         }
@@ -148,7 +177,7 @@ void EraseMultipage(ConversionContext& ctx) {
     // Notes attached to forms are not carried into this year.
     for (const auto& entry : FindNotes(ctx, kAllNotes)) {
         if (FormNoteNumber(entry.name) >= 0) {
-            DeleteNote(ctx, entry.path);
+            DropNote(ctx, entry, kAttachedToForm);
         }
     }
 }
@@ -220,12 +249,14 @@ void DetruitDonnee(ConversionContext& ctx) {
     const bool sharedErased = ctx.SharedPagesErased[CJ - 1];
     ForEachPersonalMultipage(c, [&](std::uint8_t form) {
         if (!sharedErased || !SharedByBothReturns(form, CJ)) {
-            DestroyPages(ctx, form, c.TypDeclar);
+            DestroyPages(ctx, form, c.TypDeclar, ConversionTrace::DropReason::Deceased);
         }
     });
     ctx.SharedPagesErased[CJ - 1] = true;
     if (!NotesAlreadyHandled(c)) {
-        DeleteNotes(ctx, PersonNotesPattern(CJ));
+        for (const auto& entry : FindNotes(ctx, PersonNotesPattern(CJ))) {
+            DropNote(ctx, entry, kOfDeceased);
+        }
     }
 }
 
@@ -255,18 +286,20 @@ void SwitchConjointDsContrib(ConversionContext& ctx) {
     c.SetPerson(kTaxpayer);
 
     if (!NotesAlreadyHandled(c)) {
-        DeleteNotes(ctx, PersonNotesPattern(kTaxpayer));
+        for (const auto& entry : FindNotes(ctx, PersonNotesPattern(kTaxpayer))) {
+            DropNote(ctx, entry, kOfDeceased);
+        }
         for (const auto& entry : FindNotes(ctx, PersonNotesPattern(kSpouse))) {
             std::string newName = entry.name;
             newName[6] = '1';
-            RenameNote(ctx, entry, newName);
+            MoveNote(ctx, entry, newName);
         }
         // The taxpayer's form notes go; the spouse's (numbers 300 to 599) become the taxpayer's.
         const auto formNotes = FindNotes(ctx, kAllNotes);
         for (const auto& entry : formNotes) {
             const int number = FormNoteNumber(entry.name);
             if (number >= 0 && number < 300) {
-                DeleteNote(ctx, entry.path);
+                DropNote(ctx, entry, kOfDeceased);
             }
         }
         for (const auto& entry : formNotes) {
@@ -274,7 +307,7 @@ void SwitchConjointDsContrib(ConversionContext& ctx) {
             if (number >= 300 && number < 600) {
                 std::string newName = entry.name;
                 newName[0] = static_cast<char>(newName[0] - 3);
-                RenameNote(ctx, entry, newName);
+                MoveNote(ctx, entry, newName);
             }
         }
     }

@@ -146,6 +146,9 @@ void WriteQuebecValues(const PersonView& p, const QuebecCarry& kept) {
         const Real48& value = kept.ValeurTp1ToT1[person][i];
         p.SetN2(row[TabCurrentYear], value);
         ACalculer = ACalculer || !value.IsZero();
+        if (!value.IsZero()) {
+            Trace(p.Context(), [](ConversionTrace& t) { ++t.QuebecValuesToFederal; });
+        }
     }
     p.SetN2(kFederal3744, kept.N3744[person]);
     // Last year's federal amount and the Quebec one together; form 64 holds it when non-zero.
@@ -221,6 +224,7 @@ void CompareWithQuebecPages(ConversionContext& ctx, std::uint8_t quebecForm,
                             std::uint8_t federalForm, bool dropQuebecPages,
                             ComparePages comparePages) {
     SelectionWriter list = SelectionWriter::AtFirstFreePlace(*ctx.client.TransSel);
+    const int firstPlace = list.Next();
     const std::uint8_t persons = PersonsCompared(ctx);
     for (std::uint8_t person = kTaxpayer; person <= persons; ++person) {
         const PersonView p(ctx, person);
@@ -235,9 +239,16 @@ void CompareWithQuebecPages(ConversionContext& ctx, std::uint8_t quebecForm,
             comparePages(PagePair(list, p, page, federalForm, quebec->Page, federal->Page));
         }
         if (dropQuebecPages) {
+            Trace(ctx, [&](ConversionTrace& t) {
+                t.forms.push_back({kQuebec, person, quebecForm,
+                                   ConversionTrace::FormAction::PagesDropped,
+                                   ConversionTrace::DropReason::FederalPagesStandIn,
+                                   NbPageOfMultipage(p.FirstPageOfOtherReturn(quebecForm))});
+            });
             p.DestroyPagesOfOtherReturn(quebecForm);
         }
     }
+    Trace(ctx, [&](ConversionTrace& t) { t.SelectionsFromPages += list.Next() - firstPlace; });
 }
 
 /// The amounts of a Quebec form 63 page against its federal form 106 page: the single amounts

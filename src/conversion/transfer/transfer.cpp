@@ -33,22 +33,35 @@ bool AlwaysMarks(int /*field*/) {
 
 /// Walks a pair table for person cj: each data row copies last year's value into the work
 /// table, each marker row marks its form when a value of its group was non-zero or non-empty.
+/// The trace, when there is one, gets each marked form with the number of values it received.
 template <typename Table, typename Marks>
 void TransfertGeneric(std::span<const TypPair> table, const Table& last, Table& work,
-                      TypInputArray& formFlags, std::uint8_t cj, Marks marks) {
+                      TypInputArray& formFlags, std::uint8_t cj, Marks marks,
+                      ConversionTrace* trace, char TypDeclar) {
     bool ACalculer = false;
+    int carried = 0;
     for (const TypPair& row : table) {
         if (IsMarker(row)) {
             if (ACalculer) {
                 formFlags[cj][row[TabCurrentYear]] = true;
+                if (trace != nullptr) {
+                    trace->forms.push_back({TypDeclar, cj,
+                                            static_cast<std::uint8_t>(row[TabCurrentYear]),
+                                            ConversionTrace::FormAction::Carried,
+                                            ConversionTrace::DropReason::None, carried});
+                }
             }
             ACalculer = false;
+            carried = 0;
             continue;
         }
         auto& value = work[cj][row[TabCurrentYear]];
         value = last[cj][row[TabLastYear]];
-        if (HasValue(value) && marks(row[TabCurrentYear])) {
-            ACalculer = true;
+        if (HasValue(value)) {
+            ++carried;
+            if (marks(row[TabCurrentYear])) {
+                ACalculer = true;
+            }
         }
     }
 }
@@ -56,23 +69,32 @@ void TransfertGeneric(std::span<const TypPair> table, const Table& last, Table& 
 
 void TransfertDataNumT1(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
-    TransfertGeneric(TabNumT1, *c.N, *ctx.N2, *c.TabInput, c.CJ, MarksItsForm);
+    TransfertGeneric(TabNumT1, *c.N, *ctx.N2, *c.TabInput, c.CJ, MarksItsForm, ctx.trace,
+                     c.TypDeclar);
     // Form 77 holds data only for a person to whom it applies (field 218 at 1), whatever else
     // its group carried.
     if ((*ctx.N2)[c.CJ][kField218].ToDouble() != 1.0) {
         (*c.TabInput)[c.CJ][kForm77] = false;
+        if (ctx.trace != nullptr) {
+            std::erase_if(ctx.trace->forms, [&](const ConversionTrace::FormEvent& e) {
+                return e.TypDeclar == c.TypDeclar && e.person == c.CJ && e.form == kForm77 &&
+                       e.action == ConversionTrace::FormAction::Carried;
+            });
+        }
     }
     (*ctx.N2)[c.CJ][kField6] = Real48::FromDouble(1.0);
 }
 
 void TransfertDataAlphaT1(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
-    TransfertGeneric(TabAlphaT1, *c.A, *ctx.A2, *c.TabInput, c.CJ, AlwaysMarks);
+    TransfertGeneric(TabAlphaT1, *c.A, *ctx.A2, *c.TabInput, c.CJ, AlwaysMarks, ctx.trace,
+                     c.TypDeclar);
 }
 
 void TransfertDataNumTP1(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
-    TransfertGeneric(TabNumTP1, *c.N, *ctx.N2, *c.TabInputTp1, c.CJ, AlwaysMarks);
+    TransfertGeneric(TabNumTP1, *c.N, *ctx.N2, *c.TabInputTp1, c.CJ, AlwaysMarks, ctx.trace,
+                     c.TypDeclar);
 }
 
 } // namespace qv97::conversion

@@ -1,0 +1,149 @@
+/** @file main.cpp qv97batch: carries forward every client of last year's directory, as qv97conv
+ * carries forward one, several at a time, with progress, a summary, a log and a report.
+ * Usage: qv97batch HOSTDIR LASTYEARDIR THISYEARDIR [--jobs N] [--force] [--quiet] [--log FILE]
+ * [--report FILE.html] */
+#include "batch/batch.h"
+#include "batch/batch_log.h"
+#include "batch/progress.h"
+#include "batch/report.h"
+#include "batch/signals.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDescription =
+    "Carries forward every client of last year's directory to this year's, each exactly as\n"
+    "qv97conv HOSTDIR LASTYEARDIR THISYEARDIR NUMBER does, several at a time. The clients are\n"
+    "found by the number in their files' first records; the model clients are left out. A\n"
+    "client whose file of this year already exists is skipped unless --force is given, so a\n"
+    "batch that was stopped (Ctrl-C, SIGTERM: the clients in progress are finished first)\n"
+    "continues where it stopped when it is run again. The batch runs in HOSTDIR, where the\n"
+    "host starts qv97conv (its message file FJ7TEMSG.IFX is read there).\n";
+
+constexpr const char* kExitStatuses =
+    "\nExit status: 0 when no client failed, 1 when a client failed or the batch was stopped or\n"
+    "could not run, 2 for a wrong command line. The log and the report are described in\n"
+    "docs/BATCH.md.\n";
+
+/// A directory given on the command line, made absolute so that it still names the same
+/// directory once the batch runs in the host's directory; empty when it is not a directory.
+std::string AbsoluteDirectory(const std::string& given) {
+    std::error_code ec;
+    const fs::path path = fs::absolute(given, ec);
+    if (ec || !fs::is_directory(path, ec)) {
+        return {};
+    }
+    std::string text = path.lexically_normal().string();
+    if (text.empty() || text.back() != '/') {
+        text += '/';
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace qv97::batch;
+    BatchOptions options;
+    std::string host, lastYear, thisYear, logPath, reportPath;
+    bool quiet = false;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+
+    CLI::App app(kDescription, "qv97batch");
+    app.footer(kExitStatuses);
+    app.add_option("HOSTDIR", host, "the host's directory (INFO97.PRM, DATA, tmp)")->required();
+    app.add_option("LASTYEARDIR", lastYear, "the directory of last year's client files")
+        ->required();
+    app.add_option("THISYEARDIR", thisYear, "the directory this year's client files go to")
+        ->required();
+    app.add_option("-j,--jobs", jobs, "clients converted at once (default: the number of cores)")
+        ->check(CLI::Range(1u, 1024u));
+    app.add_flag("-f,--force", options.force,
+                 "convert also the clients whose file of this year already exists");
+    app.add_flag("-q,--quiet", quiet, "show nothing but failures");
+    app.add_option("--log", logPath, "write one JSON line per client to FILE");
+    app.add_option("--report", reportPath, "write the carry-forward report page to FILE.html");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+
+    options.hostDirectory = AbsoluteDirectory(host);
+    options.lastYearDirectory = AbsoluteDirectory(lastYear);
+    options.thisYearDirectory = AbsoluteDirectory(thisYear);
+    for (const auto& [given, absolute] : {std::pair{host, options.hostDirectory},
+                                          {lastYear, options.lastYearDirectory},
+                                          {thisYear, options.thisYearDirectory}}) {
+        if (absolute.empty()) {
+            std::fprintf(stderr, "qv97batch: %s is not a directory\n", given.c_str());
+            return 2;
+        }
+    }
+    options.jobs = jobs;
+    // The log and the report are named from where the batch was started.
+    std::error_code ec;
+    if (!logPath.empty()) {
+        logPath = fs::absolute(logPath, ec).string();
+    }
+    if (!reportPath.empty()) {
+        reportPath = fs::absolute(reportPath, ec).string();
+    }
+    if (::chdir(options.hostDirectory.c_str()) != 0) {
+        std::fprintf(stderr, "qv97batch: cannot work in %s\n", options.hostDirectory.c_str());
+        return 1;
+    }
+
+    BatchLog log;
+    std::string error;
+    if (!logPath.empty() && !log.Open(logPath, error)) {
+        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        return 1;
+    }
+    Progress progress(stdout, stderr, Progress::ModeFor(stdout, quiet));
+    std::mutex output;
+    bool logFailed = false;
+    BatchControl control;
+    BatchSummary summary;
+    {
+        const SignalWatcher signals(control, [&](int /*signal*/, int count) {
+            const std::lock_guard<std::mutex> lock(output);
+            progress.Notice(count == 1 ? "stopping: finishing the clients in progress"
+                                       : "still finishing the clients in progress");
+        });
+        summary = RunBatch(options, control,
+                           [&](const ClientRecord& c, std::size_t done, std::size_t total) {
+                               const std::lock_guard<std::mutex> lock(output);
+                               if (!logPath.empty() && !log.Write(c)) {
+                                   logFailed = true;
+                               }
+                               progress.ClientDone(c, done, total);
+                           });
+    }
+    progress.Summary(summary);
+
+    int status = summary.failed > 0 || summary.interrupted || !summary.error.empty() ? 1 : 0;
+    if (!summary.error.empty()) {
+        std::fprintf(stderr, "qv97batch: %s\n", summary.error.c_str());
+    }
+    if (logFailed) {
+        std::fprintf(stderr, "qv97batch: cannot write the log %s\n", logPath.c_str());
+        status = 1;
+    }
+    if (!reportPath.empty() && !WriteReport(reportPath, ReportHtml(summary, options), error)) {
+        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        status = 1;
+    }
+    return status;
+}

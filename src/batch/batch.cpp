@@ -1,0 +1,334 @@
+/** @file batch.cpp The workers of a batch: each takes the next client, converts it in a context
+ * and a temporary directory of its own, and hands back what became of it. */
+#include "batch/batch.h"
+
+#include "batch/directory_sync.h"
+#include "batch/discovery.h"
+#include "batch/recording_ui.h"
+#include "clientstore/host_files.h"
+#include "clientstore/names.h"
+#include "conversion/convert_client.h"
+#include "conversion/exit_status.h"
+#include "conversion/host_lock.h"
+#include "messages/error_reporting.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
+#include "platform/settings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace qv97::batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// The private temporary directories of the workers, under one directory made for the batch
+/// (readable by its owner alone: the notes are the clients' own) and removed with it.
+class WorkDirectories {
+public:
+    /// Where the workers' directories go by default: TMPDIR when it is set; otherwise the
+    /// memory-backed /dev/shm when it can be written, since the note files a conversion makes
+    /// and removes need never reach the disk; otherwise /tmp.
+    static std::string DefaultBase() {
+        if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
+            return tmp;
+        }
+        return ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
+    }
+
+    WorkDirectories(const std::string& under, unsigned workers, std::string& error) {
+        const std::string base = under.empty() ? DefaultBase() : under;
+        std::string pattern = (fs::path(base) / "qv97batch-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            error = "cannot make a temporary directory under " + base;
+            return;
+        }
+        root_ = pattern;
+        for (unsigned i = 1; i <= workers; ++i) {
+            const fs::path dir = root_ / std::to_string(i);
+            std::error_code ec;
+            fs::create_directory(dir, ec);
+            if (ec) {
+                error = "cannot make the temporary directory " + dir.string();
+                return;
+            }
+            dirs_.push_back(dir.string() + "/");
+        }
+    }
+    ~WorkDirectories() {
+        if (!root_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(root_, ignored);
+        }
+    }
+    WorkDirectories(const WorkDirectories&) = delete;
+    WorkDirectories& operator=(const WorkDirectories&) = delete;
+
+    [[nodiscard]] const std::string& Of(unsigned worker) const { return dirs_[worker]; }
+
+private:
+    fs::path root_;
+    std::vector<std::string> dirs_;
+};
+
+/// Removes whatever an earlier client left in a worker's directory; returns the names of what
+/// could not be removed (none, in a directory of the batch's own).
+std::vector<std::string> EmptyDirectory(const std::string& dir) {
+    std::vector<std::string> left;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code failed;
+        fs::remove_all(it->path(), failed);
+        if (failed) {
+            left.push_back(it->path().filename().string());
+        }
+    }
+    return left;
+}
+
+/// The files of this year's directory when the batch starts, by folded name (the names of each,
+/// in byte order): a client whose file is among them was converted before. One listing for the
+/// whole batch, instead of one search of a directory of thousands of files per client.
+using ThisYearListing = std::map<std::string, std::vector<std::string>>;
+
+ThisYearListing ThisYearFiles(const std::string& directory) {
+    ThisYearListing files;
+    std::error_code ec;
+    for (fs::directory_iterator it(platform::NormalizePath(directory), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        files[FoldedName(name)].push_back(name);
+    }
+    for (auto& [folded, names] : files) {
+        std::sort(names.begin(), names.end());
+    }
+    return files;
+}
+
+/// The entries of this year's directory that a conversion of the client whose file is `name`
+/// can look up: those named like its files (its file, its backup, whatever a save writes beside
+/// them: the same eight characters, the dot and the ninth) and the model clients.
+std::vector<std::string> NamesOfClient(const ThisYearListing& thisYear, const std::string& name) {
+    std::vector<std::string> names;
+    // The listing is ordered by folded name: the names of a prefix follow each other.
+    for (const std::string& prefix : {FoldedName(name.substr(0, 10)), std::string("MODEL")}) {
+        for (auto it = thisYear.lower_bound(prefix);
+             it != thisYear.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+            names.insert(names.end(), it->second.begin(), it->second.end());
+        }
+    }
+    return names;
+}
+
+/// What the batch shares between its workers, read-only while they run.
+struct Shared {
+    const BatchOptions& options;
+    char editionCode;
+    platform::Settings settings; ///< read once for the batch
+    ThisYearListing thisYear;
+};
+
+ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candidate& candidate,
+                        const std::string& swapDir) {
+    const BatchOptions& o = shared.options;
+    ClientRecord r;
+    r.number = ShownNumber(candidate.number);
+    r.name = candidate.name;
+    r.file = candidate.file;
+    if (!candidate.problem.empty()) {
+        r.reason = candidate.problem;
+        return r;
+    }
+    const std::string name = ClientFileName(candidate.number, shared.editionCode, '7');
+    const auto existing = shared.thisYear.find(FoldedName(name));
+    // Of names that differ by case only, the first in byte order is the one a conversion finds.
+    r.target = platform::NormalizePath(
+        WithTrailingSeparator(o.thisYearDirectory) +
+        (existing != shared.thisYear.end() ? existing->second.front() : name));
+    if (!o.force && existing != shared.thisYear.end()) {
+        r.result = ClientResult::Skipped;
+        r.reason = "this year's file already exists";
+        return r;
+    }
+
+    std::vector<std::string> left = EmptyDirectory(swapDir);
+    const Clock::time_point start = Clock::now();
+    auto ui = std::make_unique<RecordingUserInterface>();
+    RecordingUserInterface& boxes = *ui;
+    ConversionContext ctx(shared.settings, std::move(ui));
+    ctx.trace = &r.trace;
+    // This year's directory as the batch read it at its start, for the names of this client
+    // and of the model (no other worker writes those): the conversion need not read a directory
+    // of thousands of files again.
+    ctx.sys.files.KnowDirectory(o.thisYearDirectory, NamesOfClient(shared.thisYear, name));
+    // The worker's own directory: no one else writes there.
+    ctx.sys.files.KnowDirectory(swapDir, std::move(left));
+    // This year's directory is flushed for several clients at once, after their saves.
+    ctx.sys.files.deferDirectorySyncs = true;
+    const ConversionOutcome outcome = ConvertClientWithOutcome(
+        ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
+        swapDir);
+    for (const std::string& dir : ctx.sys.files.deferredSyncs) {
+        // A client counts as converted once its file's name lasts through a power cut; a flush
+        // that fails leaves the file in place, as a save does.
+        syncs.SyncAfter(dir);
+    }
+    r.messages = boxes.Take();
+    r.milliseconds = MillisecondsSince(start);
+    if (outcome.converted) {
+        r.result = ClientResult::Converted;
+    } else {
+        r.result = ClientResult::Failed;
+        r.reason = outcome.reason;
+        r.trace = {};
+    }
+    return r;
+}
+
+/// The host directory as a batch holds it: its parameters read and its lock taken, once for all
+/// the clients, so that no conversion started by the host meanwhile shares its notes.
+struct HostHold {
+    std::unique_ptr<ConversionContext> ctx;
+    platform::FileLock lock;
+    char editionCode = 'J'; ///< position 11 of the host's parameters: it gives the file names
+};
+
+/// Reads the host's parameters and takes the host's lock; false with `error` set when either
+/// cannot be done.
+bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHold& hold,
+              std::string& error) {
+    auto ui = std::make_unique<RecordingUserInterface>();
+    RecordingUserInterface& boxes = *ui;
+    hold.ctx = std::make_unique<ConversionContext>(settings, std::move(ui));
+    ConversionContext& ctx = *hold.ctx;
+    ctx.store.ExecutePath = o.hostDirectory;
+    ctx.store.SwapFile = ctx.store.ExecutePath + "\\tmp\\";
+    if (const std::uint16_t status = IOParam(ctx.store, 1); status != 0) {
+        error = "cannot read the host's parameter file " +
+                platform::DisplayPath(ParamFileName(o.hostDirectory)) + ": " +
+                messages::ErrorMessage(status, 'A');
+        return false;
+    }
+    ctx.rep.Language = ctx.client.ParamAt(8);
+    hold.editionCode = ctx.client.ParamAt(11);
+    if (LockHostDirectory(ctx, hold.lock) != ExitStatus::Converted) {
+        const std::vector<std::string> shown = boxes.Take();
+        error = "the host directory is in use: " +
+                (shown.empty() ? platform::DisplayPath(o.hostDirectory) : shown.front());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const char* ResultName(ClientResult result) {
+    switch (result) {
+    case ClientResult::Converted:
+        return "converted";
+    case ClientResult::Skipped:
+        return "skipped";
+    case ClientResult::Failed:
+        break;
+    }
+    return "failed";
+}
+
+BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const ClientDone& done) {
+    BatchSummary summary;
+    const Clock::time_point start = Clock::now();
+    try {
+        const platform::Settings settings = platform::Settings::FromEnvironment();
+        HostHold host;
+        if (!HoldHost(options, settings, host, summary.error)) {
+            return summary;
+        }
+        const char edition = host.editionCode;
+        Discovery found = FindClients(options.lastYearDirectory, edition);
+        summary.models = found.models;
+        summary.total = found.clients.size();
+        if (!found.error.empty()) {
+            summary.error = found.error;
+            return summary;
+        }
+        const unsigned jobs = std::max(
+            1u, std::min<unsigned>(options.jobs,
+                                   static_cast<unsigned>(std::max<std::size_t>(summary.total, 1))));
+        WorkDirectories work(options.workDirectory, jobs, summary.error);
+        if (!summary.error.empty()) {
+            return summary;
+        }
+
+        const Shared shared{options, edition, settings, ThisYearFiles(options.thisYearDirectory)};
+        DirectorySyncs syncs;
+        std::atomic<std::size_t> next{0};
+        std::mutex mutex;
+        const auto worker = [&](unsigned index) {
+            for (;;) {
+                if (control.stop.load()) {
+                    return;
+                }
+                const std::size_t i = next.fetch_add(1);
+                if (i >= found.clients.size()) {
+                    return;
+                }
+                ClientRecord record;
+                try {
+                    record = ConvertOne(shared, syncs, found.clients[i], work.Of(index));
+                } catch (const std::exception& e) {
+                    record.number = ShownNumber(found.clients[i].number);
+                    record.file = found.clients[i].file;
+                    record.result = ClientResult::Failed;
+                    record.reason = std::string("unexpected failure: ") + e.what();
+                }
+                const std::lock_guard<std::mutex> lock(mutex);
+                summary.clients.push_back(std::move(record));
+                const ClientRecord& kept = summary.clients.back();
+                switch (kept.result) {
+                case ClientResult::Converted:
+                    ++summary.converted;
+                    break;
+                case ClientResult::Skipped:
+                    ++summary.skipped;
+                    break;
+                case ClientResult::Failed:
+                    ++summary.failed;
+                    break;
+                }
+                if (done) {
+                    done(kept, summary.clients.size(), summary.total);
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(jobs);
+        for (unsigned i = 0; i < jobs; ++i) {
+            threads.emplace_back(worker, i);
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        summary.notStarted = summary.total - summary.clients.size();
+        summary.interrupted = summary.notStarted > 0;
+    } catch (const std::exception& e) {
+        summary.error = std::string("unexpected failure: ") + e.what();
+    }
+    summary.seconds = MillisecondsSince(start) / 1000.0;
+    return summary;
+}
+
+} // namespace qv97::batch

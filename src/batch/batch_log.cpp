@@ -1,0 +1,165 @@
+/** @file batch_log.cpp One JSON object per client: the result, its reason and what the
+ * conversion did, in plain field names. */
+#include "batch/batch_log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace qv97::batch {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Trace = ConversionTrace;
+
+const char* PersonName(std::uint8_t person) {
+    return person == 2 ? "spouse" : "taxpayer";
+}
+
+const char* DropReasonName(Trace::DropReason reason) {
+    switch (reason) {
+    case Trace::DropReason::NotCarried:
+        return "not carried";
+    case Trace::DropReason::Deceased:
+        return "deceased";
+    case Trace::DropReason::Rule:
+        return "rule";
+    case Trace::DropReason::FederalPagesStandIn:
+        return "federal pages stand in";
+    case Trace::DropReason::None:
+        break;
+    }
+    return "";
+}
+
+Json FormJson(const Trace::FormEvent& e, const char* countName) {
+    Json j{{"return", ReturnName(e.TypDeclar)},
+           {"person", PersonName(e.person)},
+           {"form", e.form},
+           {countName, e.count}};
+    if (e.reason != Trace::DropReason::None) {
+        j["reason"] = DropReasonName(e.reason);
+    }
+    return j;
+}
+
+} // namespace
+
+const char* ReturnName(char TypDeclar) {
+    return TypDeclar == '3' ? "quebec" : "federal";
+}
+
+std::string LogLine(const ClientRecord& c) {
+    Json j;
+    j["number"] = c.number;
+    j["file"] = c.file;
+    j["target"] = c.target;
+    j["result"] = ResultName(c.result);
+    j["reason"] = c.reason;
+    const Trace& t = c.trace;
+    const bool converted = c.result == ClientResult::Converted;
+    j["model_used"] = converted && t.ModelStoodIn;
+    j["persons_converted"] = converted ? t.PersonsConverted : 0;
+    Json deceased = Json::array();
+    for (const Trace::DeceasedEvent& d : t.deceased) {
+        deceased.push_back({{"return", ReturnName(d.TypDeclar)},
+                            {"person", PersonName(d.person)},
+                            {"spouse_took_taxpayers_place", d.spouseTookTaxpayersPlace}});
+    }
+    j["deceased"] = std::move(deceased);
+    j["widowed"] = t.Widowed;
+    Json carried = Json::array();
+    Json convertedForms = Json::array();
+    Json dropped = Json::array();
+    Json emptied = Json::array();
+    for (const Trace::FormEvent& e : t.forms) {
+        switch (e.action) {
+        case Trace::FormAction::Carried: {
+            // The numbers and the texts of one form are carried apart: one entry for both.
+            const auto same = std::find_if(carried.begin(), carried.end(), [&](const Json& f) {
+                return f["form"] == e.form && f["person"] == PersonName(e.person) &&
+                       f["return"] == ReturnName(e.TypDeclar);
+            });
+            if (same != carried.end()) {
+                (*same)["values"] = (*same)["values"].get<int>() + e.count;
+            } else {
+                carried.push_back(FormJson(e, "values"));
+            }
+            break;
+        }
+        case Trace::FormAction::Converted:
+            convertedForms.push_back(FormJson(e, "pages"));
+            break;
+        case Trace::FormAction::PagesDropped:
+            dropped.push_back(FormJson(e, "pages"));
+            break;
+        case Trace::FormAction::PagesEmptied:
+            emptied.push_back(FormJson(e, "pages"));
+            break;
+        }
+    }
+    j["forms"] = {{"carried", std::move(carried)},
+                  {"converted", std::move(convertedForms)},
+                  {"dropped", std::move(dropped)},
+                  {"emptied", std::move(emptied)}};
+    Json kept = Json::array();
+    Json droppedNotes = Json::array();
+    Json replaced = Json::array();
+    Json renamed = Json::array();
+    for (const Trace::NoteEvent& n : t.notes) {
+        switch (n.action) {
+        case Trace::NoteAction::Kept:
+            kept.push_back(n.name);
+            break;
+        case Trace::NoteAction::Dropped:
+            droppedNotes.push_back({{"name", n.name}, {"reason", n.detail}});
+            break;
+        case Trace::NoteAction::ReplacedByModel:
+            replaced.push_back(n.name);
+            break;
+        case Trace::NoteAction::Renamed:
+            renamed.push_back({{"name", n.name}, {"to", n.detail}});
+            break;
+        }
+    }
+    j["notes"] = {{"kept", std::move(kept)},
+                  {"dropped", std::move(droppedNotes)},
+                  {"replaced_by_model", std::move(replaced)},
+                  {"renamed", std::move(renamed)}};
+    j["selections_rebuilt"] = t.SelectionsRebuilt;
+    j["selections_last_year"] = t.SelectionsLastYear;
+    j["selections_from_pages"] = t.SelectionsFromPages;
+    j["quebec_values_to_federal"] = t.QuebecValuesToFederal;
+    j["messages"] = c.messages;
+    j["duration_ms"] = static_cast<double>(static_cast<long long>(c.milliseconds * 1000)) / 1000;
+    // Texts that are not UTF-8 (a name in a damaged file) are shown with replacement characters.
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+BatchLog::~BatchLog() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+bool BatchLog::Open(const std::string& path, std::string& error) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (file_ == nullptr) {
+        error = "cannot write the log " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool BatchLog::Write(const ClientRecord& client) {
+    if (file_ == nullptr) {
+        return false;
+    }
+    const std::string line = LogLine(client) + "\n";
+    return std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+           std::fflush(file_) == 0;
+}
+
+} // namespace qv97::batch

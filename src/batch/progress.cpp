@@ -1,0 +1,121 @@
+/** @file progress.cpp The progress line, the plain lines and the summary of a batch. */
+#include "batch/progress.h"
+
+#include <unistd.h>
+
+namespace qv97::batch {
+
+namespace {
+
+constexpr std::size_t kReasonsShown = 5;
+
+std::string Format(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string Who(const ClientRecord& c) {
+    return c.number.empty() ? c.file : c.number;
+}
+
+} // namespace
+
+Progress::Progress(std::FILE* out, std::FILE* errors, Mode mode)
+    : out_(out), errors_(errors), mode_(mode), start_(std::chrono::steady_clock::now()) {}
+
+Progress::Mode Progress::ModeFor(std::FILE* out, bool quiet) {
+    if (quiet) {
+        return Mode::Quiet;
+    }
+    return ::isatty(::fileno(out)) != 0 ? Mode::Terminal : Mode::Lines;
+}
+
+void Progress::ClearLine() {
+    if (lineShown_) {
+        std::fputs("\r\x1b[K", out_);
+        lineShown_ = false;
+    }
+}
+
+void Progress::ClientDone(const ClientRecord& c, std::size_t done, std::size_t total) {
+    const bool failed = c.result == ClientResult::Failed;
+    switch (mode_) {
+    case Mode::Quiet:
+        if (failed) {
+            std::fprintf(errors_, "qv97batch: %s failed: %s\n", Who(c).c_str(), c.reason.c_str());
+        }
+        return;
+    case Mode::Lines:
+        std::fprintf(out_, "%s %s", ResultName(c.result), Who(c).c_str());
+        if (!c.reason.empty()) {
+            std::fprintf(out_, ": %s", c.reason.c_str());
+        }
+        std::fputc('\n', out_);
+        std::fflush(out_);
+        return;
+    case Mode::Terminal:
+        break;
+    }
+    if (failed) {
+        ClearLine();
+        std::fprintf(out_, "failed %s: %s\n", Who(c).c_str(), c.reason.c_str());
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    const double left = rate > 0 ? static_cast<double>(total - done) / rate : 0;
+    std::fprintf(out_, "\r\x1b[K%zu / %zu clients, %s clients/s, %s left", done, total,
+                 Format("%.1f", rate).c_str(), Format("%.1f s", left).c_str());
+    std::fflush(out_);
+    lineShown_ = true;
+}
+
+void Progress::Notice(const std::string& text) {
+    if (mode_ == Mode::Quiet) {
+        std::fprintf(errors_, "qv97batch: %s\n", text.c_str());
+        return;
+    }
+    ClearLine();
+    std::fprintf(out_, "%s\n", text.c_str());
+    std::fflush(out_);
+}
+
+void Progress::Summary(const BatchSummary& summary) {
+    ClearLine();
+    if (mode_ == Mode::Quiet) {
+        return;
+    }
+    std::fputs(SummaryText(summary).c_str(), out_);
+    std::fflush(out_);
+}
+
+std::string SummaryText(const BatchSummary& s) {
+    std::string text = "converted " + std::to_string(s.converted) + ", skipped " +
+                       std::to_string(s.skipped) + ", failed " + std::to_string(s.failed);
+    if (s.notStarted > 0) {
+        text += ", not started " + std::to_string(s.notStarted);
+    }
+    text += " of " + std::to_string(s.total) + " clients in " + Format("%.2f s", s.seconds);
+    if (s.models > 0) {
+        text += " (" + std::to_string(s.models) + " model client" + (s.models == 1 ? "" : "s") +
+                " left out)";
+    }
+    text += "\n";
+    std::size_t shown = 0;
+    for (const ClientRecord& c : s.clients) {
+        if (c.result == ClientResult::Failed && shown < kReasonsShown) {
+            text += "  failed " + Who(c) + ": " + c.reason + "\n";
+            ++shown;
+        }
+    }
+    if (s.failed > shown) {
+        text += "  ... and " + std::to_string(s.failed - shown) + " more (see the log)\n";
+    }
+    if (s.interrupted) {
+        text += "stopped before the end: run the batch again to carry forward the clients left\n";
+    }
+    return text;
+}
+
+} // namespace qv97::batch
