@@ -5,7 +5,8 @@
 #   QV97_BENCH_CLIENTS    clients of the office (default 1000)
 #   QV97_BENCH_RUNS       runs of each whole-office command (default 5)
 #   QV97_BENCH_BUILD_DIR  the Release build directory (default build-bench)
-#   QV97_BENCH_DIR        where the office is made (default BUILD_DIR/bench-office)
+#   QV97_BENCH_DIR        where the office is made, in a new folder each time (default
+#                         BUILD_DIR/bench-office); it is left in place
 #   QV97_BUILD_JOBS       parallel compile jobs (default: the number of cores)
 # Prints, for each command, the whole time and the time per client, and the three ratios the
 # aims are stated in: the loop over the batch (aim: at least 8), the batch's single-client cost
@@ -24,9 +25,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV97_BUILD_GUI=OFF 
 cmake --build "$build" --target qv97conv qv97batch qv97file qv97msg qv97office disk_floor \
   -j"${QV97_BUILD_JOBS:-$(nproc)}" >/dev/null
 build=$(cd "$build" && pwd)
-office=${QV97_BENCH_DIR:-$build/bench-office}
+# A new office for each run of the script, left in place at the end: ext4 spends the minutes
+# after files are deleted looking past their inodes whenever it makes new ones, so deleting the
+# previous office (or the moved-aside copies below) just before would slow every command.
+office=${QV97_BENCH_DIR:-$build/bench-office}/$(date +%Y%m%d-%H%M%S)
 bash scripts/make-sample-office.sh "$build" "$office" "$clients" >/dev/null
 rm -f "$office/96/MODEL1__._J6"
+# The office just written is flushed first: its writeback must not slow the first command.
+sync
 mkdir -p "$office/floor-tmp"
 export QV97_UI=console QV97_WINDIR="$office/windows"
 cores=$(nproc)
@@ -47,13 +53,11 @@ for f in "$office"/96/*.?J6; do
 done
 FLOOR
 
-# Before each run this year's directory is moved aside, not deleted: a real office starts from
-# a new directory, and ext4 spends a while looking past the inodes of files deleted a moment
-# ago (the files of the previous run) when it makes new ones. What was moved aside is deleted
-# at the end.
+# Before each run this year's directory is moved aside, not deleted (a real office starts from a
+# new directory).
 mkdir -p "$office/old"
 clean="mv '$office/97' \"\$(mktemp -d '$office/old/XXXXXX')/\" && mkdir '$office/97'"
-hyperfine --export-csv "$csv" --runs "$runs" --prepare "$clean" --style basic \
+hyperfine --export-csv "$csv" --runs "$runs" --warmup 1 --prepare "$clean" --style basic \
   -n "qv97batch --jobs $cores" "$build/bin/qv97batch -q --jobs $cores '$office/host' '$office/96' '$office/97'" \
   -n "qv97batch --jobs 1" "$build/bin/qv97batch -q --jobs 1 '$office/host' '$office/96' '$office/97'" \
   -n "shell loop of qv97conv" "bash '$office/loop.sh'" \
@@ -61,7 +65,7 @@ hyperfine --export-csv "$csv" --runs "$runs" --prepare "$clean" --style basic \
   -n "disk floor as a process per client" "bash '$office/floor-each.sh'" >/dev/null
 
 echo "== $clients clients, $cores cores, $runs runs each (hyperfine) =="
-rm -rf "$office/old"
+echo "(the office and the moved-aside runs are in $office: remove it a few minutes before the next timing)"
 awk -F, -v n="$clients" '
   NR > 1 { name[NR - 1] = $1; mean[NR - 1] = $2; median[NR - 1] = $4; min[NR - 1] = $7 }
   END {
