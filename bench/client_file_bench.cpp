@@ -27,6 +27,9 @@
 namespace {
 
 using namespace qv97;
+using namespace qv97::model;
+using namespace qv97::multipage;
+using namespace qv97::store;
 namespace fs = std::filesystem;
 
 using clientjson::Workspace;

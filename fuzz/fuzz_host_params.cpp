@@ -10,6 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv97;
+    using namespace qv97::store;
     constexpr const char* kTarget = "fuzz_host_params";
     static const platform::CodePage codepage(850);
     qv97::fuzz::WriteInput("INFO97.PRM", data, size);

@@ -17,6 +17,9 @@
 namespace {
 
 using namespace qv97;
+using namespace qv97::model;
+using namespace qv97::multipage;
+using namespace qv97::store;
 using clientjson::Workspace;
 
 /// Options of a decoding as a dump makes it: the product check takes the file's own code, and the

@@ -9,5 +9,6 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    return qv97::RunConversionProgram(arguments, qv97::platform::Settings::FromEnvironment());
+    return qv97::conversion::RunConversionProgram(arguments,
+                                                  qv97::platform::Settings::FromEnvironment());
 }

@@ -9,6 +9,7 @@
 #include "multipage/page_store.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+#include "vocabulary.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -154,8 +154,8 @@ void WriteOffice(const Json& sample, const std::string& directory, std::size_t c
     for (std::size_t i = 0; i < count; ++i) {
         const Json client = VariedClient(sample, i);
         const std::vector<std::uint8_t> bytes = clientjson::PackClientFile(client);
-        clientjson::WriteFileAtomically((dir / ClientFileLastYear(ClientNumber(i), 'J')).string(),
-                                        bytes);
+        clientjson::WriteFileAtomically(
+            (dir / store::ClientFileLastYear(ClientNumber(i), 'J')).string(), bytes);
     }
 }
 

@@ -3,6 +3,7 @@
  * and a temporary directory of its own, with what became of each client. */
 #pragma once
 
+#include "batch/vocabulary.h"
 #include "conversion/trace.h"
 
 #include <atomic>

@@ -3,6 +3,8 @@
  * began, instead of one flush per client. */
 #pragma once
 
+#include "batch/vocabulary.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <map>

@@ -2,6 +2,8 @@
  * by the client number its first record holds, the model clients left out. */
 #pragma once
 
+#include "batch/vocabulary.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>

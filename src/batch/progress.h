@@ -4,6 +4,7 @@
 #pragma once
 
 #include "batch/batch.h"
+#include "batch/vocabulary.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,6 +3,7 @@
  * button, so that nothing ever waits for a person. */
 #pragma once
 
+#include "batch/vocabulary.h"
 #include "platform/ui.h"
 
 #include <string>

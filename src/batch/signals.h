@@ -3,6 +3,7 @@
 #pragma once
 
 #include "batch/batch.h"
+#include "batch/vocabulary.h"
 
 #include <atomic>
 #include <csignal>

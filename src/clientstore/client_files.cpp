@@ -8,7 +8,7 @@
 #include "multipage/utilities.h"
 #include "platform/files.h"
 
-namespace qv97 {
+namespace qv97::store {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
     return 0;
 }
 
-} // namespace qv97
+} // namespace qv97::store

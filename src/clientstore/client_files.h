@@ -4,13 +4,14 @@
 
 #include "clientstore/client_record.h"
 #include "clientstore/client_store.h"
+#include "clientstore/vocabulary.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::store {
 
 /// The names one save of a client file works with, beside the file in its directory.
 struct SaveNames {
@@ -44,4 +45,4 @@ std::uint16_t RecoverInterruptedSave(ClientStore& s, std::string_view fileName);
 std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
                               std::span<const FicClient> records);
 
-} // namespace qv97
+} // namespace qv97::store

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "clientstore/record_layout.h"
+#include "clientstore/vocabulary.h"
 #include "model/values.h"
 #include "platform/little_endian.h"
 
@@ -16,7 +17,7 @@
 #include <utility>
 #include <variant>
 
-namespace qv97 {
+namespace qv97::store {
 
 /// Record kinds of a client file.
 namespace kind {
@@ -129,13 +130,13 @@ inline void Encode(std::span<std::uint8_t, 1> bytes, bool value) {
     bytes[0] = value ? 1 : 0;
 }
 
-template <StoredInteger T>
+template <platform::StoredInteger T>
 void Decode(std::span<const std::uint8_t, sizeof(T)> bytes, T& value) {
-    value = ReadLE<T>(bytes);
+    value = platform::ReadLE<T>(bytes);
 }
-template <StoredInteger T>
+template <platform::StoredInteger T>
 void Encode(std::span<std::uint8_t, sizeof(T)> bytes, T value) {
-    WriteLE(bytes, value);
+    platform::WriteLE(bytes, value);
 }
 
 inline void Decode(std::span<const std::uint8_t, sizeof(Real48)> bytes, Real48& value) {
@@ -316,4 +317,4 @@ std::span<std::uint8_t> FieldBytes(FicClient& record, const Row& row) {
     return std::span(record.body).subspan(row.offset - kBodyOffset, row.width);
 }
 
-} // namespace qv97
+} // namespace qv97::store

@@ -3,6 +3,7 @@
  * status of the load or save under way. */
 #pragma once
 
+#include "clientstore/vocabulary.h"
 #include "messages/reporting.h"
 #include "model/client_model.h"
 #include "multipage/page_store.h"
@@ -11,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qv97 {
+namespace qv97::store {
 
 /// The suite's product code when QV97_PRODUCT_CODE does not name one.
 inline constexpr char kDefaultProductCode = platform::kDefaultProductCode;
@@ -46,4 +47,4 @@ struct ClientStore {
     std::int32_t NoPage = 0;  ///< page number being written
 };
 
-} // namespace qv97
+} // namespace qv97::store

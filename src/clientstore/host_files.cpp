@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace qv97 {
+namespace qv97::store {
 
 namespace {
 constexpr std::size_t kParamLength = 100;
@@ -182,4 +182,4 @@ std::uint16_t IOParam(ClientStore& s, int CodeOpr) {
     return 0;
 }
 
-} // namespace qv97
+} // namespace qv97::store

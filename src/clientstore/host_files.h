@@ -3,6 +3,7 @@
 #pragma once
 
 #include "clientstore/client_store.h"
+#include "clientstore/vocabulary.h"
 #include "messages/texts.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::store {
 
 /// Path followed by this year's file name of a client (year digit 6 while Conversion is set).
 std::string CompFileName(const ClientStore& s, std::string_view Path, std::string_view FileName);
@@ -49,4 +50,4 @@ std::optional<messages::TextId> ParamLineDamage(std::string_view line);
 /// The host's parameter file of a host directory.
 std::string ParamFileName(std::string_view ExecutePath);
 
-} // namespace qv97
+} // namespace qv97::store

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace qv97 {
+namespace qv97::store {
 
 void ArrangerNom(std::string& Nom) {
     if (Nom.size() < 9) {
@@ -95,4 +95,4 @@ bool IsSafeNoteName(std::string_view FileName) {
     return IsPlainName(FileName);
 }
 
-} // namespace qv97
+} // namespace qv97::store

@@ -2,10 +2,12 @@
  * letter and the year digit. */
 #pragma once
 
+#include "clientstore/vocabulary.h"
+
 #include <string>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::store {
 
 /// Replaces the blanks of characters 2..9 of a client number by "_" (character 1 too when all
 /// nine are blank). Operates on the first nine characters in place.
@@ -43,4 +45,4 @@ bool IsSafeClientNumber(std::string_view NoClient);
 /// and the characters DOS allows; no separator, no "..", no control character).
 bool IsSafeNoteName(std::string_view FileName);
 
-} // namespace qv97
+} // namespace qv97::store

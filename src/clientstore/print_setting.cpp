@@ -8,7 +8,7 @@
 #include <ini.h>
 #include <strings.h>
 
-namespace qv97 {
+namespace qv97::store {
 
 std::string WindowsDirectory() {
     return platform::Settings::FromEnvironment().windowsDir;
@@ -66,4 +66,4 @@ void RightTrim(std::string& champs) {
     champs.erase(last == std::string::npos ? 0 : last + 1);
 }
 
-} // namespace qv97
+} // namespace qv97::store

@@ -1,10 +1,12 @@
 /** @file print_setting.h The suite's print-command setting read from its initialisation file. */
 #pragma once
 
+#include "clientstore/vocabulary.h"
+
 #include <string>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::store {
 
 /// The "Windows directory" that holds the suite's initialisation file: QV97_WINDIR, or the
 /// per-user configuration directory ($XDG_CONFIG_HOME/qv97, else ~/.config/qv97).
@@ -18,4 +20,4 @@ bool LoadPrintCmdT1FromTP1(std::string_view windowsDirectory);
 /// Removes the trailing blanks of a text in place; a text of blanks only becomes empty.
 void RightTrim(std::string& champs);
 
-} // namespace qv97
+} // namespace qv97::store

@@ -23,7 +23,7 @@
 #include <cstring>
 #include <limits>
 
-namespace qv97 {
+namespace qv97::store {
 
 namespace {
 
@@ -1080,4 +1080,4 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     }
 }
 
-} // namespace qv97
+} // namespace qv97::store

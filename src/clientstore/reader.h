@@ -4,6 +4,7 @@
 
 #include "clientstore/client_record.h"
 #include "clientstore/client_store.h"
+#include "clientstore/vocabulary.h"
 #include "model/values.h"
 
 #include <array>
@@ -16,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::store {
 
 /// One note file of a client: its name in the temporary directory ("CLIENT1.NOT") and its bytes.
 struct Note {
@@ -122,4 +123,4 @@ std::int32_t TruncValue(const Real48& value);
 /// The stored form of a whole number (exact: every 32-bit number fits the 39-bit mantissa).
 Real48 WholeNumberValue(std::int32_t number);
 
-} // namespace qv97
+} // namespace qv97::store

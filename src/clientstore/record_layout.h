@@ -4,6 +4,7 @@
  * cover its bytes in order without gap or overlap. */
 #pragma once
 
+#include "clientstore/vocabulary.h"
 #include "model/values.h"
 
 #include <array>
@@ -13,7 +14,7 @@
 #include <type_traits>
 #include <variant>
 
-namespace qv97 {
+namespace qv97::store {
 
 inline constexpr std::size_t kRecordSize = 506;
 /// Every record starts with its kind byte and a second byte; the body follows.
@@ -275,4 +276,4 @@ consteval const auto& Field(std::string_view name) {
     throw "no field of that name in the layout";
 }
 
-} // namespace qv97
+} // namespace qv97::store

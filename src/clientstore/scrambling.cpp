@@ -4,7 +4,7 @@
 #include <chrono>
 #include <random>
 
-namespace qv97 {
+namespace qv97::store {
 
 namespace {
 constexpr std::size_t kAlphaMax = 32;
@@ -81,4 +81,4 @@ std::uint8_t Rand(std::uint8_t previous) {
     }
 }
 
-} // namespace qv97
+} // namespace qv97::store

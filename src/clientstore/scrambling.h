@@ -2,11 +2,13 @@
  * and the drawing of a file's scrambling code. */
 #pragma once
 
+#include "clientstore/vocabulary.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::store {
 
 /// True for the client numbers of model clients ("MODEL1" or "MODEL2" anywhere in the number),
 /// whose values are never scrambled.
@@ -29,4 +31,4 @@ std::string EncryptDecryptPswd(std::string_view MotPasse);
 /// only a code that changes every letter and digit, so that no name stays readable in the file.
 std::uint8_t Rand(std::uint8_t previous);
 
-} // namespace qv97
+} // namespace qv97::store

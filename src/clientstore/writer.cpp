@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace qv97 {
+namespace qv97::store {
 
 namespace {
 
@@ -602,4 +602,4 @@ void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNu
     s.NoPage = savedNoPage;
 }
 
-} // namespace qv97
+} // namespace qv97::store

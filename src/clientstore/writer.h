@@ -5,6 +5,7 @@
 #include "clientstore/client_record.h"
 #include "clientstore/client_store.h"
 #include "clientstore/reader.h"
+#include "clientstore/vocabulary.h"
 #include "model/values.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::store {
 
 /// Encodes the current client as the records of its client file, in this order: the first
 /// record; the federal numeric records ('A'); the Quebec ones ('B', for a client with a Quebec
@@ -68,4 +69,4 @@ std::string FormatWholeNumber(const Real48& value, int width);
 /// A telephone number of ten digits as "(514) 555-1234"; 14 blanks for 0.
 std::string FormatTelephone(const Real48& value);
 
-} // namespace qv97
+} // namespace qv97::store

@@ -1,7 +1,7 @@
 /** @file conversion_context.cpp Setting up the context of one conversion. */
 #include "conversion/conversion_context.h"
 
-namespace qv97 {
+namespace qv97::conversion {
 
 ConversionContext::ConversionContext(std::unique_ptr<platform::UserInterface> ui)
     : ConversionContext(platform::Settings::FromEnvironment(), std::move(ui)) {}
@@ -13,4 +13,4 @@ ConversionContext::ConversionContext(const platform::Settings& runSettings,
                                  platform::CodePage(settings.oemCodePage),
                                  ui ? std::move(ui) : platform::MakeUserInterface(settings)} {}
 
-} // namespace qv97
+} // namespace qv97::conversion

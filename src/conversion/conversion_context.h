@@ -5,6 +5,7 @@
 
 #include "clientstore/client_store.h"
 #include "conversion/trace.h"
+#include "conversion/vocabulary.h"
 #include "messages/reporting.h"
 #include "model/client_model.h"
 #include "model/page.h"
@@ -18,7 +19,7 @@
 #include <optional>
 #include <string>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 inline constexpr int kTp1ToT1Values = 45;
 
@@ -92,4 +93,4 @@ void Trace(ConversionContext& ctx, Record&& record) {
     }
 }
 
-} // namespace qv97
+} // namespace qv97::conversion

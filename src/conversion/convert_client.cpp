@@ -15,7 +15,7 @@
 #include <exception>
 #include <new>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 namespace {
 
@@ -107,4 +107,4 @@ ConversionOutcome ConvertClientWithOutcome(ConversionContext& ctx,
     }
 }
 
-} // namespace qv97
+} // namespace qv97::conversion

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "conversion/conversion_context.h"
+#include "conversion/vocabulary.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 /// What became of one client's conversion.
 struct ConversionOutcome {
@@ -30,4 +31,4 @@ ConversionOutcome ConvertClientWithOutcome(ConversionContext& ctx,
                                            const std::vector<std::string>& parameters,
                                            std::string_view swapDirectory = {});
 
-} // namespace qv97
+} // namespace qv97::conversion

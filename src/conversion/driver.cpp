@@ -28,7 +28,7 @@
 #include <cstdio>
 #include <new>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 namespace {
 using conversion::PersonView;
@@ -238,7 +238,6 @@ constexpr std::uint8_t kQuebecPageForms[] = {71, 72, 73, 74, 75, 165};
 
 /// The conversion steps of one person of the federal return, in their fixed order.
 void ConvertPersonT1(ConversionContext& ctx, const PersonView& p) {
-    using namespace conversion;
     KeepLastYearsForm220(p);
     TransfertDataNumT1(ctx);
     TransfertDataAlphaT1(ctx);
@@ -267,7 +266,6 @@ void ConvertPersonT1(ConversionContext& ctx, const PersonView& p) {
 /// The federal steps of the couple, once after the persons: the joint form 180, the gifts and
 /// the medical expenses, then for a client with a Quebec return the Alt-Q selections.
 void ConvertCoupleT1(ConversionContext& ctx, const PersonView& lastPerson) {
-    using namespace conversion;
     TracedConvMulti(lastPerson, 180);
     ConvDonsDeCharite(ctx);
     ConvFraisMedicaux(ctx);
@@ -285,7 +283,6 @@ void ConvertCoupleT1(ConversionContext& ctx, const PersonView& lastPerson) {
 
 /// The conversion steps of one person of the Quebec return, in their fixed order.
 void ConvertPersonTp1(ConversionContext& ctx, const PersonView& p) {
-    using namespace conversion;
     TransfertDataNumTP1(ctx);
     TransfertTo174Tp1(p);
     ExceptionTp1(p);
@@ -608,4 +605,4 @@ int RunConversionProgram(const std::vector<std::string>& arguments,
     return ExitCode(ExitStatus::Converted);
 }
 
-} // namespace qv97
+} // namespace qv97::conversion

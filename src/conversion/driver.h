@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_context.h"
 #include "conversion/exit_status.h"
+#include "conversion/vocabulary.h"
 #include "platform/settings.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 /// The command line as the host passes it: parameters separated by blanks or control
 /// characters; a parameter that is not given reads as empty.
@@ -76,4 +77,4 @@ ExitStatus RunConversion(ConversionContext& ctx, const std::vector<std::string>&
 int RunConversionProgram(const std::vector<std::string>& arguments,
                          const platform::Settings& settings);
 
-} // namespace qv97
+} // namespace qv97::conversion

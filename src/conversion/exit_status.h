@@ -2,10 +2,12 @@
  * script can tell a converted client from each kind of failure. */
 #pragma once
 
+#include "conversion/vocabulary.h"
+
 #include <array>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 enum class ExitStatus : int {
     Converted = 0,
@@ -57,4 +59,4 @@ inline constexpr int ExitCode(ExitStatus status) {
     return static_cast<int>(status);
 }
 
-} // namespace qv97
+} // namespace qv97::conversion

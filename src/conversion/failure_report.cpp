@@ -5,7 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 
-namespace qv97 {
+namespace qv97::conversion {
 
 std::string ShownClient(const ConversionContext& ctx) {
     std::string number = ctx.client.NoClient.str();
@@ -37,4 +37,4 @@ ExitStatus ReportFailure(ConversionContext& ctx, messages::TextId text, ExitStat
     return exit;
 }
 
-} // namespace qv97
+} // namespace qv97::conversion

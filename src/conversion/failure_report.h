@@ -4,13 +4,14 @@
 
 #include "conversion/conversion_context.h"
 #include "conversion/exit_status.h"
+#include "conversion/vocabulary.h"
 #include "messages/texts.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 /// The client number as a message shows it: without its trailing blanks, in the Windows code page.
 std::string ShownClient(const ConversionContext& ctx);
@@ -27,4 +28,4 @@ void ShowStop(ConversionContext& ctx, std::string_view text);
 ExitStatus ReportFailure(ConversionContext& ctx, messages::TextId text, ExitStatus exit,
                          std::uint16_t status, std::string_view file);
 
-} // namespace qv97
+} // namespace qv97::conversion

@@ -4,7 +4,7 @@
 #include "conversion/failure_report.h"
 #include "messages/error_reporting.h"
 
-namespace qv97 {
+namespace qv97::conversion {
 
 ExitStatus LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock) {
     auto& files = ctx.sys.files;
@@ -27,4 +27,4 @@ ExitStatus LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock) {
     return ReportFailure(ctx, messages::TextId::NotConverted, ExitStatus::HostBusy, status, path);
 }
 
-} // namespace qv97
+} // namespace qv97::conversion

@@ -4,11 +4,12 @@
 
 #include "conversion/conversion_context.h"
 #include "conversion/exit_status.h"
+#include "conversion/vocabulary.h"
 #include "platform/file_lock.h"
 
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 /// The lock file, in the host's temporary directory SwapFile.
 inline constexpr std::string_view kHostLockFile = "QV97CONV.LCK";
@@ -19,4 +20,4 @@ inline constexpr std::string_view kHostLockFile = "QV97CONV.LCK";
 /// HostBusy.
 ExitStatus LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock);
 
-} // namespace qv97
+} // namespace qv97::conversion

@@ -6,7 +6,7 @@
 #include "messages/texts.h"
 #include "platform/codepage.h"
 
-namespace qv97 {
+namespace qv97::conversion {
 
 namespace {
 
@@ -109,4 +109,4 @@ void ReportNotesFileError(const NotesFileError& error, messages::Reporting& r,
                                    platform::mb::kTaskModal);
 }
 
-} // namespace qv97
+} // namespace qv97::conversion

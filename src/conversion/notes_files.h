@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/conversion_context.h"
+#include "conversion/vocabulary.h"
 #include "messages/reporting.h"
 #include "platform/files.h"
 
@@ -12,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 /// What was being done to a notes file.
 enum class NotesOperation : std::uint8_t { Delete, Rename, List };
@@ -51,4 +52,4 @@ void RenameNote(ConversionContext& ctx, const platform::DirEntry& entry, std::st
 /// Deletes every note that matches the pattern. Throws NotesFileError.
 void DeleteNotes(ConversionContext& ctx, std::string_view pattern);
 
-} // namespace qv97
+} // namespace qv97::conversion

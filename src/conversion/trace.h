@@ -3,11 +3,13 @@
  * notes kept or dropped and the Quebec selections rebuilt. Recorded only when asked for. */
 #pragma once
 
+#include "conversion/vocabulary.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 /// The trace of one conversion. The engine fills it when the context points to one, and does no
 /// work for it otherwise (one null check per step).
@@ -75,4 +77,4 @@ struct ConversionTrace {
     int QuebecValuesToFederal = 0;
 };
 
-} // namespace qv97
+} // namespace qv97::conversion

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "messages/reporting.h"
+#include "messages/vocabulary.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 

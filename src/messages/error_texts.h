@@ -1,6 +1,8 @@
 /** @file error_texts.h The texts of the file and run-time status codes, in French and English. */
 #pragma once
 
+#include "messages/vocabulary.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>

@@ -18,6 +18,7 @@
  * shows nothing. */
 #pragma once
 
+#include "messages/vocabulary.h"
 #include "platform/codepage.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "messages/reporting.h"
+#include "messages/vocabulary.h"
 #include "model/values.h"
 #include "platform/ui.h"
 

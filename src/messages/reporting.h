@@ -4,6 +4,7 @@
 #pragma once
 
 #include "messages/texts.h"
+#include "messages/vocabulary.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 

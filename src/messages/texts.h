@@ -2,6 +2,8 @@
  * captions, refusals and the reports of a conversion that could not be done. */
 #pragma once
 
+#include "messages/vocabulary.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "messages/texts.h"
+#include "messages/vocabulary.h"
 
 #include <array>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace qv97 {
+namespace qv97::model {
 
 namespace {
 // A value of 0 is six zero bytes: a numeric table is cleared as one block.
@@ -136,4 +136,4 @@ void InitTableTransfert(ClientModel& c, bool keep) {
     }
 }
 
-} // namespace qv97
+} // namespace qv97::model

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace qv97 {
+namespace qv97::model {
 
 /// The returns a client's tables belong to, as TypDeclar names them.
 inline constexpr char kFederal = '1'; ///< the federal return (T1)
@@ -200,4 +200,4 @@ constexpr std::size_t FlagMultiIndex(char kind) {
     return static_cast<std::size_t>(kind - 'I');
 }
 
-} // namespace qv97
+} // namespace qv97::model

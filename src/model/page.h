@@ -11,7 +11,7 @@
 #include <span>
 #include <type_traits>
 
-namespace qv97 {
+namespace qv97::model {
 
 inline constexpr int kPageOverrides = 35; ///< override entries of one page
 
@@ -23,9 +23,11 @@ struct OverrideEntry {
     std::uint8_t Cod = 0;
 
     [[nodiscard]] constexpr std::int16_t NoElem() const {
-        return ReadLE<std::int16_t>(NoElemBytes);
+        return platform::ReadLE<std::int16_t>(NoElemBytes);
     }
-    constexpr void SetNoElem(std::int16_t value) { WriteLE(std::span(NoElemBytes), value); }
+    constexpr void SetNoElem(std::int16_t value) {
+        platform::WriteLE(std::span(NoElemBytes), value);
+    }
 };
 static_assert(sizeof(OverrideEntry) == 3 && alignof(OverrideEntry) == 1);
 
@@ -55,4 +57,4 @@ using TypFormsPtr = TypForms*;
 /// free.
 void InitRecSummary(Forms& Rec);
 
-} // namespace qv97
+} // namespace qv97::model

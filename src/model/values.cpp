@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace qv97 {
+namespace qv97::model {
 
 namespace {
 constexpr int kBias = 129;
@@ -69,4 +69,4 @@ double Real48::ToDouble() const {
     return negative ? -magnitude : magnitude;
 }
 
-} // namespace qv97
+} // namespace qv97::model

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::model {
 
 /// A 48-bit real as the suite stores every amount, date and code. The six bytes are kept as read,
 /// so a value copied from one table to another is copied bit for bit; arithmetic goes through
@@ -82,4 +82,4 @@ static_assert(sizeof(PString<9>) == 10);
 /// A text value of the alphanumeric tables: at most 32 characters.
 using TypAlpha = PString<32>;
 
-} // namespace qv97
+} // namespace qv97::model

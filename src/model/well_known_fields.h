@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace qv97 {
+namespace qv97::model {
 
 // Numeric fields (both returns unless named for one).
 inline constexpr int kSinField = 3;               ///< social insurance number, 9 digits
@@ -20,4 +20,4 @@ inline constexpr int kFirstNameT1 = 282;      ///< first name (federal)
 inline constexpr int kFirstNameTp1 = 278;     ///< first name (Quebec)
 inline constexpr int kEfileStatusField = 541; ///< copy of the electronic-filing status, row 1
 
-} // namespace qv97
+} // namespace qv97::model

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-namespace qv97 {
+namespace qv97::multipage {
 
 namespace {
 
@@ -343,4 +343,4 @@ bool IsMultipage(std::uint8_t NoForm, char TypDeclar) {
     return kFederalOnly.Contains(NoForm);
 }
 
-} // namespace qv97
+} // namespace qv97::multipage

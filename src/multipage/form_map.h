@@ -3,6 +3,8 @@
  * multipage forms. */
 #pragma once
 
+#include "multipage/vocabulary.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::multipage {
 
 /// The page lists: one head per return (or both returns), form and person. Several form numbers,
 /// both returns or both persons may share one list; each list has exactly one head.
@@ -83,4 +85,4 @@ const FormSet& MultipageFederalOnly();
 /// code the Quebec return.
 bool IsMultipage(std::uint8_t NoForm, char TypDeclar);
 
-} // namespace qv97
+} // namespace qv97::multipage

@@ -1,7 +1,7 @@
 /** @file page_store.cpp The page lists of the multipage forms and their operations. */
 #include "multipage/page_store.h"
 
-namespace qv97 {
+namespace qv97::multipage {
 
 namespace {
 
@@ -170,4 +170,4 @@ void DetruitToutPtrMultipage(PageStore& s, ClientModel& c) {
     c.SetPerson(c.CJ);
 }
 
-} // namespace qv97
+} // namespace qv97::multipage

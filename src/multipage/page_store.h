@@ -5,11 +5,12 @@
 #include "model/client_model.h"
 #include "model/page.h"
 #include "multipage/form_map.h"
+#include "multipage/vocabulary.h"
 
 #include <array>
 #include <cstdint>
 
-namespace qv97 {
+namespace qv97::multipage {
 
 /// The 215 list heads of one run, and the shared page cursor. A head is null (empty list) or
 /// points to some node of its list, not necessarily the first: after an append it points to the
@@ -102,4 +103,4 @@ TypFormsPtr AppendPage(TypFormsPtr p);
 /// Frees every node of the list p belongs to and sets p to null.
 void FreePageList(TypFormsPtr& p);
 
-} // namespace qv97
+} // namespace qv97::multipage

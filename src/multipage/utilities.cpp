@@ -1,7 +1,7 @@
 /** @file utilities.cpp Small helpers the conversion rules share. */
 #include "multipage/utilities.h"
 
-namespace qv97 {
+namespace qv97::multipage {
 
 Real48 M(const Real48& Num1, const Real48& Num2, const Real48& Num3) {
     const double a = Num1.ToDouble();
@@ -34,4 +34,4 @@ void InitNoFormInput(ClientModel& c) {
     }
 }
 
-} // namespace qv97
+} // namespace qv97::multipage

@@ -5,13 +5,14 @@
 
 #include "model/client_model.h"
 #include "model/values.h"
+#include "multipage/vocabulary.h"
 #include "platform/files.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::multipage {
 
 /// The least of three amounts: Num2 or Num3 when Num1 is greater than Num2, else Num1 or Num3;
 /// Num3 wins only when strictly smaller. The chosen value is returned byte for byte.
@@ -27,4 +28,4 @@ bool ExistFichier(platform::FileServices& files, std::string_view Fichier);
 /// All 2 x 255 flags of NoFormInput := false (nothing when the table is not allocated).
 void InitNoFormInput(ClientModel& c);
 
-} // namespace qv97
+} // namespace qv97::multipage

@@ -8,7 +8,7 @@
 #include <span>
 #include <type_traits>
 
-namespace qv97 {
+namespace qv97::platform {
 
 /// A whole number type stored in files: an integer type other than bool.
 template <typename T>
@@ -36,4 +36,4 @@ constexpr void WriteLE(std::span<std::uint8_t, sizeof(T)> bytes, T value) {
     }
 }
 
-} // namespace qv97
+} // namespace qv97::platform

@@ -7,6 +7,7 @@
 #include "file_io.h"
 #include "office.h"
 #include "support/temp_dir.h"
+#include "support/vocabulary.h"
 
 #include <array>
 #include <csignal>

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -155,4 +155,4 @@ TEST_F(ClientFilesTest, NotesThatCannotBeListedStopTheLoadAndTheSave) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::store

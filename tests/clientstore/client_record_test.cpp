@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qv97 {
+namespace qv97::store {
 namespace {
 
 TEST(ClientRecord, EntriesOutsideTheBodyAreNeitherReadNorWritten) {
@@ -57,4 +57,4 @@ TEST(ClientRecord, AFieldOutsideTheBodyHasNoBytes) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::store

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -138,4 +138,4 @@ TEST_F(HostFilesTest, MissingParameterFileReportsItsStatus) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::store

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::store {
 namespace {
 
 TEST(ClientFileName, FollowsTheNamingRule) {
@@ -59,4 +59,4 @@ TEST(OutsideNames, OnlyPlainNamesAreAccepted) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::store

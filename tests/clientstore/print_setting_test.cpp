@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,4 +74,4 @@ TEST(RightTrim, RemovesTrailingBlanksOnly) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::store

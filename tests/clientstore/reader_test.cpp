@@ -14,7 +14,7 @@
 #include <string_view>
 #include <tuple>
 
-namespace qv97 {
+namespace qv97::store {
 namespace {
 
 using Entries = std::initializer_list<std::pair<std::int16_t, Real48>>;
@@ -672,4 +672,4 @@ TEST_F(LoadClientTest, OpenFailuresOtherThanAMissingFileAreReported) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::store

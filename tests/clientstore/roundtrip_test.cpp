@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -504,4 +504,4 @@ TEST_F(StoreTest, APageHoldingOnlyAnOverrideComesBack) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::store

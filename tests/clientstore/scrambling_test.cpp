@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-namespace qv97 {
+namespace qv97::store {
 namespace {
 
 TEST(Scrambling, EveryTextComesBackForEveryCode) {
@@ -71,4 +71,4 @@ TEST(Rand, DrawsCodesThatScrambleAndDifferFromThePreviousOne) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::store

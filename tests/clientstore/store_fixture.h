@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::store {
 
 inline Real48 R(double value) {
     return Real48::FromDouble(value);
@@ -287,4 +287,4 @@ protected:
     MemoryNoteSink notes;
 };
 
-} // namespace qv97
+} // namespace qv97::store

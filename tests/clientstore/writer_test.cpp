@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::store {
 namespace {
 
 class WriterTest : public StoreTest {
@@ -299,4 +299,4 @@ TEST_F(WriterTest, WholeNumbersAreRoundedAndRightAligned) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::store

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 namespace {
 
 namespace fs = std::filesystem;
@@ -342,4 +342,4 @@ TEST_F(CarryForwardTest, ProductsEditionSplitsTheAddressIntoCivicNumberAndStreet
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::conversion

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 namespace {
 
 namespace fs = std::filesystem;
@@ -178,4 +178,4 @@ TEST_F(HandOverTest, APassGivesThePersonBackAndStartsWithNoWidowedSurvivor) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::conversion

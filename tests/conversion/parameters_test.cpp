@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-namespace qv97 {
+namespace qv97::conversion {
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,4 +85,4 @@ TEST_F(TakeParametersTest, MissingHostParameterFileIsReported) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::conversion

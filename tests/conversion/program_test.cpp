@@ -15,6 +15,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qv97::conversion::ExitCode;
+using qv97::conversion::ExitStatusRow;
+using qv97::conversion::kExitStatuses;
 
 struct ProgramRun {
     int status = -1;
@@ -68,8 +71,8 @@ TEST_F(ProgramTest, HelpListsEveryExitStatus) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("Usage: qv97conv HOSTDIR LASTYEARDIR THISYEARDIR CLIENTNUMBER"),
               std::string::npos);
-    for (const qv97::ExitStatusRow& row : qv97::kExitStatuses) {
-        EXPECT_NE(run.output.find("  " + std::to_string(qv97::ExitCode(row.status)) + "  " +
+    for (const ExitStatusRow& row : kExitStatuses) {
+        EXPECT_NE(run.output.find("  " + std::to_string(ExitCode(row.status)) + "  " +
                                   std::string(row.meaning)),
                   std::string::npos)
             << row.meaning;

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 namespace {
 
 namespace fs = std::filesystem;
@@ -166,7 +166,7 @@ protected:
     ExitStatus Run(const platform::FaultPlan& plan, std::uint64_t* calls = nullptr) {
         ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
         ctx.sys.files.faults = plan;
-        const ExitStatus status = qv97::RunConversion(ctx, parameters);
+        const ExitStatus status = conversion::RunConversion(ctx, parameters);
         if (calls != nullptr) {
             *calls = ctx.sys.files.faults.calls;
         }
@@ -239,7 +239,7 @@ TEST_F(FaultedRunTest, ACallerThatHoldsTheHostsLockRunsWithinIt) {
     platform::FileLock held;
     ASSERT_NO_FATAL_FAILURE(HoldHostLock(held));
     ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
-    EXPECT_EQ(qv97::RunConversion(ctx, parameters, HostLockMode::HeldByCaller),
+    EXPECT_EQ(conversion::RunConversion(ctx, parameters, HostLockMode::HeldByCaller),
               ExitStatus::Converted);
     EXPECT_EQ(Run({}), ExitStatus::HostBusy) << "a run of its own waits for the lock";
 }
@@ -311,4 +311,4 @@ TEST_F(StoppedRunTest, TwoClientsConvertedAtOnceInOneHostDirectoryKeepTheirOwnNo
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::conversion

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 namespace {
 
 /// One group as the form's list of fields gives it: its form, its number of data rows, and its
@@ -177,4 +177,4 @@ TEST(CarriedForms, ListsOfEachReturn) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::conversion

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qv97 {
+namespace qv97::model {
 namespace {
 
 class ClientModelTest : public ::testing::Test {
@@ -155,4 +155,4 @@ TEST(ClientModelParam, PositionsAreOneBasedAndBlankPastTheEnd) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::model

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-namespace qv97 {
+namespace qv97::model {
 namespace {
 
 std::array<std::uint8_t, sizeof(Forms)> BytesOf(const Forms& page) {
@@ -65,4 +65,4 @@ TEST(FormsLayout, InitRecSummaryLeavesOnlyZeroBytes) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::model

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::model {
 namespace {
 
 Real48 Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4,
@@ -111,4 +111,4 @@ TEST(PString, ClearedSlotIsLengthZeroThenBlanks) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::model

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::multipage {
 namespace {
 
 std::string NameFor(std::uint8_t form, char declaration, std::uint8_t person) {
@@ -200,4 +200,4 @@ TEST(IsMultipage, SingleForms) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::multipage

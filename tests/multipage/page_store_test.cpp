@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::multipage {
 namespace {
 
 class PageStoreTest : public ::testing::Test {
@@ -337,4 +337,4 @@ TEST_F(PageStoreTest, TheStoreFreesItsListsWhenItGoes) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::multipage

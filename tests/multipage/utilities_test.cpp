@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace qv97 {
+namespace qv97::multipage {
 namespace {
 
 Real48 R(double v) {
@@ -106,4 +106,4 @@ TEST_F(ExistFichierTest, LooksEvenAfterAnEarlierFailure) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::multipage

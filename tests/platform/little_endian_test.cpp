@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <span>
 
-namespace qv97 {
+namespace qv97::platform {
 namespace {
 
 TEST(LittleEndian, KnownBytes) {
@@ -26,4 +26,4 @@ TEST(LittleEndian, KnownBytes) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::platform

@@ -10,6 +10,7 @@
 #include "multipage/page_store.h"
 #include "support/file_contents.h"
 #include "support/temp_dir.h"
+#include "support/vocabulary.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include "clientstore/reader.h"
 #include "model/client_model.h"
 #include "multipage/page_store.h"
+#include "support/vocabulary.h"
 
 #include <array>
 #include <cstdint>

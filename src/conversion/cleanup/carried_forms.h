@@ -2,9 +2,10 @@
  * return, and the joint forms of the couple whose pages belong to neither person alone. */
 #pragma once
 
+#include "conversion/vocabulary.h"
 #include "multipage/form_map.h"
 
-namespace qv97 {
+namespace qv97::conversion {
 
 // clang-format off
 /// Federal multipage forms carried into this year; every other federal multipage form loses its
@@ -46,4 +47,4 @@ inline constexpr FormSet kCarriedQuebec = {
 inline constexpr FormSet kJointForms = {43, 180, 182};
 // clang-format on
 
-} // namespace qv97
+} // namespace qv97::conversion

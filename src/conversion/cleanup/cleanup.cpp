@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 namespace {
 constexpr std::uint8_t kTaxpayer = 1;
@@ -314,4 +314,4 @@ void SwitchConjointDsContrib(ConversionContext& ctx) {
     c.SetPerson(kSpouse);
 }
 
-} // namespace qv97
+} // namespace qv97::conversion

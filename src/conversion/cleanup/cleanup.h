@@ -6,8 +6,9 @@
 
 #include "conversion/conversion_context.h"
 #include "conversion/notes_files.h"
+#include "conversion/vocabulary.h"
 
-namespace qv97 {
+namespace qv97::conversion {
 
 /// CodeOperation "1", after this year's model client was loaded: every parked ".MOD" file is
 /// deleted and the model's standard texts (the names of Fichier) are parked as ".MOD".
@@ -33,4 +34,4 @@ void DetruitDonnee(ConversionContext& ctx);
 /// NotesFileError.
 void SwitchConjointDsContrib(ConversionContext& ctx);
 
-} // namespace qv97
+} // namespace qv97::conversion

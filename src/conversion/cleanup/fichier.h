@@ -2,11 +2,13 @@
  * names whose copy in this year's model replaces the client's own. */
 #pragma once
 
+#include "conversion/vocabulary.h"
+
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 inline constexpr std::size_t NbNot = 47;
 
@@ -41,4 +43,4 @@ constexpr bool FichierNamesAreStems() {
 }
 static_assert(FichierNamesAreStems());
 
-} // namespace qv97
+} // namespace qv97::conversion

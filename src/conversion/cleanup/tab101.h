@@ -2,6 +2,7 @@
  * couple died last year: the shares that become whole and the amounts that lapse. */
 #pragma once
 
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>
@@ -9,7 +10,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 /// One row: six federal numeric field numbers of one property held by the couple.
 using TypTab101Row = std::array<std::uint16_t, 6>;
@@ -50,4 +51,4 @@ constexpr bool Tab101FieldsInRange() {
 }
 static_assert(Tab101FieldsInRange());
 
-} // namespace qv97
+} // namespace qv97::conversion

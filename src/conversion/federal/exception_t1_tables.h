@@ -3,6 +3,7 @@
  * year and the fields carried or dropped together. */
 #pragma once
 
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>

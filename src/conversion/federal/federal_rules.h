@@ -5,6 +5,7 @@
 
 #include "conversion/conversion_context.h"
 #include "conversion/rules/person_view.h"
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/pages/statement_family.h"
+#include "conversion/vocabulary.h"
 #include "model/page.h"
 
 namespace qv97::conversion {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "conversion/rules/person_view.h"
+#include "conversion/vocabulary.h"
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "conversion/pages/statement_slots.h"
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>

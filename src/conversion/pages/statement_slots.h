@@ -3,6 +3,8 @@
  * T1139 column and receive the reserves reported from it. */
 #pragma once
 
+#include "conversion/vocabulary.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_context.h"
 #include "conversion/rules/person_view.h"
+#include "conversion/vocabulary.h"
 
 namespace qv97::conversion {
 

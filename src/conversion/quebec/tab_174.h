@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/rules/pair_table.h"
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
 #include <cstddef>

@@ -3,6 +3,7 @@
  * value is a sum of Quebec fields. */
 #pragma once
 
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_context.h"
 #include "conversion/rules/pair_table.h"
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>

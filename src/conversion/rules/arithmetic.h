@@ -2,6 +2,7 @@
  * double, stored once rounded to the nearest 6-byte real, and the date roll-forwards. */
 #pragma once
 
+#include "conversion/vocabulary.h"
 #include "model/values.h"
 
 #include <cmath>

@@ -2,12 +2,14 @@
  * year's and this year's, in groups closed by a marker row naming the form of the group. */
 #pragma once
 
+#include "conversion/vocabulary.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 /// The two columns of a pair-table row.
 enum Dimension : std::size_t {
@@ -94,4 +96,4 @@ constexpr bool HasNoRepeats(std::span<const TypPair> table) {
     return true;
 }
 
-} // namespace qv97
+} // namespace qv97::conversion

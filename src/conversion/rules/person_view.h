@@ -5,6 +5,7 @@
 
 #include "conversion/conversion_context.h"
 #include "conversion/rules/arithmetic.h"
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 #include "model/page.h"
 #include "multipage/page_store.h"
@@ -12,10 +13,6 @@
 #include <cstdint>
 
 namespace qv97::conversion {
-
-// The returns, as TypDeclar names them; the rules write conversion::kFederal as well.
-using qv97::kFederal;
-using qv97::kQuebec;
 
 /// One person of one return during its pass. N and A read last year's values (the tables the
 /// pass converts from), N2 and A2 this year's work tables the pass fills; the marks are those of

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/rules/pair_table.h"
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 inline constexpr std::size_t NbDonneAlphaT1 = 239;
 
@@ -292,4 +293,4 @@ static_assert(CountMarkers(TabAlphaT1) == 26);
 static_assert(IsWellFormed(TabAlphaT1, kAlphaFields));
 static_assert(HasNoRepeats(TabAlphaT1));
 
-} // namespace qv97
+} // namespace qv97::conversion

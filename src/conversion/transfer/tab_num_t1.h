@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/rules/pair_table.h"
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 inline constexpr std::size_t NbDonneNumT1 = 269;
 
@@ -327,4 +328,4 @@ static_assert(HasNoRepeats(TabNumT1));
 inline constexpr std::array<std::int16_t, 8> kFieldsThatNeverMarkTheirForm = {
     508, 385, 1168, 4100, 4101, 4103, 4104, 4105};
 
-} // namespace qv97
+} // namespace qv97::conversion

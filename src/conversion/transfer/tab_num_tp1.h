@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/rules/pair_table.h"
+#include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 inline constexpr std::size_t NbDonneNumTP1 = 5;
 
@@ -33,4 +34,4 @@ static_assert(CountMarkers(TabNumTP1) == 1);
 static_assert(IsWellFormed(TabNumTP1, kNumericFields));
 static_assert(HasNoRepeats(TabNumTP1));
 
-} // namespace qv97
+} // namespace qv97::conversion

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <span>
 
-namespace qv97 {
+namespace qv97::conversion {
 
 namespace {
 constexpr int kForm77 = 77;
@@ -97,4 +97,4 @@ void TransfertDataNumTP1(ConversionContext& ctx) {
                      c.TypDeclar);
 }
 
-} // namespace qv97
+} // namespace qv97::conversion

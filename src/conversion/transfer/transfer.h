@@ -4,8 +4,9 @@
 #pragma once
 
 #include "conversion/conversion_context.h"
+#include "conversion/vocabulary.h"
 
-namespace qv97 {
+namespace qv97::conversion {
 
 // Each works on person CJ of the current return: it reads last year's tables N and A and writes
 // the work tables N2 and A2. Every field of a table is copied, a zero or an empty text too, so
@@ -22,4 +23,4 @@ void TransfertDataAlphaT1(ConversionContext& ctx);
 /// Quebec numeric values (TabNumTP1).
 void TransfertDataNumTP1(ConversionContext& ctx);
 
-} // namespace qv97
+} // namespace qv97::conversion

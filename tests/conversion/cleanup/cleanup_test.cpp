@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 namespace {
 
 namespace fs = std::filesystem;
@@ -344,4 +344,4 @@ TEST_F(CleanupTest, NotesFileThatCannotBeRenamedEndsTheConversion) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::conversion

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace qv97 {
+namespace qv97::conversion {
 namespace {
 
 using test::R;
@@ -150,4 +150,4 @@ TEST_F(QuebecConversionTest, WithoutAQuebecReturnOnlyTheFederalForm174Moves) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::conversion

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/client_model.h"
+#include "support/vocabulary.h"
 
 #include <ostream>
 #include <vector>

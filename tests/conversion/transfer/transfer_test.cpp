@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace qv97 {
+namespace qv97::conversion {
 namespace {
 
 Real48 R(double v) {
@@ -164,4 +164,4 @@ TEST_F(TransferTest, QuebecValuesMarkTheQuebecFlagsOfTheSpouse) {
 }
 
 } // namespace
-} // namespace qv97
+} // namespace qv97::conversion
