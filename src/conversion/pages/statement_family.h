@@ -4,6 +4,7 @@
 #pragma once
 
 #include "conversion/pages/statement_slots.h"
+#include "conversion/rules/find_row.h"
 #include "conversion/vocabulary.h"
 #include "model/client_model.h"
 
@@ -144,23 +145,14 @@ static_assert(statement_family_check::WellFormed());
 
 /// The family row of a statement form, or null for a form other than 71 to 75.
 constexpr const StatementFamilyRow* StatementFamilyOf(int form) {
-    for (const StatementFamilyRow& row : kStatementFamily) {
-        if (row.form == form) {
-            return &row;
-        }
-    }
-    return nullptr;
+    return FindRow<StatementFamilyRow>(kStatementFamily, &StatementFamilyRow::form, form);
 }
 
 /// The fields the Quebec keeping test reads on a page of a statement form, or null for a form
 /// other than 71 to 75.
 constexpr const QuebecStatementKeeping* QuebecKeepingOf(int form) {
-    for (const QuebecStatementKeeping& row : kQuebecStatementKeeping) {
-        if (row.form == form) {
-            return &row;
-        }
-    }
-    return nullptr;
+    return FindRow<QuebecStatementKeeping>(kQuebecStatementKeeping, &QuebecStatementKeeping::form,
+                                           form);
 }
 
 } // namespace qv97::conversion

@@ -3,6 +3,7 @@
  * T1139 column and receive the reserves reported from it. */
 #pragma once
 
+#include "conversion/rules/find_row.h"
 #include "conversion/vocabulary.h"
 
 #include <cstddef>
@@ -53,39 +54,19 @@ static_assert(std::size(kReportSlots) == kStatementCount);
 
 /// The statement named by a code of last year's data, or null for a code other than 1 to 5.
 constexpr const StatementForm* StatementOfCode(int code) {
-    for (const StatementForm& s : kStatementForms) {
-        if (s.code == code) {
-            return &s;
-        }
-    }
-    return nullptr;
+    return FindRow<StatementForm>(kStatementForms, &StatementForm::code, code);
 }
 /// The row of a statement form, or null for a form other than 71 to 75.
 constexpr const StatementForm* StatementOfForm(int form) {
-    for (const StatementForm& s : kStatementForms) {
-        if (s.form == form) {
-            return &s;
-        }
-    }
-    return nullptr;
+    return FindRow<StatementForm>(kStatementForms, &StatementForm::form, form);
 }
 /// The statement whose pages receive the reserves of a T1139 form, or null for another form.
 constexpr const StatementForm* StatementOfT1139(int t1139) {
-    for (const StatementForm& s : kStatementForms) {
-        if (s.t1139 == t1139) {
-            return &s;
-        }
-    }
-    return nullptr;
+    return FindRow<StatementForm>(kStatementForms, &StatementForm::t1139, t1139);
 }
 /// The report slots of a statement form, or null for a form other than 71 to 75.
 constexpr const ReportSlots* ReportSlotsOf(int form) {
-    for (const ReportSlots& s : kReportSlots) {
-        if (s.form == form) {
-            return &s;
-        }
-    }
-    return nullptr;
+    return FindRow<ReportSlots>(kReportSlots, &ReportSlots::form, form);
 }
 
 // Each code, statement form and T1139 form names exactly one row, and the report slots follow

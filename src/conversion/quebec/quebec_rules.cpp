@@ -133,23 +133,17 @@ void KeepQuebecValues(const PersonView& p, QuebecCarry& kept) {
 /// fields; each form of the table is marked when one of its group's values is non-zero.
 void WriteQuebecValues(const PersonView& p, const QuebecCarry& kept) {
     const std::uint8_t person = p.Person();
-    bool ACalculer = false;
-    for (int i = 1; i <= static_cast<int>(NbDonneTp1ToT1); ++i) {
-        const TypPair& row = TabTP1ToT1[i - 1];
-        if (IsMarker(row)) {
-            if (ACalculer) {
-                p.SetInput(row[TabCurrentYear]);
+    TransferByGroups(
+        TabTP1ToT1,
+        [&](const TypPair& row, int index) {
+            const Real48& value = kept.ValeurTp1ToT1[person][index];
+            p.SetN2(row[TabCurrentYear], value);
+            if (!value.IsZero()) {
+                Trace(p.Context(), [](ConversionTrace& t) { ++t.QuebecValuesToFederal; });
             }
-            ACalculer = false;
-            continue;
-        }
-        const Real48& value = kept.ValeurTp1ToT1[person][i];
-        p.SetN2(row[TabCurrentYear], value);
-        ACalculer = ACalculer || !value.IsZero();
-        if (!value.IsZero()) {
-            Trace(p.Context(), [](ConversionTrace& t) { ++t.QuebecValuesToFederal; });
-        }
-    }
+            return CarriedValue{!value.IsZero(), !value.IsZero()};
+        },
+        [&](int form, int /*values*/) { p.SetInput(form); });
     p.SetN2(kFederal3744, kept.N3744[person]);
     // Last year's federal amount and the Quebec one together; form 64 holds it when non-zero.
     p.SetN2(kFederal2092, p.N(kFederal3637) + Value(kept.N2889[person]));

@@ -28,6 +28,37 @@ constexpr bool IsMarker(const TypPair& row) {
     return row[TabLastYear] == kMarker;
 }
 
+/// What one data row carried: a value at all, and one that marks its form.
+struct CarriedValue {
+    bool present;
+    bool marksForm;
+};
+
+/// Walks a pair table group by group, as every transfer through one does. For each data row,
+/// `carry(row, index)` (index from 1, marker rows counted) writes the row's value into this
+/// year's field and returns whether the value is there (non-zero, non-empty) and marks its form;
+/// at each marker row, `mark(form, values)` is called when one of the group's values did.
+template <typename Carry, typename Mark>
+void TransferByGroups(std::span<const TypPair> table, Carry carry, Mark mark) {
+    bool ACalculer = false; // a value of the current group marks its form
+    int values = 0;
+    int index = 0;
+    for (const TypPair& row : table) {
+        ++index;
+        if (IsMarker(row)) {
+            if (ACalculer) {
+                mark(row[TabCurrentYear], values);
+            }
+            ACalculer = false;
+            values = 0;
+            continue;
+        }
+        const CarriedValue carried = carry(row, index);
+        values += carried.present ? 1 : 0;
+        ACalculer = ACalculer || carried.marksForm;
+    }
+}
+
 /// Number of marker rows of a table.
 constexpr std::size_t CountMarkers(std::span<const TypPair> table) {
     std::size_t markers = 0;

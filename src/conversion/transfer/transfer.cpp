@@ -38,32 +38,22 @@ template <typename Table, typename Marks>
 void TransfertGeneric(std::span<const TypPair> table, const Table& last, Table& work,
                       TypInputArray& formFlags, std::uint8_t cj, Marks marks,
                       ConversionTrace* trace, char TypDeclar) {
-    bool ACalculer = false;
-    int carried = 0;
-    for (const TypPair& row : table) {
-        if (IsMarker(row)) {
-            if (ACalculer) {
-                formFlags[cj][row[TabCurrentYear]] = true;
-                if (trace != nullptr) {
-                    trace->forms.push_back({TypDeclar, cj,
-                                            static_cast<std::uint8_t>(row[TabCurrentYear]),
-                                            ConversionTrace::FormAction::Carried,
-                                            ConversionTrace::DropReason::None, carried});
-                }
+    TransferByGroups(
+        table,
+        [&](const TypPair& row, int /*index*/) {
+            auto& value = work[cj][row[TabCurrentYear]];
+            value = last[cj][row[TabLastYear]];
+            const bool present = HasValue(value);
+            return CarriedValue{present, present && marks(row[TabCurrentYear])};
+        },
+        [&](int form, int carried) {
+            formFlags[cj][form] = true;
+            if (trace != nullptr) {
+                trace->forms.push_back({TypDeclar, cj, static_cast<std::uint8_t>(form),
+                                        ConversionTrace::FormAction::Carried,
+                                        ConversionTrace::DropReason::None, carried});
             }
-            ACalculer = false;
-            carried = 0;
-            continue;
-        }
-        auto& value = work[cj][row[TabCurrentYear]];
-        value = last[cj][row[TabLastYear]];
-        if (HasValue(value)) {
-            ++carried;
-            if (marks(row[TabCurrentYear])) {
-                ACalculer = true;
-            }
-        }
-    }
+        });
 }
 } // namespace
 
