@@ -393,7 +393,7 @@ void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
 /// Writes the page records of the federal, statement and Quebec forms (SaveMultiPage).
 void SaveMultiPage(Encoder& e, bool LoadedTmpMN) {
     ClientModel& c = e.c;
-    const char savedTypDeclar = c.TypDeclar;
+    const SelectionGuard keptSelection(c); // the page passes change only TypDeclar
     PageBuffers b;
     c.TypDeclar = kFederal;
     SavePagePass(e, b, false);
@@ -404,7 +404,6 @@ void SaveMultiPage(Encoder& e, bool LoadedTmpMN) {
         c.TypDeclar = kQuebec;
         SavePagePass(e, b, false);
     }
-    c.TypDeclar = savedTypDeclar;
 }
 
 // ---------------------------------------------------------------------------------------------
