@@ -458,7 +458,7 @@ void ProcessSave(ClientStore& s, std::string_view Path, std::string_view ClientN
 
 std::string FormatWholeNumber(const Real48& value, int width) {
     // Half away from zero, and never "-0".
-    const double whole = std::round(value.ToDouble()) + 0.0;
+    const double whole = NearestWhole(value.ToDouble()) + 0.0;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%*.0f", width, whole);
     return buffer;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,28 @@ struct Real48 {
     }
 };
 static_assert(sizeof(Real48) == 6 && alignof(Real48) == 1);
+
+/// An amount to the nearest whole number, halves away from zero (2.5 is 3, -2.5 is -3), the sign
+/// of a zero kept. Written with the processor's conversion to an integer, which truncates, so the
+/// programs need no mathematics library at start-up; a double of 2^52 or more is whole already.
+inline double NearestWhole(double value) {
+    if (!(std::fabs(value) < 0x1p52)) {
+        return value; // whole already, or an infinity or NaN
+    }
+    const auto whole = static_cast<double>(static_cast<std::int64_t>(value));
+    // value - whole is exact below 2^52: the fraction alone.
+    const double rounded =
+        std::fabs(value - whole) >= 0.5 ? whole + std::copysign(1.0, value) : whole;
+    return std::copysign(rounded, value);
+}
+
+/// The whole part of an amount, towards zero (2.9 is 2, -2.9 is -2), the sign of a zero kept.
+inline double WholePartOf(double value) {
+    if (!(std::fabs(value) < 0x1p52)) {
+        return value;
+    }
+    return std::copysign(static_cast<double>(static_cast<std::int64_t>(value)), value);
+}
 
 /// Stands in a file for an explicitly stored zero (about 1.0E-19); it is read back as 0.
 inline constexpr Real48 TransZero{{0x41, 0xB7, 0x7D, 0x4A, 0x1E, 0x6C}};

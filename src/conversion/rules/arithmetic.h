@@ -28,11 +28,11 @@ inline double Min(double a, double b) {
 }
 /// "To the nearest whole number": halves go away from zero (2.5 is 3, -2.5 is -3).
 inline double Nearest(double value) {
-    return std::round(value);
+    return NearestWhole(value);
 }
 /// "The whole part": the fraction is dropped, towards zero (2.9 is 2, -2.9 is -2).
 inline double WholePart(double value) {
-    return std::trunc(value);
+    return WholePartOf(value);
 }
 
 /// A DDMMYY date (day x 10000 + month x 100 + two-digit year) one year on: the year digit moves
