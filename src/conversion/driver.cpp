@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 namespace qv97::conversion {
 
@@ -121,16 +122,17 @@ constexpr PassSetting kFederalPass{kFederal, &ClientModel::NT1, &ClientModel::AT
 void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
     ClientModel& c = ctx.client;
     c.SelectDeclaration(pass.TypDeclar);
-    *ctx.N2 = *(ctx.*pass.numericModel);
-    *ctx.A2 = *(ctx.*pass.alphaModel);
+    // Each return is converted once, so its model copy becomes the work tables as it is: no copy.
+    ctx.N2 = std::move(ctx.*pass.numericModel);
+    ctx.A2 = std::move(ctx.*pass.alphaModel);
     TransfertData(ctx);
     if (c.HasQuebecReturn()) {
         conversion::Tp1LastYearToT1CurrentYear(ctx);
     }
     // The return now holds this year's values only: whatever no step carried is gone. The work
-    // tables are copied whole over the return's tables, which keep their memory.
-    *(c.*pass.numeric) = *ctx.N2;
-    *(c.*pass.alpha) = *ctx.A2;
+    // tables become the return's tables, and last year's tables are the spare work tables.
+    std::swap(c.*pass.numeric, ctx.N2);
+    std::swap(c.*pass.alpha, ctx.A2);
     c.SelectTables(pass.TypDeclar);
 }
 
@@ -404,8 +406,6 @@ std::uint16_t Chargement(ConversionContext& ctx) {
 
     c.TypDeclar = kFederal;
     c.AllocateTables();
-    ctx.N2 = std::make_unique<TableNumerique>();
-    ctx.A2 = std::make_unique<TableAlpha>();
     const PString<9> number = c.NoClient;
 
     InitTabNum(c);

@@ -161,6 +161,9 @@ TEST_F(HandOverTest, APassGivesThePersonBackAndStartsWithNoWidowedSurvivor) {
             (*c.NT1)[2][kDeceasedT1] = R(k.spouseDied);
         });
         Chargement(ctx);
+        // The work tables a pass starts from (the pass itself takes the return's model copy).
+        ctx.N2 = std::make_unique<TableNumerique>();
+        ctx.A2 = std::make_unique<TableAlpha>();
         ctx.federal.Veuf = true; // as a former pass might have left it
         ctx.client.SelectDeclaration(kFederal);
         ctx.client.SetPerson(2);
