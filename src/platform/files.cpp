@@ -153,14 +153,22 @@ DirEntry MakeEntry(const std::string& prefix, std::string_view name) {
     DirEntry entry;
     entry.name = std::string(name);
     entry.path = prefix + entry.name;
-    struct stat st {};
     const std::string at = prefix.empty() ? entry.name : entry.path;
-    if (::stat(at.c_str(), &st) == 0 || ::lstat(at.c_str(), &st) == 0) {
-        entry.isDirectory = S_ISDIR(st.st_mode);
-        entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    // The entry itself first; only a link is followed, to tell what it leads to (a link that
+    // leads nowhere is kept as the link).
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+        return entry;
     }
-    struct stat own {};
-    entry.isPlainFile = ::lstat(at.c_str(), &own) == 0 && S_ISREG(own.st_mode);
+    entry.isPlainFile = S_ISREG(st.st_mode);
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (::stat(at.c_str(), &target) == 0) {
+            st = target;
+        }
+    }
+    entry.isDirectory = S_ISDIR(st.st_mode);
+    entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     return entry;
 }
 

@@ -700,6 +700,38 @@ TEST_F(SearchTest, AMissDistinguishesAMissingDirectoryFromNoMatch) {
     EXPECT_EQ(files.IoResult(), status::kPathNotFound);
 }
 
+TEST_F(SearchTest, ALinkIsFoundAsWhatItLeadsToButIsNoPlainFile) {
+    fs::create_symlink(dir / "Tmp/A.NOT", dir / "Tmp/TOFILE.NOT");
+    fs::create_symlink(dir / "Tmp/SUBDIR.NOT", dir / "Tmp/TODIR.NOT");
+    fs::create_symlink(dir / "Tmp/NOWHERE", dir / "Tmp/DANGLING.NOT");
+    const auto found = files.FindFiles(dir.Dos("TMP\\*.NOT"));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    struct Expected {
+        std::string name;
+        bool isDirectory;
+        bool isPlainFile;
+        std::uint64_t size;
+    };
+    // clang-format off
+    const std::vector<Expected> expected = {
+        {"A.NOT",         false, true,  5},
+        {"ABCDEFGHI.NOT", false, true,  0},
+        {"DANGLING.NOT",  false, false, 0},
+        {"SUBDIR.NOT",    true,  false, 0},
+        {"TODIR.NOT",     true,  false, 0},
+        {"TOFILE.NOT",    false, false, 5},
+        {"b.not",         false, true,  0},
+    };
+    // clang-format on
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].name, expected[i].name);
+        EXPECT_EQ(found[i].isDirectory, expected[i].isDirectory) << found[i].name;
+        EXPECT_EQ(found[i].isPlainFile, expected[i].isPlainFile) << found[i].name;
+        EXPECT_EQ(found[i].size, expected[i].size) << found[i].name;
+    }
+}
+
 TEST_F(SearchTest, ExistsCountsDirectoriesAndHiddenEntries) {
     EXPECT_TRUE(files.Exists(dir.Dos("TMP")));
     EXPECT_TRUE(files.Exists(dir.Dos("tmp\\")));
