@@ -506,15 +506,17 @@ std::string FileServices::Resolve(std::string_view dosPath) {
     const auto slash = bare.rfind('/');
     const std::string prefix(slash == std::string_view::npos ? "" : bare.substr(0, slash + 1));
     const std::string_view name = bare.substr(prefix.size());
-    if (name.empty() || name == "." || name == ".." || (!prefix.empty() && !EntryExists(prefix))) {
-        // A directory of the path that is not there as given: the walk from the root.
+    if (name.empty() || name == "." || name == "..") {
         return ResolvePath(dosPath);
     }
+    // The listing's own look at the directory tells whether it is there as given.
     const ListResult listed = List(DirectoryKey(prefix));
-    std::optional<std::string> match;
-    if (listed.names != nullptr) {
-        match = FindNoCaseIn(*listed.names, name);
+    if (listed.names == nullptr) {
+        // A directory of the path that is not there as given (or cannot be read): the walk
+        // from the root.
+        return ResolvePath(dosPath);
     }
+    const std::optional<std::string> match = FindNoCaseIn(*listed.names, name);
     return prefix + (match ? *match : std::string(name)) + (trailing ? "/" : "");
 }
 
@@ -690,17 +692,29 @@ void FileServices::SyncDirectory(std::string_view dosPath) {
     if (Blocked() || !Call()) {
         return;
     }
-    std::string path = Resolve(dosPath);
+    std::string path = NormalizePath(dosPath);
     if (path.empty()) {
         path = ".";
     }
     if (deferDirectorySyncs) {
+        path = Resolve(path);
         if (std::find(deferredSyncs.begin(), deferredSyncs.end(), path) == deferredSyncs.end()) {
             deferredSyncs.push_back(path);
         }
         return;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The directory as given first; looked up without regard to case only when it is not there.
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        const int err = errno;
+        std::string resolved = Resolve(path);
+        if (resolved != path) {
+            path = std::move(resolved);
+            fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } else {
+            errno = err;
+        }
+    }
     if (fd < 0) {
         SetPendingForPath(errno, path);
         return;
