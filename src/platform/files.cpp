@@ -917,6 +917,7 @@ void BinaryFile::Open(int flags) {
     }
     fd_ = fd;
     readOnly_ = (flags & O_ACCMODE) == O_RDONLY;
+    position_ = 0;
 }
 
 void BinaryFile::Reset(bool readOnly) {
@@ -965,6 +966,7 @@ std::size_t BinaryFile::ReadBytes(void* data, std::size_t bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
+    position_ += static_cast<std::int64_t>(done);
     return done;
 }
 
@@ -979,6 +981,7 @@ std::size_t BinaryFile::WriteBytes(const void* data, std::size_t bytes) {
                 continue;
             }
             files_.SetPending(WriteStatusFromErrno(errno));
+            position_ += static_cast<std::int64_t>(done);
             return done;
         }
         if (n == 0) {
@@ -986,6 +989,7 @@ std::size_t BinaryFile::WriteBytes(const void* data, std::size_t bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
+    position_ += static_cast<std::int64_t>(done);
     if (done < bytes) {
         files_.SetPending(status::kDiskFull);
     }
@@ -1027,7 +1031,9 @@ std::size_t BinaryFile::BlockRead(void* buffer, std::size_t count) {
     const std::size_t partial = done % recordSize_;
     if (partial != 0) {
         // Leave the position on the record after the last whole one.
-        ::lseek(fd_, -static_cast<off_t>(partial), SEEK_CUR);
+        if (::lseek(fd_, -static_cast<off_t>(partial), SEEK_CUR) >= 0) {
+            position_ -= static_cast<std::int64_t>(partial);
+        }
     }
     return done / recordSize_;
 }
@@ -1059,19 +1065,16 @@ void BinaryFile::Seek(std::int64_t record) {
     }
     if (::lseek(fd_, offset, SEEK_SET) < 0) {
         files_.SetPending(StatusFromErrno(errno));
+        return;
     }
+    position_ = offset;
 }
 
 std::int64_t BinaryFile::FilePos() {
     if (!Usable()) {
         return 0;
     }
-    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
-    if (offset < 0) {
-        files_.SetPending(StatusFromErrno(errno));
-        return 0;
-    }
-    return offset / static_cast<off_t>(recordSize_);
+    return position_ / static_cast<std::int64_t>(recordSize_);
 }
 
 std::int64_t BinaryFile::FileSize() {
@@ -1091,21 +1094,23 @@ bool BinaryFile::Eof() {
         return true;
     }
     struct stat st {};
-    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
-    if (offset < 0 || ::fstat(fd_, &st) != 0) {
+    if (::fstat(fd_, &st) != 0) {
         files_.SetPending(StatusFromErrno(errno));
         return true;
     }
-    return offset >= st.st_size;
+    return position_ >= st.st_size;
 }
 
 void BinaryFile::SeekEnd() {
     if (!Usable()) {
         return;
     }
-    if (::lseek(fd_, 0, SEEK_END) < 0) {
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end < 0) {
         files_.SetPending(StatusFromErrno(errno));
+        return;
     }
+    position_ = end;
 }
 
 void BinaryFile::Flush() {

@@ -289,6 +289,8 @@ private:
     std::string name_;
     int fd_ = -1;
     bool readOnly_ = false;
+    /// The position in bytes: every move of it is this object's own read, write or seek.
+    std::int64_t position_ = 0;
 };
 
 } // namespace qv97::platform

@@ -395,7 +395,10 @@ TEST_F(FilesTest, AnUntypedFileIsAppendedAtItsEnd) {
     file.Assign(dir.Dos("client1.not"));
     file.Reset(false);
     file.SeekEnd();
+    EXPECT_EQ(file.FilePos(), 6);
     EXPECT_EQ(file.BlockWrite("second", 6), 6U);
+    EXPECT_EQ(file.FilePos(), 12);
+    EXPECT_TRUE(file.Eof());
     file.Close();
     EXPECT_EQ(files.IoResult(), status::kOk);
     EXPECT_EQ(dir.Read("CLIENT1.NOT"), "first second");
