@@ -910,7 +910,8 @@ void BinaryFile::Open(int flags) {
         files_.Changed(path, true);
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool seen = ::fstat(fd, &st) == 0;
+    if (seen && S_ISDIR(st.st_mode)) {
         ::close(fd);
         files_.SetPending(status::kAccessDenied);
         return;
@@ -918,6 +919,7 @@ void BinaryFile::Open(int flags) {
     fd_ = fd;
     readOnly_ = (flags & O_ACCMODE) == O_RDONLY;
     position_ = 0;
+    sizeAtOpen_ = seen && readOnly_ ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
 void BinaryFile::Reset(bool readOnly) {
@@ -1081,24 +1083,28 @@ std::int64_t BinaryFile::FileSize() {
     if (!Usable()) {
         return 0;
     }
+    const std::int64_t size = Size();
+    return size < 0 ? 0 : size / static_cast<std::int64_t>(recordSize_);
+}
+
+std::int64_t BinaryFile::Size() {
+    if (sizeAtOpen_ >= 0) {
+        return sizeAtOpen_;
+    }
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         files_.SetPending(StatusFromErrno(errno));
-        return 0;
+        return -1;
     }
-    return st.st_size / static_cast<off_t>(recordSize_);
+    return st.st_size;
 }
 
 bool BinaryFile::Eof() {
     if (!Usable()) {
         return true;
     }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        files_.SetPending(StatusFromErrno(errno));
-        return true;
-    }
-    return position_ >= st.st_size;
+    const std::int64_t size = Size();
+    return size < 0 || position_ >= size;
 }
 
 void BinaryFile::SeekEnd() {

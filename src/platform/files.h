@@ -266,10 +266,14 @@ public:
     /// Moves to a record; beyond the end is allowed (a write there extends the file), a negative
     /// record gives status 12 (EINVAL).
     void Seek(std::int64_t record);
-    [[nodiscard]] std::int64_t FilePos();  ///< in records; 0 when it cannot be told
-    [[nodiscard]] std::int64_t FileSize(); ///< in whole records; 0 when it cannot be told
-    [[nodiscard]] bool Eof();              ///< true also when it cannot be told, so read loops end
-    void SeekEnd();                        ///< to the end of the file, for appending
+    [[nodiscard]] std::int64_t FilePos(); ///< in records; 0 when it cannot be told
+    /// In whole records; 0 when it cannot be told. A file opened only for reading is taken at
+    /// the size it had when it was opened (its reader reads it as it was then).
+    [[nodiscard]] std::int64_t FileSize();
+    /// True also when it cannot be told, so read loops end; the end of a file opened only for
+    /// reading is where it was when it was opened.
+    [[nodiscard]] bool Eof();
+    void SeekEnd(); ///< to the end of the file, for appending
     /// Flushes written data to the disk (fsync).
     void Flush();
 
@@ -283,6 +287,9 @@ private:
     std::size_t ReadBytes(void* data, std::size_t bytes);
     void Open(int flags);
     void Release();
+    /// The size in bytes (the one at the open for a file opened only for reading); -1, with the
+    /// status set, when it cannot be told.
+    std::int64_t Size();
 
     FileServices& files_;
     std::size_t recordSize_;
@@ -291,6 +298,7 @@ private:
     bool readOnly_ = false;
     /// The position in bytes: every move of it is this object's own read, write or seek.
     std::int64_t position_ = 0;
+    std::int64_t sizeAtOpen_ = -1; ///< for a file opened only for reading; -1 otherwise
 };
 
 } // namespace qv97::platform
