@@ -765,8 +765,10 @@ PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_
     } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         outcome = PlainFileRead::TooLarge;
     } else {
-        // Read up to one byte past the bound, in case the file grew after fstat.
-        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+        // Read up to one byte past the bound, in case the file grew after fstat; a read that
+        // comes back with no more than the size fstat gave has met the end.
+        const auto size = static_cast<std::size_t>(st.st_size);
+        bytes.resize(size + 1);
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
@@ -782,6 +784,9 @@ PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_
                 break;
             }
             done += static_cast<std::size_t>(n);
+            if (done == size) {
+                break; // a read asked for more: the end as fstat told it
+            }
         }
         bytes.resize(done);
         if (outcome == PlainFileRead::Read && done > maxBytes) {
