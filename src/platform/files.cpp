@@ -190,6 +190,15 @@ std::string DirectoryKey(std::string dir) {
     return dir.empty() ? "." : dir;
 }
 
+/// The last name of a path, without the separators after it.
+std::string_view LastName(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 /// The name of a listing equal to `name` without regard to case (the first in byte order when
 /// there are several), or nothing.
 std::optional<std::string> FindNoCaseIn(const std::vector<std::string>& names,
@@ -327,6 +336,18 @@ bool MatchDosWildcard(std::string_view pattern, std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // FileServices
 
+FileServices::Operation::Operation(FileServices& files) : files_(files) {
+    if (files_.operationDepth_++ == 0) {
+        ++files_.operation_;
+    }
+}
+
+FileServices::Operation::~Operation() {
+    if (--files_.operationDepth_ == 0) {
+        files_.StampChangedListings();
+    }
+}
+
 std::uint16_t FileServices::IoResult() {
     const std::uint16_t taken = pending_;
     pending_ = status::kOk;
@@ -340,7 +361,9 @@ void FileServices::SetPending(std::uint16_t status) {
 }
 
 void FileServices::SetPendingForPath(int err, const std::string& path) {
-    if (err == ENOENT && !IsDirectory(ParentOf(path))) {
+    // A directory whose names were checked in this operation is there.
+    const std::string parent = ParentOf(path);
+    if (err == ENOENT && CheckedNames(DirectoryKey(parent)) == nullptr && !IsDirectory(parent)) {
         SetPending(status::kPathNotFound);
     } else {
         SetPending(StatusFromErrno(err));
@@ -385,6 +408,7 @@ std::size_t FileServices::AllowWrite(std::size_t bytes) {
 }
 
 std::vector<DirEntry> FileServices::FindFiles(std::string_view pattern) {
+    const Operation operation(*this);
     if (Blocked() || !Call()) {
         return {};
     }
@@ -395,18 +419,24 @@ std::vector<DirEntry> FileServices::FindFiles(std::string_view pattern) {
 }
 
 bool FileServices::Exists(std::string_view dosPath) {
-    // A name without wildcards that is there as given is found without searching its directory.
+    const Operation operation(*this);
     const std::string path = NormalizePath(dosPath);
     const auto slash = path.rfind('/');
     const std::string_view last =
         std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    const bool plain = !path.empty() && last.find_first_of("?*") == std::string_view::npos;
+    const auto searched = [&] {
+        std::uint16_t ignored = status::kOk;
+        return !Search(dosPath, ignored, false).empty();
+    };
+    // A name without wildcards is found in the names of its directory when this run has a
+    // listing of it, and otherwise, when it is there as given, without searching the directory.
     // A failed look counts as nothing found, as a failed search would.
-    const bool found = Call() && ((last.find_first_of("?*") == std::string_view::npos &&
-                                   !path.empty() && EntryExists(path)) ||
-                                  [&] {
-                                      std::uint16_t ignored = status::kOk;
-                                      return !Search(dosPath, ignored).empty();
-                                  }());
+    bool found = false;
+    if (Call()) {
+        const std::optional<bool> listed = plain ? Listed(path) : std::nullopt;
+        found = (listed.has_value() ? *listed : plain && EntryExists(path)) || searched();
+    }
     ClearPending();
     return found;
 }
@@ -424,6 +454,10 @@ FileServices::ListResult FileServices::List(const std::string& dir) {
         result.names = &it->second.names;
         return result;
     }
+    if (const std::vector<std::string>* names = CheckedNames(dir)) {
+        result.names = names;
+        return result;
+    }
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0) {
         result.openError = errno;
@@ -437,6 +471,7 @@ FileServices::ListResult FileServices::List(const std::string& dir) {
                l.nanoseconds == static_cast<std::int64_t>(st.st_mtim.tv_nsec);
     };
     if (const auto it = listings_.find(dir); it != listings_.end() && same(it->second)) {
+        it->second.checkedIn = operation_;
         result.names = &it->second.names;
         return result;
     }
@@ -454,6 +489,7 @@ FileServices::ListResult FileServices::List(const std::string& dir) {
                     {}};
     result.readError = ForEachEntry(
         handle.get(), [&](std::string_view name) { listing.names.emplace_back(name); });
+    listing.checkedIn = operation_;
     Listing& kept = listings_[dir];
     kept = std::move(listing);
     result.names = &kept.names;
@@ -472,17 +508,17 @@ void FileServices::Changed(const std::string& path, bool added) {
     if (it == listings_.end()) {
         return;
     }
+    Listing& listing = it->second;
+    // A listing checked in this operation is stamped when the operation ends; any other one
+    // (but one known by the caller) takes the directory's state after the change now.
+    const bool checked = CheckedNames(dir) != nullptr;
     struct stat st {};
-    if (!it->second.known && ::stat(dir.c_str(), &st) != 0) {
+    if (!listing.known && !checked && ::stat(dir.c_str(), &st) != 0) {
         listings_.erase(it);
         return;
     }
-    std::string name = path;
-    while (name.size() > 1 && name.back() == '/') {
-        name.pop_back();
-    }
-    name = name.substr(name.rfind('/') + 1);
-    std::vector<std::string>& names = it->second.names;
+    std::string name(LastName(path));
+    std::vector<std::string>& names = listing.names;
     const auto at = std::find(names.begin(), names.end(), name);
     if (added && at == names.end()) {
         names.push_back(std::move(name));
@@ -490,15 +526,71 @@ void FileServices::Changed(const std::string& path, bool added) {
         *at = std::move(names.back());
         names.pop_back();
     }
-    if (!it->second.known) {
-        it->second.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-        it->second.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    if (checked) {
+        listing.stampDue = true;
+    } else if (!listing.known) {
+        listing.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        listing.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    }
+}
+
+const std::vector<std::string>* FileServices::CheckedNames(const std::string& dir) const {
+    const auto it = listings_.find(dir);
+    if (operationDepth_ == 0 || it == listings_.end() || it->second.known ||
+        it->second.checkedIn != operation_) {
+        return nullptr;
+    }
+    return &it->second.names;
+}
+
+const std::vector<std::string>* FileServices::CurrentNames(const std::string& dir) {
+    if (const std::vector<std::string>* names = CheckedNames(dir)) {
+        return names;
+    }
+    const auto it = listings_.find(dir);
+    if (it == listings_.end() || it->second.known) {
+        return nullptr;
+    }
+    const ListResult listed = List(dir);
+    return listed.readError == 0 ? listed.names : nullptr;
+}
+
+std::optional<bool> FileServices::Listed(const std::string& path) {
+    const std::string_view name = LastName(path);
+    if (path.empty() || path.back() == '/' || name.empty() || name == "." || name == "..") {
+        return std::nullopt;
+    }
+    const std::vector<std::string>* names = CurrentNames(DirectoryKey(ParentOf(path)));
+    if (names == nullptr) {
+        return std::nullopt;
+    }
+    return std::find(names->begin(), names->end(), name) != names->end();
+}
+
+void FileServices::StampChangedListings() {
+    for (auto it = listings_.begin(); it != listings_.end();) {
+        Listing& listing = it->second;
+        if (!listing.stampDue) {
+            ++it;
+            continue;
+        }
+        struct stat st {};
+        if (::stat(it->first.c_str(), &st) != 0 ||
+            listing.device != static_cast<std::uint64_t>(st.st_dev) ||
+            listing.inode != static_cast<std::uint64_t>(st.st_ino)) {
+            it = listings_.erase(it);
+            continue;
+        }
+        listing.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        listing.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+        listing.stampDue = false;
+        ++it;
     }
 }
 
 std::string FileServices::Resolve(std::string_view dosPath) {
     const std::string path = NormalizePath(dosPath);
-    if (path.empty() || EntryExists(path)) {
+    if (path.empty()) {
         return path;
     }
     const bool trailing = path.size() > 1 && path.back() == '/';
@@ -506,7 +598,21 @@ std::string FileServices::Resolve(std::string_view dosPath) {
     const auto slash = bare.rfind('/');
     const std::string prefix(slash == std::string_view::npos ? "" : bare.substr(0, slash + 1));
     const std::string_view name = bare.substr(prefix.size());
-    if (name.empty() || name == "." || name == "..") {
+    const bool plainName = !name.empty() && name != "." && name != "..";
+    if (const std::vector<std::string>* names =
+            plainName ? CurrentNames(DirectoryKey(prefix)) : nullptr) {
+        // The directory's names as checked in this operation tell what it holds: the exact name
+        // first, then one that differs in case.
+        if (std::find(names->begin(), names->end(), name) != names->end()) {
+            return path;
+        }
+        const std::optional<std::string> match = FindNoCaseIn(*names, name);
+        return prefix + (match ? *match : std::string(name)) + (trailing ? "/" : "");
+    }
+    if (EntryExists(path)) {
+        return path;
+    }
+    if (!plainName) {
         return ResolvePath(dosPath);
     }
     // The listing's own look at the directory tells whether it is there as given.
@@ -548,7 +654,8 @@ FileServices::ListResult FileServices::ListSearchDirectory(std::string& prefix) 
     return listed;
 }
 
-std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16_t& found) {
+std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16_t& found,
+                                           bool describe) {
     found = status::kOk;
     std::vector<DirEntry> entries;
     std::string path = NormalizePath(pattern);
@@ -582,7 +689,7 @@ std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16
     const bool plain = namePattern.find_first_of("?*") == std::string::npos;
     for (const std::string& name : *listed.names) {
         if (plain ? MatchesPlainName(namePattern, name) : MatchDosWildcard(namePattern, name)) {
-            entries.push_back(MakeEntry(prefix, name));
+            entries.push_back(describe ? MakeEntry(prefix, name) : DirEntry{name, prefix + name});
         }
     }
     std::sort(entries.begin(), entries.end(),
@@ -596,6 +703,7 @@ std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16
 }
 
 void FileServices::Erase(std::string_view dosPath) {
+    const Operation operation(*this);
     if (Blocked() || !Call()) {
         return;
     }
@@ -620,11 +728,13 @@ void FileServices::Erase(std::string_view dosPath) {
 }
 
 void FileServices::Rename(std::string_view from, std::string_view to) {
+    const Operation operation(*this);
     if (Blocked() || !Call()) {
         return;
     }
     const std::string source = Resolve(from);
-    if (!EntryExists(source)) {
+    const std::optional<bool> listed = Listed(source);
+    if (listed.has_value() ? !*listed : !EntryExists(source)) {
         SetPendingForPath(ENOENT, source);
         return;
     }
@@ -673,6 +783,7 @@ void FileServices::Link(std::string_view from, std::string_view to) {
 
 void FileServices::OnTwoNames(std::string_view from, std::string_view to,
                               int (*operation)(const char*, const char*)) {
+    const Operation calls(*this);
     if (Blocked() || !Call()) {
         return;
     }
@@ -689,6 +800,7 @@ void FileServices::OnTwoNames(std::string_view from, std::string_view to,
 }
 
 void FileServices::SyncDirectory(std::string_view dosPath) {
+    const Operation operation(*this);
     if (Blocked() || !Call()) {
         return;
     }
@@ -727,6 +839,7 @@ void FileServices::SyncDirectory(std::string_view dosPath) {
 }
 
 void FileServices::MakeDirectory(std::string_view dosPath) {
+    const Operation operation(*this);
     if (Blocked() || !Call()) {
         return;
     }
@@ -740,6 +853,7 @@ void FileServices::MakeDirectory(std::string_view dosPath) {
 
 PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_t maxBytes,
                                           std::vector<std::uint8_t>& bytes) {
+    const Operation operation(*this);
     bytes.clear();
     if (Blocked() || !Call()) {
         return PlainFileRead::Failed;
@@ -876,6 +990,7 @@ bool BinaryFile::Usable() {
 }
 
 void BinaryFile::Open(int flags) {
+    const FileServices::Operation operation(files_);
     if (files_.Blocked() || !files_.Call()) {
         return;
     }

@@ -118,6 +118,24 @@ enum class PlainFileRead : std::uint8_t {
 /// keep it, so the first error of a sequence is the one reported.
 class FileServices {
 public:
+    /// The file calls of one operation of the caller (a load, a save, the deletion of a client's
+    /// working files), which no other program changes while it runs: within it a directory's
+    /// listing is checked against the directory once, and the run's own changes to the directory
+    /// are taken into its listing as they are made and stamped with the directory's state once,
+    /// when the operation ends. Operations nest (the outermost one counts); every file call is
+    /// one by itself. A change another program makes to a directory between two operations is
+    /// seen by the second.
+    class Operation {
+    public:
+        explicit Operation(FileServices& files);
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        FileServices& files_;
+    };
+
     std::uint16_t IoResult(); ///< takes the pending status and clears it
     [[nodiscard]] std::uint16_t Pending() const { return pending_; }
     void SetPending(std::uint16_t status); ///< keeps an earlier pending error
@@ -185,6 +203,10 @@ private:
         std::int64_t nanoseconds = 0;
         std::vector<std::string> names;
         bool known = false; ///< given by the caller (KnowDirectory): never read again
+        /// The operation in which the listing was last checked against the directory (0: none).
+        std::uint64_t checkedIn = 0;
+        /// Changed by this run in the operation that checked it: stamped when that one ends.
+        bool stampDue = false;
     };
     struct ListResult {
         const std::vector<std::string>* names = nullptr; ///< null when it cannot be opened
@@ -197,6 +219,19 @@ private:
     /// host's temporary directory is locked for a run, and each client is converted by one run
     /// at a time), and any other change shows in the directory's modification time.
     ListResult List(const std::string& dir);
+    /// The names of directory `dir` as checked in the current operation, or null when it was not
+    /// checked in it (a directory known by the caller is not checked: null too).
+    [[nodiscard]] const std::vector<std::string>* CheckedNames(const std::string& dir) const;
+    /// The names of directory `dir` as checked in the current operation, checked now when this
+    /// run has a listing of it from an earlier one; null when the run has none (or when the
+    /// directory cannot be read whole, or is known by the caller).
+    const std::vector<std::string>* CurrentNames(const std::string& dir);
+    /// Whether the entry `path` names is in the current names of its directory (CurrentNames);
+    /// nothing when the run has no listing of it.
+    std::optional<bool> Listed(const std::string& path);
+    /// Ends the outermost operation: each listing it changed takes the directory's state after
+    /// the changes, or is dropped when the directory is gone or another one.
+    void StampChangedListings();
     /// Brings the listing of the directory of `path` up to date after this run added or
     /// removed that entry.
     void Changed(const std::string& path, bool added);
@@ -205,8 +240,10 @@ private:
     /// The listing of a search's directory `prefix`, found without regard to case when it is
     /// not there as given; `prefix` then becomes the name found.
     ListResult ListSearchDirectory(std::string& prefix);
-    /// Every entry matching `pattern` (FindFiles) and the status the search leaves.
-    std::vector<DirEntry> Search(std::string_view pattern, std::uint16_t& status);
+    /// Every entry matching `pattern` (FindFiles) and the status the search leaves. Without
+    /// `describe`, only the names and paths of the entries are told (no entry is looked at).
+    std::vector<DirEntry> Search(std::string_view pattern, std::uint16_t& status,
+                                 bool describe = true);
 
     [[nodiscard]] bool Blocked() const { return pending_ != 0; }
     /// Counts one file call against the fault plan: kills the process when the plan says so, and
@@ -223,6 +260,8 @@ private:
     void SetPendingForPath(int err, const std::string& path);
     std::uint16_t pending_ = 0;
     std::map<std::string, Listing> listings_;
+    int operationDepth_ = 0;
+    std::uint64_t operation_ = 0;      ///< the number of the current (or last) outermost operation
     std::vector<std::string> partial_; ///< the names of a listing cut by a read error
 };
 

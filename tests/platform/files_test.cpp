@@ -550,6 +550,40 @@ TEST_F(FilesTest, NamesLookedUpAgainSeeChangesOfThisRunAndOfOthers) {
     EXPECT_FALSE(fs::exists(dir / "tmp/A.NOT"));
 }
 
+TEST_F(FilesTest, AnOperationFollowsItsOwnChangesAndTheNextOneSeesThoseOfOthers) {
+    dir.MakeDir("tmp");
+    dir.Write("tmp/A.NOT", "a");
+    dir.Write("tmp/D.NOT", "d");
+    {
+        const FileServices::Operation operation(files);
+        EXPECT_EQ(Names(files.FindFiles(dir.Dos("tmp/*.NOT"))),
+                  (std::vector<std::string>{"A.NOT", "D.NOT"}));
+        files.Erase(dir.Dos("tmp/a.not"));
+        BinaryFile file(files, 1);
+        file.Assign(dir.Dos("tmp/C.NOT"));
+        file.CreateNew();
+        file.Close();
+        files.Rename(dir.Dos("tmp/d.not"), dir.Dos("tmp/E.NOT"));
+        EXPECT_FALSE(files.Exists(dir.Dos("tmp/A.NOT")));
+        EXPECT_TRUE(files.Exists(dir.Dos("tmp/c.not")));
+        EXPECT_FALSE(files.Exists(dir.Dos("tmp/D.NOT")));
+        file.Assign(dir.Dos("tmp/e.not"));
+        file.Reset(true);
+        EXPECT_EQ(files.IoResult(), status::kOk);
+        file.Close();
+    }
+    // Another program's changes after the operation (the directory's time set apart from the
+    // operation's own, whatever the clock's resolution) are seen by the next look.
+    dir.Write("tmp/B.NOT", "b");
+    ::unlink((dir / "tmp/C.NOT").c_str());
+    AgeDirectory(dir / "tmp");
+    EXPECT_TRUE(files.Exists(dir.Dos("tmp/b.not")));
+    EXPECT_FALSE(files.Exists(dir.Dos("tmp/C.NOT")));
+    EXPECT_EQ(Names(files.FindFiles(dir.Dos("tmp/*.NOT"))),
+              (std::vector<std::string>{"B.NOT", "E.NOT"}));
+    EXPECT_EQ(files.IoResult(), status::kOk);
+}
+
 TEST_F(FilesTest, ADirectoryKnownByTheCallerIsNotReadAgain) {
     dir.MakeDir("97");
     dir.Write("97/Client.J7", "kept");
