@@ -57,6 +57,7 @@ void PathPourClientModel(ClientStore& s, std::string& CheminModel) {
 
 void EraseTMPFiles(ClientStore& s, std::string_view FileMask) {
     auto& files = s.rep.sys.files;
+    const platform::FileServices::Operation operation(files);
     s.Result = 0;
     const auto matches = files.FindFiles(s.SwapFile + std::string(FileMask));
     // A search that finds nothing (or no directory) is not an error of the deletion; a directory
@@ -79,6 +80,7 @@ void EraseTMPFiles(ClientStore& s, std::string_view FileMask) {
 
 void EraseLstFiles(ClientStore& s) {
     auto& files = s.rep.sys.files;
+    const platform::FileServices::Operation operation(files);
     for (const char* name : {"prnlst1.lst", "prnlstp1.lst"}) {
         const std::string path = s.SwapFile + name;
         if (ExistFichier(files, path)) {
@@ -90,6 +92,7 @@ void EraseLstFiles(ClientStore& s) {
 
 void EraseAllTMPFiles(ClientStore& s) {
     auto& files = s.rep.sys.files;
+    const platform::FileServices::Operation operation(files);
     s.Result = 0;
     // One search of the directory serves every mask: the masks delete, in their order, what it
     // holds.

@@ -105,7 +105,7 @@ std::string Printable(std::string_view name) {
 void ReportRefusedName(ClientStore& s, messages::TextId what, messages::TextId effect,
                        std::string_view name) {
     const char language = s.rep.Language;
-    messages::MessageWindow(messages::Ui(s.rep), s.rep.MainWindow,
+    messages::MessageWindow(messages::WaitingUi(s.rep), s.rep.MainWindow,
                             messages::Text(messages::TextId::ErrorCaption, language),
                             messages::Text(what, language) + Printable(name),
                             messages::Text(effect, language));
@@ -1039,6 +1039,9 @@ std::vector<std::uint8_t> BytesFromRecords(std::span<const FicClient> records) {
 
 void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode,
                 std::uint8_t Annee) {
+    // One operation on the disk: the working files of the host's directory and the client's
+    // file are not changed by another program while the client is loaded.
+    const platform::FileServices::Operation operation(s.rep.sys.files);
     ClientModel& c = s.client;
     s.rep.sys.files.ClearPending();
     const std::uint8_t savedCJ = c.CJ;

@@ -520,6 +520,7 @@ bool IsPackableNoteName(std::string_view name) {
 std::uint16_t CollectNotes(ClientStore& s, std::string_view FileMask, std::vector<Note>& notes,
                            std::vector<std::string>* leftOut) {
     auto& files = s.rep.sys.files;
+    const platform::FileServices::Operation operation(files);
     const std::vector<platform::DirEntry> entries =
         files.FindFiles(s.SwapFile + std::string(FileMask));
     // No note file, or no directory, is no note; a directory that cannot be listed would lose
@@ -563,7 +564,7 @@ void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names) {
         list += (list.empty() ? "" : ", ") + platform::CodePage::Utf8ToAnsi(name);
     }
     const std::string dir = platform::CodePage::Utf8ToAnsi(platform::DisplayPath(s.SwapFile));
-    messages::Ui(s.rep).MessageBox(
+    messages::WaitingUi(s.rep).MessageBox(
         s.rep.MainWindow,
         messages::Text(messages::TextId::NotesLeftOut, s.rep.Language, {dir, list}),
         messages::Caption(s.rep.Language), platform::mb::kOk | platform::mb::kIconExclamation);
@@ -572,6 +573,9 @@ void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names) {
 void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNum,
                 std::uint16_t& ReturnCode, std::string_view BatchName) {
     ClientModel& c = s.client;
+    // One operation on the disk: the notes and the client's files are not changed by another
+    // program while the client is saved.
+    const platform::FileServices::Operation operation(s.rep.sys.files);
     (void)BatchName; // accepted from the host's interface, not used
     s.rep.sys.files.ClearPending();
     const std::string clientNum(ClientNum.substr(0, 9));

@@ -65,7 +65,7 @@ void DisplayWarningWindow(Reporting& r, std::string_view FileName, std::uint16_t
         return;
     }
     const std::string onFile = Text(TextId::OnFile, r.Language) + AnsiUpperCase(FileName);
-    MessageWindow(Ui(r), r.MainWindow, Text(TextId::ErrorCaption, r.Language),
+    MessageWindow(WaitingUi(r), r.MainWindow, Text(TextId::ErrorCaption, r.Language),
                   ErrorMessage(Result, r.Language), onFile);
 }
 

@@ -158,7 +158,9 @@ void TFicMessage::Message(Reporting& r, std::int16_t NoMsg, std::string& ReturnC
     }
     const std::string text(Trim(StrMessage));
 
-    platform::UserInterface& ui = Ui(r);
+    // Every type but the window text (1) and those that show nothing (10 and above) shows a box
+    // that waits for the person.
+    platform::UserInterface& ui = ErrorType != 1 && ErrorType < 10 ? WaitingUi(r) : Ui(r);
     std::string_view reply;
     switch (ErrorType) {
     case 0:

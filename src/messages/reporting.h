@@ -47,4 +47,12 @@ inline platform::UserInterface& Ui(Reporting& r) {
     return *r.sys.ui;
 }
 
+/// The run's user interface for a box that waits for the person. Other programs may change the
+/// disk while it waits: what the current file operation checked of the directories is checked
+/// again afterwards.
+inline platform::UserInterface& WaitingUi(Reporting& r) {
+    r.sys.files.Interrupt();
+    return Ui(r);
+}
+
 } // namespace qv97::messages

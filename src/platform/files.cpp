@@ -348,6 +348,13 @@ FileServices::Operation::~Operation() {
     }
 }
 
+void FileServices::Interrupt() {
+    if (operationDepth_ > 0) {
+        StampChangedListings();
+        ++operation_;
+    }
+}
+
 std::uint16_t FileServices::IoResult() {
     const std::uint16_t taken = pending_;
     pending_ = status::kOk;

@@ -136,6 +136,11 @@ public:
         FileServices& files_;
     };
 
+    /// For a wait inside an operation during which other programs may change the disk (a box
+    /// waiting for the person): the run's changes are stamped, and what the operation checked of
+    /// the directories is checked again at the next look, as in a new operation.
+    void Interrupt();
+
     std::uint16_t IoResult(); ///< takes the pending status and clears it
     [[nodiscard]] std::uint16_t Pending() const { return pending_; }
     void SetPending(std::uint16_t status); ///< keeps an earlier pending error

@@ -4,9 +4,15 @@
 #include "platform/files.h"
 #include "reporting_fixture.h"
 
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace qv97::messages {
 namespace {
@@ -94,6 +100,35 @@ TEST_F(MessageWindowTest, EmptyLinesAddNothingAndLimitsCut) {
 }
 
 using DisplayWarningWindowTest = ReportingTest;
+
+/// Boxes that wait while another program changes the disk.
+class BusyDiskUserInterface : public platform::ScriptedUserInterface {
+public:
+    std::function<void()> whileWaiting;
+    int MessageBox(platform::WindowHandle owner, std::string_view text, std::string_view caption,
+                   unsigned style) override {
+        whileWaiting();
+        return ScriptedUserInterface::MessageBox(owner, text, caption, style);
+    }
+};
+
+TEST_F(DisplayWarningWindowTest, WhatChangesOnTheDiskWhileTheBoxWaitsIsSeenAfterIt) {
+    const std::string tmp = dir + "/tmp";
+    ASSERT_TRUE(std::filesystem::create_directory(tmp));
+    auto busy = std::make_unique<BusyDiskUserInterface>();
+    busy->whileWaiting = [&] {
+        std::ofstream(tmp + "/NEW.NOT") << "a note";
+        // The directory's time set apart from the look before the box, whatever the clock's
+        // resolution.
+        const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+        ::utimensat(AT_FDCWD, tmp.c_str(), old, 0);
+    };
+    sys.ui = std::move(busy);
+    const platform::FileServices::Operation operation(sys.files);
+    EXPECT_FALSE(sys.files.Exists(tmp + "/new.not"));
+    DisplayWarningWindow(r, "a.dat", 5);
+    EXPECT_TRUE(sys.files.Exists(tmp + "/new.not"));
+}
 
 TEST_F(DisplayWarningWindowTest, CaptionLinesAndCapitalisedNameInEachLanguage) {
     struct Case {
