@@ -59,7 +59,7 @@ void EraseTMPFiles(ClientStore& s, std::string_view FileMask) {
     auto& files = s.rep.sys.files;
     const platform::FileServices::Operation operation(files);
     s.Result = 0;
-    const auto matches = files.FindFiles(s.SwapFile + std::string(FileMask));
+    const auto matches = files.FindNames(s.SwapFile + std::string(FileMask));
     // A search that finds nothing (or no directory) is not an error of the deletion; a directory
     // that cannot be listed is: its files would stay and mix with the next client's.
     const std::uint16_t listed = files.IoResult();
@@ -96,7 +96,7 @@ void EraseAllTMPFiles(ClientStore& s) {
     s.Result = 0;
     // One search of the directory serves every mask: the masks delete, in their order, what it
     // holds.
-    std::vector<platform::DirEntry> entries = files.FindFiles(s.SwapFile + "*.*");
+    std::vector<platform::DirEntry> entries = files.FindNames(s.SwapFile + "*.*");
     files.ClearPending();
     const auto erase = [&](std::string_view mask) {
         for (auto it = entries.begin(); it != entries.end();) {

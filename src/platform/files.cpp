@@ -415,12 +415,20 @@ std::size_t FileServices::AllowWrite(std::size_t bytes) {
 }
 
 std::vector<DirEntry> FileServices::FindFiles(std::string_view pattern) {
+    return Find(pattern, true);
+}
+
+std::vector<DirEntry> FileServices::FindNames(std::string_view pattern) {
+    return Find(pattern, false);
+}
+
+std::vector<DirEntry> FileServices::Find(std::string_view pattern, bool describe) {
     const Operation operation(*this);
     if (Blocked() || !Call()) {
         return {};
     }
     std::uint16_t found = status::kOk;
-    std::vector<DirEntry> entries = Search(pattern, found);
+    std::vector<DirEntry> entries = Search(pattern, found, describe);
     SetPending(found);
     return entries;
 }

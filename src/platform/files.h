@@ -152,6 +152,9 @@ public:
     /// missing; an empty result with an existing directory leaves status 2. A pattern ending in a
     /// separator, or whose last component is "." or "..", names that directory itself.
     std::vector<DirEntry> FindFiles(std::string_view pattern);
+    /// FindFiles for a caller that needs only the names and paths of the entries (to delete
+    /// them): no entry is looked at, so the kind and size of each are left unset.
+    std::vector<DirEntry> FindNames(std::string_view pattern);
     /// Whether any entry matches the possibly wildcarded name. It looks even while a status is
     /// pending, and leaves no status pending afterwards (an earlier pending status is dropped too).
     bool Exists(std::string_view dosPath);
@@ -245,6 +248,8 @@ private:
     /// The listing of a search's directory `prefix`, found without regard to case when it is
     /// not there as given; `prefix` then becomes the name found.
     ListResult ListSearchDirectory(std::string& prefix);
+    /// FindFiles, or FindNames without `describe`.
+    std::vector<DirEntry> Find(std::string_view pattern, bool describe);
     /// Every entry matching `pattern` (FindFiles) and the status the search leaves. Without
     /// `describe`, only the names and paths of the entries are told (no entry is looked at).
     std::vector<DirEntry> Search(std::string_view pattern, std::uint16_t& status,

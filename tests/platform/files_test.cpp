@@ -737,6 +737,22 @@ TEST_F(SearchTest, AMissDistinguishesAMissingDirectoryFromNoMatch) {
     EXPECT_EQ(files.IoResult(), status::kPathNotFound);
 }
 
+TEST_F(SearchTest, ASearchForNamesFindsWhatAFullSearchFinds) {
+    for (const char* pattern :
+         {"TMP\\*.*", "tmp\\????????.NOT", "Tmp\\b.NOT", "TMP\\*.DTA", "NODIR\\*.*", "tmp\\"}) {
+        SCOPED_TRACE(pattern);
+        const auto full = files.FindFiles(dir.Dos(pattern));
+        const std::uint16_t fullStatus = files.IoResult();
+        const auto names = files.FindNames(dir.Dos(pattern));
+        EXPECT_EQ(files.IoResult(), fullStatus);
+        ASSERT_EQ(names.size(), full.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(names[i].name, full[i].name);
+            EXPECT_EQ(names[i].path, full[i].path);
+        }
+    }
+}
+
 TEST_F(SearchTest, ALinkIsFoundAsWhatItLeadsToButIsNoPlainFile) {
     fs::create_symlink(dir / "Tmp/A.NOT", dir / "Tmp/TOFILE.NOT");
     fs::create_symlink(dir / "Tmp/SUBDIR.NOT", dir / "Tmp/TODIR.NOT");
