@@ -53,9 +53,19 @@ int ProfileInteger(std::string text) {
 } // namespace
 
 bool LoadPrintCmdT1FromTP1(std::string_view windowsDirectory) {
-    const std::string path = platform::ResolvePath(std::string(windowsDirectory) + "\\tavrel7.ini");
+    const std::string name = std::string(windowsDirectory) + "\\tavrel7.ini";
+    // The file under its name as given first, looked up without regard to case only when it
+    // cannot be opened so.
+    const std::string given = platform::NormalizePath(name);
     Lookup lookup;
-    if (ini_parse(path.c_str(), OnEntry, &lookup) < 0) {
+    int parsed = ini_parse(given.c_str(), OnEntry, &lookup);
+    if (parsed == -1) {
+        const std::string path = platform::ResolvePath(name);
+        if (path != given) {
+            parsed = ini_parse(path.c_str(), OnEntry, &lookup);
+        }
+    }
+    if (parsed < 0) {
         return false; // no initialisation file: the setting is off
     }
     return lookup.found && ProfileInteger(lookup.value) == 1;
