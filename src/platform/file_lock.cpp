@@ -44,9 +44,15 @@ FileLock::Outcome FileLock::Acquire(std::string_view path, std::chrono::millisec
                                     std::uint16_t& status) {
     Release();
     status = status::kOk;
-    path_ = ResolvePath(path);
-    // Not following a link: the lock file is the program's own, never a file it points to.
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Not following a link: the lock file is the program's own, never a file it points to. The
+    // file left by an earlier run is opened under its name as given; only a file that is not
+    // there so is looked up without regard to case before it is created.
+    path_ = NormalizePath(path);
+    int fd = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        path_ = ResolvePath(path);
+        fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
     if (fd < 0) {
         status = StatusFromErrno(errno);
         return Outcome::Failed;

@@ -6,6 +6,8 @@
 #include "support/temp_dir.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -60,6 +62,23 @@ TEST(FileLock, OneHolderAtATimeAndTheOthersGiveUpAfterTheirWait) {
                                  std::chrono::milliseconds(0), status),
               FileLock::Outcome::Failed);
     EXPECT_EQ(status, 2);
+}
+
+TEST(FileLock, TheLockFileIsFoundWithoutRegardToCaseAndNeverThroughALink) {
+    test::TempDir dir("qv97-lock");
+    { std::ofstream(dir.path() / "run.lck"); }
+    std::uint16_t status = 1;
+    FileLock lock;
+    ASSERT_EQ(lock.Acquire((dir.path() / "RUN.LCK").string(), std::chrono::milliseconds(0), status),
+              FileLock::Outcome::Held);
+    EXPECT_EQ(lock.Path(), (dir.path() / "run.lck").string());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "RUN.LCK"));
+
+    std::filesystem::create_symlink(dir.path() / "elsewhere", dir.path() / "LINK.LCK");
+    EXPECT_EQ(FileLock().Acquire((dir.path() / "LINK.LCK").string(), std::chrono::milliseconds(0),
+                                 status),
+              FileLock::Outcome::Failed);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere"));
 }
 
 } // namespace
