@@ -1044,17 +1044,21 @@ void BinaryFile::Open(int flags) {
     if ((flags & O_CREAT) != 0) {
         files_.Changed(path, true);
     }
-    struct stat st {};
-    const bool seen = ::fstat(fd, &st) == 0;
-    if (seen && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        files_.SetPending(status::kAccessDenied);
-        return;
-    }
     fd_ = fd;
     readOnly_ = (flags & O_ACCMODE) == O_RDONLY;
     position_ = 0;
-    sizeAtOpen_ = seen && readOnly_ ? static_cast<std::int64_t>(st.st_size) : -1;
+    sizeAtOpen_ = -1;
+    // Only an open for reading alone succeeds on a directory (one for writing fails with EISDIR,
+    // status 5, above): it is refused here.
+    struct stat st {};
+    if (readOnly_ && ::fstat(fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            Release();
+            files_.SetPending(status::kAccessDenied);
+            return;
+        }
+        sizeAtOpen_ = static_cast<std::int64_t>(st.st_size);
+    }
 }
 
 void BinaryFile::Reset(bool readOnly) {

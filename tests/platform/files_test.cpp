@@ -124,6 +124,20 @@ TEST_F(FilesTest, FailedOperationsLeaveTheStatusOfTheirCause) {
              file.Reset();
          },
          status::kAccessDenied},
+        {"reset for writing of a directory",
+         [&](FileServices& f) {
+             BinaryFile file(f, 1);
+             file.Assign(dir.Dos("SUB"));
+             file.Reset(false);
+         },
+         status::kAccessDenied},
+        {"rewrite of a directory",
+         [&](FileServices& f) {
+             BinaryFile file(f, 1);
+             file.Assign(dir.Dos("SUB"));
+             file.Rewrite();
+         },
+         status::kAccessDenied},
         {"reset without a name",
          [&](FileServices& f) {
              BinaryFile file(f, 1);
