@@ -26,31 +26,36 @@ private:
     std::string saved_;
 };
 
-/// Reads record `number` of the message file named by `path`. The caller's pending file status is
-/// neither taken nor in the way: it is put aside during the read and pending again afterwards.
-TypErrorRecord ReadRecord(platform::FileServices& files, const std::string& path,
-                          std::int16_t number) {
+/// Reads record `number` of the message file named by `path`, opened at the first message and
+/// kept open for the next ones as long as the name names it unchanged. The caller's pending file
+/// status is neither taken nor in the way: it is put aside during the read and pending again
+/// afterwards.
+TypErrorRecord ReadRecord(Reporting& r, const std::string& path, std::int16_t number) {
+    platform::FileServices& files = r.sys.files;
     const std::uint16_t callerStatus = files.Pending();
     files.ClearPending();
     TypErrorRecord record;
     std::uint16_t status = 0;
-    {
-        platform::BinaryFile file(files, sizeof(TypErrorRecord));
-        file.Assign(path);
-        file.Reset(true);
+    std::unique_ptr<platform::BinaryFile>& file = r.messageFile;
+    if (!file || file->Name() != path || !file->Unchanged()) {
+        file = std::make_unique<platform::BinaryFile>(files, sizeof(TypErrorRecord));
+        file->Assign(path);
+        file->Reset(true);
         status = files.IoResult();
-        if (status == 0) {
-            // Number 0 or below lies before the first record: the read meets no record there.
-            if (number < 1 || number > file.FileSize()) {
-                status = platform::status::kDiskRead;
-            } else {
-                file.Seek(number - 1);
-                file.Read(&record);
-                status = files.IoResult();
-            }
-            file.Close();
-            files.ClearPending(); // a failing close of a file only read loses nothing
+    }
+    if (status == 0) {
+        // Number 0 or below lies before the first record: the read meets no record there.
+        if (number < 1 || number > file->FileSize()) {
+            status = platform::status::kDiskRead;
+        } else {
+            file->Seek(number - 1);
+            file->Read(&record);
+            status = files.IoResult();
         }
+    }
+    if (status != 0) {
+        // Opened anew for the next message; a failing close of a file only read loses nothing.
+        file.reset();
     }
     files.SetPending(callerStatus);
     if (status != 0) {
@@ -96,7 +101,7 @@ void TFicMessage::ExtractMessage(Reporting& r, std::int16_t MessageNumber, std::
                                  std::uint8_t* PtrMessageType) const {
     const std::string st = StMessage;
     r.CurrentFile = r.ProgPath + std::string(MsgErrorFile);
-    const TypErrorRecord record = ReadRecord(r.sys.files, r.CurrentFile, MessageNumber);
+    const TypErrorRecord record = ReadRecord(r, r.CurrentFile, MessageNumber);
 
     std::string text = r.Language == 'F' ? record.FrenchMessage.str() : record.EnglishMessage.str();
     if (const auto hidden = text.find(kHiddenMark); hidden != std::string::npos) {

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,10 @@ struct Reporting {
     /// While set, a failed file operation shows no box of its own: the operation that ends on it
     /// reports it once, with what it means for the client.
     bool holdFileErrors = false;
+    /// The message file, kept open from one message to the next while its name names it
+    /// unchanged (its messages are read one record at a time, several a run); let go after a
+    /// failed read.
+    std::unique_ptr<platform::BinaryFile> messageFile{};
 };
 
 /// The run's user interface; a run that has none yet gets the one its environment chooses.

@@ -1058,7 +1058,22 @@ void BinaryFile::Open(int flags) {
             return;
         }
         sizeAtOpen_ = static_cast<std::int64_t>(st.st_size);
+        openedPath_ = std::move(path);
+        device_ = static_cast<std::uint64_t>(st.st_dev);
+        inode_ = static_cast<std::uint64_t>(st.st_ino);
+        seconds_ = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        nanoseconds_ = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
     }
+}
+
+bool BinaryFile::Unchanged() const {
+    struct stat st {};
+    return fd_ >= 0 && sizeAtOpen_ >= 0 && ::stat(openedPath_.c_str(), &st) == 0 &&
+           static_cast<std::uint64_t>(st.st_dev) == device_ &&
+           static_cast<std::uint64_t>(st.st_ino) == inode_ &&
+           static_cast<std::int64_t>(st.st_size) == sizeAtOpen_ &&
+           static_cast<std::int64_t>(st.st_mtim.tv_sec) == seconds_ &&
+           static_cast<std::int64_t>(st.st_mtim.tv_nsec) == nanoseconds_;
 }
 
 void BinaryFile::Reset(bool readOnly) {

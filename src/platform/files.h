@@ -325,6 +325,10 @@ public:
     void SeekEnd(); ///< to the end of the file, for appending
     /// Flushes written data to the disk (fsync).
     void Flush();
+    /// For a file opened only for reading and kept open between reads: whether the name it was
+    /// opened under still names it as it was then (the same file, of the same size and time).
+    /// False when it is not open, was opened for writing, or the name cannot be looked at.
+    [[nodiscard]] bool Unchanged() const;
 
 private:
     /// Sets 103 and returns false when the file is not open or a status is pending.
@@ -348,6 +352,13 @@ private:
     /// The position in bytes: every move of it is this object's own read, write or seek.
     std::int64_t position_ = 0;
     std::int64_t sizeAtOpen_ = -1; ///< for a file opened only for reading; -1 otherwise
+    /// For a file opened only for reading: the path it was opened under and what told its state
+    /// then.
+    std::string openedPath_;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+    std::int64_t seconds_ = 0;
+    std::int64_t nanoseconds_ = 0;
 };
 
 } // namespace qv97::platform

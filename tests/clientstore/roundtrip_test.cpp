@@ -339,7 +339,11 @@ protected:
                DecodeInto(b, bytes, back) == 0;
     }
     /// The number of file calls one whole save makes, and the size of the file it writes.
+    /// The file calls of a save as every save but the first makes them (the first opens the
+    /// message file, which stays open for the later ones), and the size of the file it writes.
     std::pair<std::uint64_t, std::size_t> MeasureSave() {
+        EXPECT_EQ(Save(), 0);
+        ResetFiles();
         const std::uint64_t before = sys.files.faults.calls;
         EXPECT_EQ(Save(), 0);
         return {sys.files.faults.calls - before, ReadBytes(File()).size()};

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "reporting_fixture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace qv97::messages {
@@ -182,6 +183,27 @@ TEST_F(MessageTest, TheCallersPendingStatusIsKept) {
     FicMessage.Message(r, 1, reply);
     EXPECT_EQ(reply, "O");
     EXPECT_EQ(sys.files.Pending(), platform::status::kDiskFull);
+}
+
+TEST_F(MessageTest, AMessageFileChangedBetweenTwoMessagesIsReadAsItIsNow) {
+    const auto extract = [&](std::int16_t number) {
+        std::string text;
+        FicMessage.ExtractMessage(r, number, text, nullptr);
+        return text;
+    };
+    WriteMessages({{1, 0, "", "One"}});
+    EXPECT_EQ(extract(1), "One");
+    EXPECT_EQ(extract(1), "One");
+    // Replaced by another file...
+    std::filesystem::remove(dir + "/fj7temsg.ifx");
+    WriteMessages({{1, 0, "", "Uno"}});
+    EXPECT_EQ(extract(1), "Uno");
+    // ...or written again in place, longer.
+    WriteMessages({{1, 0, "", "Eins"}, {2, 0, "", "Zwei"}});
+    EXPECT_EQ(extract(2), "Zwei");
+    // A read that fails lets the file go; the next one opens it again.
+    EXPECT_THROW(extract(3), FatalRuntimeError);
+    EXPECT_EQ(extract(1), "Eins");
 }
 
 TEST_F(MessageTest, UnreadableMessagesEndTheProgramAndShowNothing) {
