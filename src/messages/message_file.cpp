@@ -48,8 +48,7 @@ TypErrorRecord ReadRecord(Reporting& r, const std::string& path, std::int16_t nu
         if (number < 1 || number > file->FileSize()) {
             status = platform::status::kDiskRead;
         } else {
-            file->Seek(number - 1);
-            file->Read(&record);
+            file->ReadAt(number - 1, &record);
             status = files.IoResult();
         }
     }

@@ -1105,11 +1105,13 @@ void BinaryFile::Close() {
     }
 }
 
-std::size_t BinaryFile::ReadBytes(void* data, std::size_t bytes) {
+std::size_t BinaryFile::ReadBytes(void* data, std::size_t bytes, std::optional<std::int64_t> at) {
     auto* out = static_cast<char*>(data);
     std::size_t done = 0;
     while (done < bytes) {
-        const ssize_t n = ::read(fd_, out + done, bytes - done);
+        const ssize_t n = at ? ::pread(fd_, out + done, bytes - done,
+                                       static_cast<off_t>(*at + static_cast<std::int64_t>(done)))
+                             : ::read(fd_, out + done, bytes - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -1122,7 +1124,9 @@ std::size_t BinaryFile::ReadBytes(void* data, std::size_t bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
-    position_ += static_cast<std::int64_t>(done);
+    if (!at) {
+        position_ += static_cast<std::int64_t>(done);
+    }
     return done;
 }
 
@@ -1157,6 +1161,22 @@ bool BinaryFile::Read(void* record) {
         return false;
     }
     if (ReadBytes(record, recordSize_) < recordSize_) {
+        files_.SetPending(status::kDiskRead);
+        return false;
+    }
+    return true;
+}
+
+bool BinaryFile::ReadAt(std::int64_t record, void* out) {
+    if (!Usable()) {
+        return false;
+    }
+    off_t offset = 0;
+    if (record < 0 || __builtin_mul_overflow(record, static_cast<off_t>(recordSize_), &offset)) {
+        files_.SetPending(StatusFromErrno(EINVAL));
+        return false;
+    }
+    if (ReadBytes(out, recordSize_, offset) < recordSize_) {
         files_.SetPending(status::kDiskRead);
         return false;
     }

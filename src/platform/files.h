@@ -304,6 +304,10 @@ public:
     /// Reads one record; a short read (the end of the file included) leaves status 100 and
     /// returns false.
     bool Read(void* record);
+    /// Reads record `record` where it lies, without moving the position (one system call where
+    /// Seek and Read make two); a short read leaves status 100 and returns false, a negative
+    /// record status 12.
+    bool ReadAt(std::int64_t record, void* out);
     /// Writes one record; a short write leaves status 101.
     void Write(const void* record);
     /// Reads up to `count` records; returns how many were read whole. Meeting the end of the file
@@ -335,9 +339,10 @@ private:
     bool Usable();
     /// Writes `bytes` with the fault plan applied; returns how many went to disk.
     std::size_t WriteBytes(const void* data, std::size_t bytes);
-    /// Reads up to `bytes` until the end of the file; returns how many came, sets the status on
-    /// an error.
-    std::size_t ReadBytes(void* data, std::size_t bytes);
+    /// Reads up to `bytes` until the end of the file, at the position or, without moving it, at
+    /// offset `at`; returns how many came, sets the status on an error.
+    std::size_t ReadBytes(void* data, std::size_t bytes,
+                          std::optional<std::int64_t> at = std::nullopt);
     void Open(int flags);
     void Release();
     /// The size in bytes (the one at the open for a file opened only for reading); -1, with the

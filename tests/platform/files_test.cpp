@@ -403,6 +403,26 @@ TEST_F(FilesTest, RecordsAreWrittenReadAndSoughtByNumber) {
     file.Close();
 }
 
+TEST_F(FilesTest, ARecordReadWhereItLiesLeavesThePositionAlone) {
+    dir.Write("MSG.IFX", std::string(10, 'a') + std::string(10, 'b') + "ccc");
+    BinaryFile file(files, 10);
+    file.Assign(dir / "MSG.IFX");
+    file.Reset();
+    std::array<char, 10> record{};
+    ASSERT_TRUE(file.ReadAt(1, record.data()));
+    EXPECT_EQ(std::string(record.data(), record.size()), std::string(10, 'b'));
+    EXPECT_EQ(file.FilePos(), 0);
+    ASSERT_TRUE(file.Read(record.data()));
+    EXPECT_EQ(record[0], 'a');
+    EXPECT_FALSE(file.ReadAt(2, record.data())); // only a part of record 2 is there
+    EXPECT_EQ(files.IoResult(), status::kDiskRead);
+    EXPECT_FALSE(file.ReadAt(-1, record.data()));
+    EXPECT_EQ(files.IoResult(), status::kInvalidAccessCode);
+    EXPECT_EQ(file.FilePos(), 1);
+    file.Close();
+    EXPECT_EQ(files.IoResult(), status::kOk);
+}
+
 TEST_F(FilesTest, AnUntypedFileIsAppendedAtItsEnd) {
     dir.Write("CLIENT1.NOT", "first ");
     BinaryFile file(files, 1);
