@@ -405,11 +405,9 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     std::uint16_t status = 0;
 
     c.TypDeclar = kFederal;
-    c.AllocateTables();
+    c.AllocateTables(); // the tables come cleared (InitTabNum, InitTabAlpha)
     const PString<9> number = c.NoClient;
 
-    InitTabNum(c);
-    InitTabAlpha(c);
     s.Conversion = false;
     c.NoClient.Assign("MODEL1   ");
     LoadClient(s, ctx.PathModelCurrentYear, status, 97);

@@ -1,6 +1,7 @@
 /** @file client_model.cpp Allocation, selection and clearing of the client tables. */
 #include "model/client_model.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -17,9 +18,8 @@ void ClearNumeric(TableNumerique& t) {
 void ClearAlpha(TableAlpha& t) {
     TypAlpha cleared;
     cleared.Clear();
-    for (auto& row : t.items) {
-        row.items.fill(cleared);
-    }
+    t.items.front().items.fill(cleared);
+    std::fill(t.items.begin() + 1, t.items.end(), t.items.front()); // a whole row at a time
 }
 
 void ClearFlags(TypInputArray& t) {
