@@ -5,6 +5,7 @@
 
 #include "model/values.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -208,13 +209,22 @@ public:
 
     SparseTable() = default;
     explicit SparseTable(const Table& table) {
-        const Cell cleared = ClearedCell(Cell{});
+        // Compared a block of cells at a time with a cleared block: most blocks are cleared.
+        constexpr std::size_t kBlock = 64;
+        std::array<Cell, kBlock> cleared;
+        cleared.fill(ClearedCell(Cell{}));
         for (int person = 1; person <= kPersons; ++person) {
             const auto& row = table[person].items;
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                if (std::memcmp(&row[i], &cleared, sizeof(Cell)) != 0) {
-                    cells_.push_back({static_cast<std::uint8_t>(person),
-                                      static_cast<std::uint16_t>(i + 1), row[i]});
+            for (std::size_t start = 0; start < row.size(); start += kBlock) {
+                const std::size_t count = std::min(kBlock, row.size() - start);
+                if (std::memcmp(&row[start], cleared.data(), count * sizeof(Cell)) == 0) {
+                    continue;
+                }
+                for (std::size_t i = start; i < start + count; ++i) {
+                    if (std::memcmp(&row[i], cleared.data(), sizeof(Cell)) != 0) {
+                        cells_.push_back({static_cast<std::uint8_t>(person),
+                                          static_cast<std::uint16_t>(i + 1), row[i]});
+                    }
                 }
             }
         }
