@@ -47,9 +47,10 @@ for f in ../96/*.?J6; do
     "$build/bin/qv97conv" "$office/host/" "$office/96/" "$office/97/" "\${name:0:8}\${name:9:1}" </dev/null >/dev/null 2>&1
 done
 LOOP
+# The floor started the same way, one process per client.
 cat >"$office/floor-each.sh" <<FLOOR
 for f in "$office"/96/*.?J6; do
-    "$build/bin/disk_floor" "$office/host/DATA/MODEL1__._J7" "$office/97" "$office/floor-tmp" "\$f"
+    "$build/bin/disk_floor" "$office/host/DATA/MODEL1__._J7" "$office/97" "$office/floor-tmp" "\$f" </dev/null >/dev/null 2>&1
 done
 FLOOR
 

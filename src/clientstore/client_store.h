@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qv97::store {
@@ -30,6 +31,9 @@ struct ClientStore {
     // Settings of the suite.
     char ProductCode = kDefaultProductCode; ///< client files must carry it
     std::string WindowsDir;                 ///< holds "\tavrel7.ini"
+    /// The print-command setting of "\tavrel7.ini", read by the first load of the run that
+    /// needs it and kept for the others.
+    std::optional<bool> PrintCmdT1FromTP1;
 
     // Directories set by the conversion driver.
     std::string ExecutePath; ///< the host's directory (its parameter file and "tmp")

@@ -688,11 +688,14 @@ void ResetIdentity(ClientModel& c) {
 }
 
 /// Reads the records into the client model, the page lists and the note sink. The
-/// print-command setting is read from the initialisation file when it is not given.
+/// print-command setting is read from the initialisation file, once a run, when it is not given.
 void ReadClientRecords(ClientStore& s, std::span<const FicClient> records, NoteSink& notes,
                        bool showMessages, std::optional<bool> printCmd, bool LoadedTmpMN) {
+    if (!printCmd.has_value() && !s.PrintCmdT1FromTP1.has_value()) {
+        s.PrintCmdT1FromTP1 = LoadPrintCmdT1FromTP1(s.WindowsDir);
+    }
     Reader r(s, records, notes, showMessages,
-             printCmd.has_value() ? *printCmd : LoadPrintCmdT1FromTP1(s.WindowsDir));
+             printCmd.has_value() ? *printCmd : *s.PrintCmdT1FromTP1);
     ReadRecords(r, LoadedTmpMN);
 }
 

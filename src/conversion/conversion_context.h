@@ -64,10 +64,13 @@ struct ConversionContext {
     std::string PathCurrentYear;
     std::string PathModelCurrentYear;
 
-    // Tables of the driver: this year's model client, kept once it is loaded, and the work
-    // tables of a pass, which start as the model of the return being converted.
-    std::unique_ptr<TableNumerique> NT1Model, NTp1Model, N2;
-    std::unique_ptr<TableAlpha> AT1Model, ATp1Model, A2;
+    // Tables of the driver: copies of this year's model client, taken once it is loaded and
+    // kept as the cells it holds, and the work tables of a pass, which start as the model of
+    // the return being converted.
+    SparseTable<TableNumerique> NT1Model, NTp1Model;
+    SparseTable<TableAlpha> AT1Model, ATp1Model;
+    std::unique_ptr<TableNumerique> N2;
+    std::unique_ptr<TableAlpha> A2;
 
     /// Persons the current pass converts: 2, or 1 when one of the couple died last year.
     int PersonsConverted = 2;

@@ -108,8 +108,8 @@ struct PassSetting {
     char TypDeclar;
     std::unique_ptr<TableNumerique> ClientModel::*numeric;
     std::unique_ptr<TableAlpha> ClientModel::*alpha;
-    std::unique_ptr<TableNumerique> ConversionContext::*numericModel;
-    std::unique_ptr<TableAlpha> ConversionContext::*alphaModel;
+    SparseTable<TableNumerique> ConversionContext::*numericModel;
+    SparseTable<TableAlpha> ConversionContext::*alphaModel;
 };
 
 constexpr PassSetting kQuebecPass{kQuebec, &ClientModel::NTp1, &ClientModel::ATp1,
@@ -119,12 +119,22 @@ constexpr PassSetting kFederalPass{kFederal, &ClientModel::NT1, &ClientModel::AT
 
 /// One pass over a return (ProcessConvertion, "run the conversion"): the work tables start from
 /// this year's model, the steps fill them, and they become the return's tables.
+/// A work table of a pass: last year's table of the return converted before (or a new table
+/// for the first pass), cleared, with this year's model of the return written over it.
+template <typename Table>
+void StartWorkTable(std::unique_ptr<Table>& work, const SparseTable<Table>& model) {
+    if (!work) {
+        work = std::make_unique<Table>();
+    }
+    ClearTable(*work);
+    model.CopyInto(*work);
+}
+
 void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
     ClientModel& c = ctx.client;
     c.SelectDeclaration(pass.TypDeclar);
-    // Each return is converted once, so its model copy becomes the work tables as it is: no copy.
-    ctx.N2 = std::move(ctx.*pass.numericModel);
-    ctx.A2 = std::move(ctx.*pass.alphaModel);
+    StartWorkTable(ctx.N2, ctx.*pass.numericModel);
+    StartWorkTable(ctx.A2, ctx.*pass.alphaModel);
     TransfertData(ctx);
     if (c.HasQuebecReturn()) {
         conversion::Tp1LastYearToT1CurrentYear(ctx);
@@ -405,11 +415,9 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     std::uint16_t status = 0;
 
     c.TypDeclar = kFederal;
-    c.AllocateTables();
+    c.AllocateTables(); // the tables come cleared (InitTabNum, InitTabAlpha)
     const PString<9> number = c.NoClient;
 
-    InitTabNum(c);
-    InitTabAlpha(c);
     s.Conversion = false;
     c.NoClient.Assign("MODEL1   ");
     LoadClient(s, ctx.PathModelCurrentYear, status, 97);
@@ -420,10 +428,10 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     }
     SwapNotToMod(ctx, '1');
 
-    ctx.NT1Model = std::make_unique<TableNumerique>(*c.NT1);
-    ctx.AT1Model = std::make_unique<TableAlpha>(*c.AT1);
-    ctx.NTp1Model = std::make_unique<TableNumerique>(*c.NTp1);
-    ctx.ATp1Model = std::make_unique<TableAlpha>(*c.ATp1);
+    ctx.NT1Model = SparseTable<TableNumerique>(*c.NT1);
+    ctx.AT1Model = SparseTable<TableAlpha>(*c.AT1);
+    ctx.NTp1Model = SparseTable<TableNumerique>(*c.NTp1);
+    ctx.ATp1Model = SparseTable<TableAlpha>(*c.ATp1);
 
     c.NoClient = number;
     s.Conversion = true;
@@ -519,10 +527,10 @@ std::uint16_t Sauvegarde(ConversionContext& ctx) {
     ctx.SaveStatus = status;
 
     c.ReleaseTables();
-    ctx.NT1Model.reset();
-    ctx.AT1Model.reset();
-    ctx.NTp1Model.reset();
-    ctx.ATp1Model.reset();
+    ctx.NT1Model = {};
+    ctx.AT1Model = {};
+    ctx.NTp1Model = {};
+    ctx.ATp1Model = {};
     ctx.N2.reset();
     ctx.A2.reset();
     ctx.quebec.ConvAltQ.reset();

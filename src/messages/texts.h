@@ -47,14 +47,14 @@ enum class TextId : std::uint8_t {
 inline constexpr std::size_t kTextCount = static_cast<std::size_t>(TextId::Count);
 
 /// The text in the user's language ('F' French, anything else English), in the Windows code page.
-const std::string& Text(TextId id, char language);
+std::string Text(TextId id, char language);
 
 /// The text with "{1}", "{2}", ... replaced by the arguments, which are in the Windows code page
 /// already. A placeholder without argument stays as it is.
 std::string Text(TextId id, char language, std::initializer_list<std::string_view> arguments);
 
 /// The caption of the program's boxes: the product name in the user's language.
-inline const std::string& Caption(char language) {
+inline std::string Caption(char language) {
     return Text(TextId::ProductCaption, language);
 }
 

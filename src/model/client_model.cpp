@@ -1,6 +1,7 @@
 /** @file client_model.cpp Allocation, selection and clearing of the client tables. */
 #include "model/client_model.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -10,24 +11,21 @@ namespace {
 // A value of 0 is six zero bytes: a numeric table is cleared as one block.
 static_assert(std::is_trivially_copyable_v<TableNumerique>);
 
-void ClearNumeric(TableNumerique& t) {
-    std::memset(static_cast<void*>(&t), 0, sizeof t);
-}
-
-void ClearAlpha(TableAlpha& t) {
-    TypAlpha cleared;
-    cleared.Clear();
-    for (auto& row : t.items) {
-        row.items.fill(cleared);
-    }
-}
-
 void ClearFlags(TypInputArray& t) {
     for (auto& row : t.items) {
         row.items.fill(false);
     }
 }
 } // namespace
+
+void ClearTable(TableNumerique& t) {
+    std::memset(static_cast<void*>(&t), 0, sizeof t);
+}
+
+void ClearTable(TableAlpha& t) {
+    t.items.front().items.fill(ClearedCell(TypAlpha{}));
+    std::fill(t.items.begin() + 1, t.items.end(), t.items.front()); // a whole row at a time
+}
 
 void ClientModel::AllocateTables() {
     NT1 = std::make_unique<TableNumerique>();
@@ -45,8 +43,8 @@ void ClientModel::AllocateTables() {
     TransSel = std::make_unique<TransfertSel>();
     CodeImp = std::make_unique<std::array<char, 300>>();
     CodeImp->fill(' ');
-    ClearAlpha(*AT1);
-    ClearAlpha(*ATp1);
+    ClearTable(*AT1);
+    ClearTable(*ATp1);
     N = NT1.get();
     A = AT1.get();
     TableOver = TableOverT1.get();
@@ -90,13 +88,13 @@ void ClientModel::SelectDeclaration(char declaration) {
 }
 
 void InitTabNum(ClientModel& c) {
-    ClearNumeric(*c.NT1);
-    ClearNumeric(*c.NTp1);
+    ClearTable(*c.NT1);
+    ClearTable(*c.NTp1);
 }
 
 void InitTabAlpha(ClientModel& c) {
-    ClearAlpha(*c.AT1);
-    ClearAlpha(*c.ATp1);
+    ClearTable(*c.AT1);
+    ClearTable(*c.ATp1);
 }
 
 void InitTabOver(ClientModel& c) {

@@ -5,11 +5,16 @@
 
 #include "model/values.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace qv97::model {
 
@@ -176,6 +181,72 @@ private:
     TableNumerique* N_;
     TableAlpha* A_;
     TableOveride* TableOver_;
+};
+
+/// A cell of a cleared table: the value 0 (six zero bytes), the text of length 0 followed by 32
+/// blanks.
+inline Real48 ClearedCell(const Real48&) {
+    return Real48{};
+}
+inline TypAlpha ClearedCell(const TypAlpha&) {
+    TypAlpha cleared;
+    cleared.Clear();
+    return cleared;
+}
+
+/// Every value of one numeric table, both rows, := 0.
+void ClearTable(TableNumerique& t);
+/// Every text of one text table, both rows, := length 0 followed by 32 blanks.
+void ClearTable(TableAlpha& t);
+
+/// A copy of a two-person table that keeps only the cells whose bytes differ from a cleared
+/// table's: this year's model client holds a few dozen values in tables of thousands of cells.
+/// Written over a cleared table, it gives back the table copied byte for byte.
+template <typename Table>
+class SparseTable {
+public:
+    using Cell = std::remove_cvref_t<decltype(std::declval<const Table&>()[1][1])>;
+
+    SparseTable() = default;
+    explicit SparseTable(const Table& table) {
+        // Compared a block of cells at a time with a cleared block: most blocks are cleared.
+        constexpr std::size_t kBlock = 64;
+        std::array<Cell, kBlock> cleared;
+        cleared.fill(ClearedCell(Cell{}));
+        for (int person = 1; person <= kPersons; ++person) {
+            const auto& row = table[person].items;
+            for (std::size_t start = 0; start < row.size(); start += kBlock) {
+                const std::size_t count = std::min(kBlock, row.size() - start);
+                if (std::memcmp(&row[start], cleared.data(), count * sizeof(Cell)) == 0) {
+                    continue;
+                }
+                for (std::size_t i = start; i < start + count; ++i) {
+                    if (std::memcmp(&row[i], cleared.data(), sizeof(Cell)) != 0) {
+                        cells_.push_back({static_cast<std::uint8_t>(person),
+                                          static_cast<std::uint16_t>(i + 1), row[i]});
+                    }
+                }
+            }
+        }
+    }
+
+    /// Writes the kept cells over `cleared`, a cleared table.
+    void CopyInto(Table& cleared) const {
+        for (const Kept& kept : cells_) {
+            cleared[kept.person][kept.field] = kept.cell;
+        }
+    }
+
+    /// Cells kept: those that differ from a cleared table's.
+    [[nodiscard]] std::size_t size() const { return cells_.size(); }
+
+private:
+    struct Kept {
+        std::uint8_t person;
+        std::uint16_t field;
+        Cell cell;
+    };
+    std::vector<Kept> cells_;
 };
 
 /// Every value of NT1 and NTp1, both rows, := 0.

@@ -119,8 +119,10 @@ TEST_F(HandOverTest, TheLoadKeepsTheOverridesOf508And2180ThenClearsOverridesAndS
     Chargement(ctx);
 
     const ClientModel& c = ctx.client;
-    EXPECT_EQ((*ctx.NT1Model)[1][10].ToDouble(), 7); // this year's model, kept
-    EXPECT_EQ((*c.NT1)[1][10].ToDouble(), 5);        // last year's client, loaded over it
+    auto model = std::make_unique<TableNumerique>(); // this year's model, kept
+    ctx.NT1Model.CopyInto(*model);
+    EXPECT_EQ((*model)[1][10].ToDouble(), 7);
+    EXPECT_EQ((*c.NT1)[1][10].ToDouble(), 5); // last year's client, loaded over it
     EXPECT_EQ(ctx.federal.TabOver508, override_code::kTaxpayer);
     EXPECT_EQ(ctx.federal.TabOver2180, override_code::kSpouse);
     for (int f = 1; f <= kNumericFields; ++f) {

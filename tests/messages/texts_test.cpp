@@ -29,7 +29,7 @@ TEST(Texts, EveryTextHasBothLanguagesWithTheSamePlacesWithinTheWindowsCodePage) 
         EXPECT_FALSE(row.english.empty());
         EXPECT_EQ(Placeholders(row.french), Placeholders(row.english));
         for (const char language : {'F', 'A'}) {
-            const std::string& ansi = Text(row.id, language);
+            const std::string ansi = Text(row.id, language);
             // Nothing of the UTF-8 source was lost on the way to the Windows code page.
             EXPECT_EQ(platform::CodePage::AnsiToUtf8(ansi),
                       language == 'F' ? row.french : row.english);

@@ -2,7 +2,9 @@
  * operations of the client model. */
 #include "model/client_model.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace qv97::model {
 namespace {
@@ -152,6 +154,40 @@ TEST(ClientModelParam, PositionsAreOneBasedAndBlankPastTheEnd) {
     EXPECT_TRUE(c.HasQuebecReturn());
     EXPECT_EQ(c.ParamAt(41), ' ');
     EXPECT_EQ(c.ParamAt(0), ' ');
+}
+
+TEST(SparseTable, GivesBackTheTableCopiedByteForByte) {
+    // Values and texts in both rows and at both ends, and cells that read as empty but whose
+    // bytes are not a cleared cell's: a zero with a stray mantissa, a text of length 0 with
+    // letters after it. Every one of them must come back.
+    auto numeric = std::make_unique<TableNumerique>();
+    auto alpha = std::make_unique<TableAlpha>();
+    ClearTable(*numeric);
+    ClearTable(*alpha);
+    (*numeric)[1][1] = Real48::FromDouble(1997);
+    (*numeric)[2][kNumericFields] = Real48::FromDouble(-0.01);
+    (*numeric)[1][508] = Real48{{0, 0xFF, 0, 0, 0, 0x80}};
+    (*numeric)[2][9] = TransZero;
+    (*alpha)[1][1].Assign("Tremblay");
+    (*alpha)[2][kAlphaFields].Assign("Gagnon");
+    (*alpha)[2][3].chars[5] = 'x';
+
+    const SparseTable<TableNumerique> numericCopy(*numeric);
+    const SparseTable<TableAlpha> alphaCopy(*alpha);
+    EXPECT_EQ(numericCopy.size(), 4U);
+    EXPECT_EQ(alphaCopy.size(), 3U);
+
+    // Written over tables that held other things and were cleared.
+    auto numericBack = std::make_unique<TableNumerique>();
+    auto alphaBack = std::make_unique<TableAlpha>();
+    (*numericBack)[1][2] = Real48::FromDouble(5);
+    (*alphaBack)[1][2].Assign("old");
+    ClearTable(*numericBack);
+    ClearTable(*alphaBack);
+    numericCopy.CopyInto(*numericBack);
+    alphaCopy.CopyInto(*alphaBack);
+    EXPECT_EQ(std::memcmp(numeric.get(), numericBack.get(), sizeof(TableNumerique)), 0);
+    EXPECT_EQ(std::memcmp(alpha.get(), alphaBack.get(), sizeof(TableAlpha)), 0);
 }
 
 } // namespace
