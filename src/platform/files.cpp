@@ -2,6 +2,8 @@
  * wildcard search, record files and the pending status of the last file operation. */
 #include "platform/files.h"
 
+#include "platform/case_variants.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -53,6 +55,18 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+/// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { ::close(fd_); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+private:
+    int fd_;
+};
 
 /// Calls `visit(entry)` for every entry of an open directory but "." and ".."; returns the errno
 /// of a failed read, or 0.
@@ -450,10 +464,47 @@ bool FileServices::Exists(std::string_view dosPath) {
     bool found = false;
     if (Call()) {
         const std::optional<bool> listed = plain ? Listed(path) : std::nullopt;
-        found = (listed.has_value() ? *listed : plain && EntryExists(path)) || searched();
+        if (listed.has_value()) {
+            found = *listed || searched();
+        } else if (plain && EntryExists(path)) {
+            found = true;
+        } else {
+            const std::string prefix = path.substr(0, slash == std::string::npos ? 0 : slash + 1);
+            const auto variant = plain ? LookUpCaseVariants(prefix, last) : std::nullopt;
+            found = variant.has_value() ? variant->has_value() : searched();
+        }
     }
     ClearPending();
     return found;
+}
+
+std::optional<std::optional<std::string>>
+FileServices::LookUpCaseVariants(const std::string& prefix, std::string_view name) {
+    if (name.empty() || name == "." || name == "..") {
+        return std::nullopt;
+    }
+    // The names are looked up from the directory itself: no walk of its path for each one.
+    const int dir = ::open(DirectoryKey(prefix).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        return std::nullopt; // the listing reports what is wrong with the directory
+    }
+    const FileDescriptor closed(dir);
+    struct stat st {};
+    const auto letters = static_cast<int>(std::count_if(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    }));
+    if (::fstat(dir, &st) != 0 ||
+        !CheaperToLookUpVariants(letters, static_cast<long long>(st.st_size))) {
+        return std::nullopt;
+    }
+    // In byte order: the first found is the one a listing would choose among several.
+    const std::optional<std::vector<std::string>> variants = CaseVariants(name, letters);
+    for (const std::string& variant : *variants) {
+        if (variant != name && ::fstatat(dir, variant.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            return std::optional<std::string>(variant);
+        }
+    }
+    return std::optional<std::string>();
 }
 
 void FileServices::KnowDirectory(std::string_view dir, std::vector<std::string> names) {
@@ -629,6 +680,9 @@ std::string FileServices::Resolve(std::string_view dosPath) {
     }
     if (!plainName) {
         return ResolvePath(dosPath);
+    }
+    if (const auto found = LookUpCaseVariants(prefix, name)) {
+        return prefix + found->value_or(std::string(name)) + (trailing ? "/" : "");
     }
     // The listing's own look at the directory tells whether it is there as given.
     const ListResult listed = List(DirectoryKey(prefix));

@@ -227,6 +227,14 @@ private:
     /// host's temporary directory is locked for a run, and each client is converted by one run
     /// at a time), and any other change shows in the directory's modification time.
     ListResult List(const std::string& dir);
+    /// The entry of directory `prefix` (ending in "/", or empty for the current directory) that
+    /// is `name` written with other cases, found by looking up each way of writing its letters,
+    /// when the directory is too big to be read for one name (the caller has looked `name`
+    /// itself up already): the entry (the first in byte order when there are several), or an
+    /// empty optional when there is none. Nothing when the directory is to be read instead
+    /// (small, not there, or a name of many letters).
+    std::optional<std::optional<std::string>> LookUpCaseVariants(const std::string& prefix,
+                                                                 std::string_view name);
     /// The names of directory `dir` as checked in the current operation, or null when it was not
     /// checked in it (a directory known by the caller is not checked: null too).
     [[nodiscard]] const std::vector<std::string>* CheckedNames(const std::string& dir) const;

@@ -660,6 +660,40 @@ TEST_F(FilesTest, TheExactNameWinsOverOneThatDiffersInCase) {
     EXPECT_EQ(ResolvePath(dir / "B.NOT"), dir / "b.Not");
 }
 
+TEST_F(FilesTest, InADirectoryOfAThousandClientsNamesAreFoundAsInASmallOne) {
+    // Big enough to be looked into name by name rather than read whole.
+    for (int i = 0; i < 1000; ++i) {
+        dir.Write(std::to_string(10000000 + i) + ".9J7", "");
+    }
+    dir.Write("20000000.9jn", "side");
+    dir.Write("A1.JN", "upper");
+    dir.Write("a1.jn", "lower");
+    dir.Write("modelxyz._j7", "model"); // seven letters: the directory is read for it
+    // What opening the name reads.
+    const auto opened = [&](std::string_view name) {
+        BinaryFile file(files, 1);
+        file.Assign(dir.Dos(name));
+        file.Reset(true);
+        std::string text(16, '\0');
+        text.resize(file.BlockRead(text.data(), text.size()));
+        file.Close();
+        EXPECT_EQ(files.IoResult(), status::kOk) << name;
+        return text;
+    };
+
+    EXPECT_EQ(opened("20000000.9JN"), "side");
+    EXPECT_TRUE(files.Exists(dir.Dos("20000000.9Jn")));
+    EXPECT_EQ(opened("A1.Jn"), "upper"); // the first in byte order
+    EXPECT_EQ(opened("a1.jn"), "lower"); // the exact name first
+    EXPECT_EQ(opened("MODELXYZ._J7"), "model");
+    EXPECT_TRUE(files.Exists(dir.Dos("MODELXYZ._J7")));
+    // A missing name is not found; one made since by another program is, the next time.
+    EXPECT_FALSE(files.Exists(dir.Dos("30000000.9JK")));
+    dir.Write("30000000.9jk", "new");
+    EXPECT_TRUE(files.Exists(dir.Dos("30000000.9JK")));
+    EXPECT_EQ(opened("30000000.9JK"), "new");
+}
+
 TEST_F(FilesTest, EraseAndRenameFindTheirFilesWithoutRegardToCase) {
     dir.Write("STATUST1.TMP", "s");
     dir.Write("client1.not", "note");
