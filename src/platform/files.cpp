@@ -483,6 +483,10 @@ FileServices::LookUpCaseVariants(const std::string& prefix, std::string_view nam
     if (name.empty() || name == "." || name == "..") {
         return std::nullopt;
     }
+    // A listing the caller gave, or one this run read, answers for one look at the directory.
+    if (listings_.contains(DirectoryKey(prefix))) {
+        return std::nullopt;
+    }
     // The names are looked up from the directory itself: no walk of its path for each one.
     const int dir = ::open(DirectoryKey(prefix).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
