@@ -21,22 +21,21 @@ std::optional<std::vector<std::string>> CaseVariants(std::string_view name, int 
     if (letters.size() > static_cast<std::size_t>(std::max(maxLetters, 0))) {
         return std::nullopt;
     }
+    // The leftmost letter is the highest bit of the count, and a capital (0) sorts before a
+    // small letter (1): counting up gives the variants in byte order.
+    const std::size_t count = letters.size();
     std::vector<std::string> variants;
-    variants.reserve(std::size_t{1} << letters.size());
-    for (std::size_t mask = 0; mask < (std::size_t{1} << letters.size()); ++mask) {
-        std::string variant(name);
-        for (std::size_t bit = 0; bit < letters.size(); ++bit) {
-            char& c = variant[letters[bit]];
-            const bool upper = (mask >> bit & 1U) == 0;
-            if (upper && c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            } else if (!upper && c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
+    variants.reserve(std::size_t{1} << count);
+    std::string variant(name);
+    for (std::size_t mask = 0; mask < (std::size_t{1} << count); ++mask) {
+        for (std::size_t j = 0; j < count; ++j) {
+            char& c = variant[letters[j]];
+            const bool small = (mask >> (count - 1 - j) & 1U) != 0;
+            const char capital = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            c = small ? static_cast<char>(capital - 'A' + 'a') : capital;
         }
-        variants.push_back(std::move(variant));
+        variants.push_back(variant);
     }
-    std::sort(variants.begin(), variants.end());
     return variants;
 }
 

@@ -1,7 +1,9 @@
 /** @file case_variants_test.cpp The case variants of a file name and when they are looked up. */
 #include "platform/case_variants.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace qv97::platform {
 namespace {
@@ -12,7 +14,10 @@ TEST(CaseVariants, EveryWayOfWritingTheLettersInByteOrder) {
     EXPECT_EQ(*variants, (std::vector<std::string>{"12.9JN", "12.9Jn", "12.9jN", "12.9jn"}));
     // Digits, dots and bytes above 127 are written one way only.
     EXPECT_EQ(*CaseVariants("1_\xC9.0", 0), std::vector<std::string>{"1_\xC9.0"});
-    EXPECT_EQ(CaseVariants("MODEL1__._J7", 6)->size(), 64U);
+    const auto model = CaseVariants("MODEL1__._J7", 6);
+    ASSERT_TRUE(model.has_value());
+    EXPECT_EQ(std::set<std::string>(model->begin(), model->end()).size(), 64U);
+    EXPECT_TRUE(std::is_sorted(model->begin(), model->end()));
     EXPECT_FALSE(CaseVariants("MODEL1__._J7", 5).has_value());
 }
 
