@@ -281,15 +281,12 @@ std::uint16_t WriteStatusFromErrno(int err) {
 }
 
 std::string NormalizePath(std::string_view dosPath) {
-    std::string path;
-    path.reserve(dosPath.size());
-    for (const char c : dosPath) {
-        const bool separator = c == '\\' || c == '/';
-        if (separator && !path.empty() && path.back() == '/') {
-            continue;
-        }
-        path.push_back(separator ? '/' : c);
-    }
+    std::string path(dosPath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    // A run of separators is one.
+    path.erase(
+        std::unique(path.begin(), path.end(), [](char a, char b) { return a == '/' && b == '/'; }),
+        path.end());
     return path;
 }
 
