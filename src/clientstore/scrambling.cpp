@@ -70,7 +70,9 @@ std::string EncryptDecryptPswd(std::string_view MotPasse) {
 
 std::uint8_t Rand(std::uint8_t previous) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::mt19937 gen(static_cast<std::mt19937::result_type>(
+    // A small generator seeded by the clock: the code needs no more than a draw that differs
+    // from one save to the next.
+    std::minstd_rand gen(static_cast<std::minstd_rand::result_type>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     for (;;) {
         const auto code =
