@@ -480,12 +480,23 @@ FileServices::LookUpCaseVariants(const std::string& prefix, std::string_view nam
     if (name.empty() || name == "." || name == "..") {
         return std::nullopt;
     }
+    const std::string key = DirectoryKey(prefix);
     // A listing the caller gave, or one this run read, answers for one look at the directory.
-    if (listings_.contains(DirectoryKey(prefix))) {
+    if (listings_.contains(key)) {
         return std::nullopt;
     }
+    // A name looked up earlier in the same operation, with no change of ours since.
+    VariantLookUps* remembered = nullptr;
+    if (operationDepth_ > 0) {
+        remembered = &variantLookUps_[key];
+        if (remembered->operation != operation_) {
+            *remembered = VariantLookUps{operation_, {}};
+        } else if (const auto it = remembered->found.find(name); it != remembered->found.end()) {
+            return it->second;
+        }
+    }
     // The names are looked up from the directory itself: no walk of its path for each one.
-    const int dir = ::open(DirectoryKey(prefix).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
         return std::nullopt; // the listing reports what is wrong with the directory
     }
@@ -499,13 +510,18 @@ FileServices::LookUpCaseVariants(const std::string& prefix, std::string_view nam
         return std::nullopt;
     }
     // In byte order: the first found is the one a listing would choose among several.
+    std::optional<std::string> found;
     const std::optional<std::vector<std::string>> variants = CaseVariants(name, letters);
     for (const std::string& variant : *variants) {
         if (variant != name && ::fstatat(dir, variant.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            return std::optional<std::string>(variant);
+            found = variant;
+            break;
         }
     }
-    return std::optional<std::string>();
+    if (remembered != nullptr) {
+        remembered->found.emplace(std::string(name), found);
+    }
+    return found;
 }
 
 void FileServices::KnowDirectory(std::string_view dir, std::vector<std::string> names) {
@@ -571,6 +587,7 @@ FileServices::ListResult FileServices::List(const std::string& dir) {
 
 void FileServices::Changed(const std::string& path, bool added) {
     const std::string dir = DirectoryKey(ParentOf(path));
+    variantLookUps_.erase(dir);
     const auto it = listings_.find(dir);
     if (it == listings_.end()) {
         return;

@@ -278,6 +278,13 @@ private:
     void SetPendingForPath(int err, const std::string& path);
     std::uint16_t pending_ = 0;
     std::map<std::string, Listing> listings_;
+    /// What the case variants of names told in the current operation, by directory: the entry
+    /// found for each name looked up, or none. The run's own changes to the directory forget it.
+    struct VariantLookUps {
+        std::uint64_t operation = 0;
+        std::map<std::string, std::optional<std::string>, std::less<>> found;
+    };
+    std::map<std::string, VariantLookUps> variantLookUps_;
     int operationDepth_ = 0;
     std::uint64_t operation_ = 0;      ///< the number of the current (or last) outermost operation
     std::vector<std::string> partial_; ///< the names of a listing cut by a read error

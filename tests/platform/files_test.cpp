@@ -692,6 +692,15 @@ TEST_F(FilesTest, InADirectoryOfAThousandClientsNamesAreFoundAsInASmallOne) {
     dir.Write("30000000.9jk", "new");
     EXPECT_TRUE(files.Exists(dir.Dos("30000000.9JK")));
     EXPECT_EQ(opened("30000000.9JK"), "new");
+    // Within one operation a name's answer is kept, but never past a change of the run's own.
+    const FileServices::Operation operation(files);
+    EXPECT_FALSE(files.Exists(dir.Dos("40000000.9JN")));
+    BinaryFile made(files, 1);
+    made.Assign(dir.Dos("40000000.9jn"));
+    made.Rewrite();
+    made.Close();
+    EXPECT_TRUE(files.Exists(dir.Dos("40000000.9JN")));
+    EXPECT_EQ(files.IoResult(), status::kOk);
 }
 
 TEST_F(FilesTest, EraseAndRenameFindTheirFilesWithoutRegardToCase) {
