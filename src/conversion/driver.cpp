@@ -413,6 +413,8 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
     ClientStore& s = ctx.store;
     std::uint16_t status = 0;
+    // One operation on the disk: the notes directory is looked at once for all its steps.
+    const platform::FileServices::Operation operation(ctx.sys.files);
 
     c.TypDeclar = kFederal;
     c.AllocateTables(); // the tables come cleared (InitTabNum, InitTabAlpha)
@@ -509,6 +511,7 @@ void TransfertData(ConversionContext& ctx) {
 std::uint16_t Sauvegarde(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
     std::uint16_t status = 0;
+    const platform::FileServices::Operation operation(ctx.sys.files);
     c.TypDeclar = kFederal;
     ctx.store.Conversion = false;
     c.Converti = true;
