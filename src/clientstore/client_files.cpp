@@ -102,12 +102,8 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
         platform::BinaryFile file(files, kRecordSize);
         file.Assign(names.fresh);
         file.Rewrite();
-        for (const FicClient& rec : records) {
-            if (files.Pending() != 0) {
-                break;
-            }
-            file.Write(&rec);
-        }
+        // The records lie one after the other in memory as on the disk: one write for them.
+        file.WriteRecords(records.data(), records.size());
         file.Flush(); // the new file is on the disk before it takes the name
         if (file.IsOpen()) {
             file.Close();

@@ -1203,28 +1203,33 @@ std::size_t BinaryFile::ReadBytes(void* data, std::size_t bytes, std::optional<s
 }
 
 std::size_t BinaryFile::WriteBytes(const void* data, std::size_t bytes) {
-    const auto* in = static_cast<const char*>(data);
     const std::size_t allowed = files_.AllowWrite(bytes);
+    const std::size_t done = WriteAllowed(data, allowed);
+    if (done == allowed && done < bytes) {
+        files_.SetPending(status::kDiskFull);
+    }
+    return done;
+}
+
+std::size_t BinaryFile::WriteAllowed(const void* data, std::size_t bytes) {
+    const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
-    while (done < allowed) {
-        const ssize_t n = ::write(fd_, in + done, allowed - done);
+    while (done < bytes) {
+        const ssize_t n = ::write(fd_, in + done, bytes - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             files_.SetPending(WriteStatusFromErrno(errno));
-            position_ += static_cast<std::int64_t>(done);
-            return done;
+            break;
         }
         if (n == 0) {
+            files_.SetPending(status::kDiskFull);
             break;
         }
         done += static_cast<std::size_t>(n);
     }
     position_ += static_cast<std::int64_t>(done);
-    if (done < bytes) {
-        files_.SetPending(status::kDiskFull);
-    }
     return done;
 }
 
@@ -1264,6 +1269,32 @@ void BinaryFile::Write(const void* record) {
         return;
     }
     WriteBytes(record, recordSize_);
+}
+
+void BinaryFile::WriteRecords(const void* records, std::size_t count) {
+    // The records the calls let through (a failure stops them, a write budget may cut the last
+    // one short) go to the system in one write.
+    std::size_t allowed = 0;
+    bool cut = false;
+    for (std::size_t i = 0; i < count && !cut; ++i) {
+        if (!Usable()) {
+            break;
+        }
+        if (readOnly_) {
+            files_.SetPending(status::kFileNotOpenForOutput);
+            break;
+        }
+        const std::size_t granted = files_.AllowWrite(recordSize_);
+        allowed += granted;
+        cut = granted < recordSize_;
+    }
+    if (allowed == 0 && !cut) {
+        return;
+    }
+    const std::size_t done = WriteAllowed(records, allowed);
+    if (cut && done == allowed) {
+        files_.SetPending(status::kDiskFull);
+    }
 }
 
 std::size_t BinaryFile::BlockRead(void* buffer, std::size_t count) {

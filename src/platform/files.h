@@ -325,6 +325,9 @@ public:
     bool ReadAt(std::int64_t record, void* out);
     /// Writes one record; a short write leaves status 101.
     void Write(const void* record);
+    /// Writes `count` records as `count` calls of Write would (each one a file call of its own,
+    /// stopping at the first failure), with one write to the system for all of them.
+    void WriteRecords(const void* records, std::size_t count);
     /// Reads up to `count` records; returns how many were read whole. Meeting the end of the file
     /// is not an error; the position stays on the record after the last one read whole.
     std::size_t BlockRead(void* buffer, std::size_t count);
@@ -354,6 +357,8 @@ private:
     bool Usable();
     /// Writes `bytes` with the fault plan applied; returns how many went to disk.
     std::size_t WriteBytes(const void* data, std::size_t bytes);
+    /// Writes bytes the fault plan has let through; a failure of the system leaves its status.
+    std::size_t WriteAllowed(const void* data, std::size_t bytes);
     /// Reads up to `bytes` until the end of the file, at the position or, without moving it, at
     /// offset `at`; returns how many came, sets the status on an error.
     std::size_t ReadBytes(void* data, std::size_t bytes,

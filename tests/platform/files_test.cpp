@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -367,6 +368,48 @@ TEST_F(FilesTest, WritesBeforeFailureCountsWriteCallsThenFailsEveryWrite) {
     EXPECT_EQ(files.IoResult(), status::kDiskFull);
     file.Close();
     EXPECT_EQ(fs::file_size(dir / "CLIENT._J7"), 506U * 5);
+}
+
+TEST_F(FilesTest, RecordsWrittenTogetherMeetTheFaultPlanAsWrittenOneByOne) {
+    // Under each fault, one call for five records leaves the same file, the same status and the
+    // same count of file calls as five calls of Write.
+    struct Case {
+        const char* name;
+        std::function<void(FaultPlan&)> fault;
+    };
+    const Case cases[] = {
+        {"no fault", [](FaultPlan&) {}},
+        {"a budget that cuts the third record", [](FaultPlan& f) { f.writeBudget = 506 * 2 + 7; }},
+        {"two writes, then a failing disk", [](FaultPlan& f) { f.writesBeforeFailure = 2; }},
+        {"a failing file call", [](FaultPlan& f) { f.callsBeforeFailure = 4; }},
+    };
+    std::vector<char> records(506 * 5);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i] = static_cast<char>('a' + i % 26);
+    }
+    const auto written = [&](bool together, const Case& c) {
+        FileServices own;
+        BinaryFile file(own, 506);
+        file.Assign(dir / "CLIENT._J7");
+        file.Rewrite();
+        c.fault(own.faults);
+        const std::uint64_t callsBefore = own.faults.calls;
+        if (together) {
+            file.WriteRecords(records.data(), 5);
+        } else {
+            for (std::size_t r = 0; r < 5; ++r) {
+                file.Write(records.data() + 506 * r);
+            }
+        }
+        const std::uint16_t status = own.IoResult();
+        const std::uint64_t calls = own.faults.calls - callsBefore;
+        file.Close();
+        return std::tuple(status, calls, dir.Read("CLIENT._J7"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(written(true, c), written(false, c));
+    }
 }
 
 // --- Record files ------------------------------------------------------------------------------
