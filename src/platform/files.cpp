@@ -938,6 +938,33 @@ void FileServices::MakeDirectory(std::string_view dosPath) {
     Changed(path, true);
 }
 
+namespace {
+/// Reads into `bytes` (one byte longer than `size`, the size the file had) until the end: a read
+/// that comes back with `size` bytes in all has met the end as the size told it, and one more
+/// byte shows a file that grew since. Returns the bytes read; `err` is the error of a failed read.
+std::size_t ReadToSize(int fd, std::vector<std::uint8_t>& bytes, std::size_t size, int& err) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+        if (done == size) {
+            break;
+        }
+    }
+    return done;
+}
+} // namespace
+
 PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_t maxBytes,
                                           std::vector<std::uint8_t>& bytes) {
     const Operation operation(*this);
@@ -970,24 +997,11 @@ PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_
         // comes back with no more than the size fstat gave has met the end.
         const auto size = static_cast<std::size_t>(st.st_size);
         bytes.resize(size + 1);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                SetPending(ReadStatusFromErrno(errno));
-                outcome = PlainFileRead::Failed;
-                break;
-            }
-            if (n == 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-            if (done == size) {
-                break; // a read asked for more: the end as fstat told it
-            }
+        int err = 0;
+        const std::size_t done = ReadToSize(fd, bytes, size, err);
+        if (err != 0) {
+            SetPending(ReadStatusFromErrno(err));
+            outcome = PlainFileRead::Failed;
         }
         bytes.resize(done);
         if (outcome == PlainFileRead::Read && done > maxBytes) {
