@@ -117,8 +117,6 @@ constexpr PassSetting kQuebecPass{kQuebec, &ClientModel::NTp1, &ClientModel::ATp
 constexpr PassSetting kFederalPass{kFederal, &ClientModel::NT1, &ClientModel::AT1,
                                    &ConversionContext::NT1Model, &ConversionContext::AT1Model};
 
-/// One pass over a return (ProcessConvertion, "run the conversion"): the work tables start from
-/// this year's model, the steps fill them, and they become the return's tables.
 /// A work table of a pass: last year's table of the return converted before (or a new table
 /// for the first pass), cleared, with this year's model of the return written over it.
 template <typename Table>
@@ -130,6 +128,8 @@ void StartWorkTable(std::unique_ptr<Table>& work, const SparseTable<Table>& mode
     model.CopyInto(*work);
 }
 
+/// One pass over a return (ProcessConvertion, "run the conversion"): the work tables start from
+/// this year's model, the steps fill them, and they become the return's tables.
 void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
     ClientModel& c = ctx.client;
     c.SelectDeclaration(pass.TypDeclar);

@@ -11,6 +11,10 @@ bool IsAsciiLetter(char c) {
 }
 } // namespace
 
+int CaseLetters(std::string_view name) {
+    return static_cast<int>(std::count_if(name.begin(), name.end(), IsAsciiLetter));
+}
+
 std::optional<std::vector<std::string>> CaseVariants(std::string_view name, int maxLetters) {
     std::vector<std::size_t> letters;
     for (std::size_t i = 0; i < name.size(); ++i) {

@@ -11,6 +11,10 @@
 
 namespace qv97::platform {
 
+/// The ASCII letters of `name`: the characters whose case a look-up without regard to case
+/// ignores.
+int CaseLetters(std::string_view name);
+
 /// Every way of writing `name` with each ASCII letter in either case (2^letters names, `name`
 /// itself among them), in byte order; nothing when `name` has more than `maxLetters` letters.
 std::optional<std::vector<std::string>> CaseVariants(std::string_view name, int maxLetters);

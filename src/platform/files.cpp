@@ -502,9 +502,7 @@ FileServices::LookUpCaseVariants(const std::string& prefix, std::string_view nam
     }
     const FileDescriptor closed(dir);
     struct stat st {};
-    const auto letters = static_cast<int>(std::count_if(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    }));
+    const int letters = CaseLetters(name);
     if (::fstat(dir, &st) != 0 ||
         !CheaperToLookUpVariants(letters, static_cast<long long>(st.st_size))) {
         return std::nullopt;
@@ -1275,14 +1273,7 @@ bool BinaryFile::ReadAt(std::int64_t record, void* out) {
 }
 
 void BinaryFile::Write(const void* record) {
-    if (!Usable()) {
-        return;
-    }
-    if (readOnly_) {
-        files_.SetPending(status::kFileNotOpenForOutput);
-        return;
-    }
-    WriteBytes(record, recordSize_);
+    WriteRecords(record, 1);
 }
 
 void BinaryFile::WriteRecords(const void* records, std::size_t count) {
