@@ -4,7 +4,7 @@
 # of each conversion), on a sample office of varied clients (make-sample-office.sh).
 #   QV97_BENCH_CLIENTS    clients of the office (default 1000)
 #   QV97_BENCH_RUNS       runs of each whole-office command (default 5)
-#   QV97_BENCH_BUILD_DIR  the Release build directory (default build-bench)
+#   QV97_BENCH_BUILD_DIR  the release build directory (default build-bench)
 #   QV97_BENCH_DIR        where the office is made, in a new folder each time (default
 #                         BUILD_DIR/bench-office); it is left in place
 #   QV97_BUILD_JOBS       parallel compile jobs (default: the number of cores)
@@ -20,10 +20,9 @@ runs=${QV97_BENCH_RUNS:-5}
 build=${QV97_BENCH_BUILD_DIR:-build-bench}
 command -v hyperfine >/dev/null || { echo "hyperfine is needed (scripts/install-deps.sh)" >&2; exit 1; }
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV97_BUILD_GUI=OFF \
-  -DQV97_BUILD_TESTS=OFF -DQV97_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target qv97conv qv97batch qv97file qv97msg qv97office disk_floor \
-  -j"${QV97_BUILD_JOBS:-$(nproc)}" >/dev/null
+# The programs as released: profile-guided and optimised at link time (build-release.sh).
+bash scripts/build-release.sh "$build" -DQV97_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target disk_floor -j"${QV97_BUILD_JOBS:-$(nproc)}" >/dev/null
 build=$(cd "$build" && pwd)
 # A new office for each run of the script, left in place at the end: ext4 spends the minutes
 # after files are deleted looking past their inodes whenever it makes new ones, so deleting the

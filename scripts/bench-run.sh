@@ -4,7 +4,7 @@
 # benchmarks (both returns, both persons, twenty multipage forms of three pages, ten notes);
 # then runs the Google Benchmark of load and save.
 #   QV97_BENCH_RUNS       runs of each command (default 50)
-#   QV97_BENCH_BUILD_DIR  the Release build directory (default build-bench)
+#   QV97_BENCH_BUILD_DIR  the release build directory (default build-bench)
 #   QV97_BENCH_DIR        where the host directory is made (default BUILD_DIR/bench-host); it
 #                         chooses the disk the runs write to
 #   QV97_BENCH_GOOGLE=0   leaves out the Google Benchmark
@@ -16,10 +16,9 @@ cd "$(dirname "$0")/.."
 runs=${QV97_BENCH_RUNS:-50}
 build=${QV97_BENCH_BUILD_DIR:-build-bench}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV97_BUILD_GUI=OFF \
-  -DQV97_BUILD_TESTS=OFF -DQV97_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target qv97conv qv97file qv97msg client_file_bench \
-  -j"${QV97_BUILD_JOBS:-$(nproc)}" >/dev/null
+# The programs as released: profile-guided and optimised at link time (build-release.sh).
+bash scripts/build-release.sh "$build" -DQV97_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target client_file_bench -j"${QV97_BUILD_JOBS:-$(nproc)}" >/dev/null
 build=$(cd "$build" && pwd)
 sample=${QV97_BENCH_DIR:-$build/bench-host}
 bash scripts/make-sample-host.sh "$build" "$sample"
