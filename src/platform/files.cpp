@@ -1242,6 +1242,12 @@ std::size_t BinaryFile::ReadBytes(void* data, std::size_t bytes, std::optional<s
             break;
         }
         done += static_cast<std::size_t>(n);
+        // A read that came back short at the size the file had when it was opened has met its
+        // end: no read more to be told so. A file that grew since fills the read past that size.
+        if (done < bytes && sizeAtOpen_ >= 0 &&
+            (at ? *at : position_) + static_cast<std::int64_t>(done) == sizeAtOpen_) {
+            break;
+        }
     }
     if (!at) {
         position_ += static_cast<std::int64_t>(done);
