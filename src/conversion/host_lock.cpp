@@ -8,13 +8,19 @@ namespace qv97::conversion {
 
 ExitStatus LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock) {
     auto& files = ctx.sys.files;
-    if (!files.Exists(ctx.store.SwapFile)) {
-        files.MakeDirectory(ctx.store.SwapFile); // the host makes it too; a run may come first
-        files.ClearPending();
-    }
     const std::string path = ctx.store.SwapFile + std::string(kHostLockFile);
     std::uint16_t status = 0;
-    switch (lock.Acquire(path, ctx.settings.lockWait, status)) {
+    platform::FileLock::Outcome outcome = lock.Acquire(path, ctx.settings.lockWait, status);
+    // The lock file's open tells a missing directory itself: it is made only then (the host
+    // makes it too; a run may come first).
+    if (outcome == platform::FileLock::Outcome::Failed &&
+        (status == platform::status::kFileNotFound || status == platform::status::kPathNotFound) &&
+        !files.Exists(ctx.store.SwapFile)) {
+        files.MakeDirectory(ctx.store.SwapFile);
+        files.ClearPending();
+        outcome = lock.Acquire(path, ctx.settings.lockWait, status);
+    }
+    switch (outcome) {
     case platform::FileLock::Outcome::Held:
         return ExitStatus::Converted;
     case platform::FileLock::Outcome::Busy:

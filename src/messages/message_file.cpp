@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace qv97::messages {
 
@@ -27,7 +28,8 @@ private:
 };
 
 /// Reads record `number` of the message file named by `path`, opened at the first message and
-/// kept open for the next ones as long as the name names it unchanged. The caller's pending file
+/// kept open for the next ones; after a wait for the person, only as long as the name names it
+/// unchanged. The caller's pending file
 /// status is neither taken nor in the way: it is put aside during the read and pending again
 /// afterwards.
 TypErrorRecord ReadRecord(Reporting& r, const std::string& path, std::int16_t number) {
@@ -37,7 +39,10 @@ TypErrorRecord ReadRecord(Reporting& r, const std::string& path, std::int16_t nu
     TypErrorRecord record;
     std::uint16_t status = 0;
     std::unique_ptr<platform::BinaryFile>& file = r.messageFile;
-    if (!file || file->Name() != path || !file->Unchanged()) {
+    // Looked at again only after a wait for the person: a run that does not wait keeps its
+    // message file as it opened it.
+    const bool check = std::exchange(r.messageFileToCheck, false);
+    if (!file || file->Name() != path || (check && !file->Unchanged())) {
         file = std::make_unique<platform::BinaryFile>(files, sizeof(TypErrorRecord));
         file->Assign(path);
         file->Reset(true);

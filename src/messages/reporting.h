@@ -38,10 +38,14 @@ struct Reporting {
     /// While set, a failed file operation shows no box of its own: the operation that ends on it
     /// reports it once, with what it means for the client.
     bool holdFileErrors = false;
-    /// The message file, kept open from one message to the next while its name names it
-    /// unchanged (its messages are read one record at a time, several a run); let go after a
-    /// failed read.
+    /// The message file, kept open from one message to the next (its messages are read one
+    /// record at a time, several a run) while its name names it unchanged; let go after a failed
+    /// read.
     std::unique_ptr<platform::BinaryFile> messageFile{};
+    /// Set by a wait for the person, during which other programs may change the disk: the
+    /// message file kept open is looked at again before its next message is read from it. No
+    /// other program changes it while a run goes on unattended.
+    bool messageFileToCheck = false;
 };
 
 /// The run's user interface; a run that has none yet gets the one its environment chooses.
@@ -53,10 +57,11 @@ inline platform::UserInterface& Ui(Reporting& r) {
 }
 
 /// The run's user interface for a box that waits for the person. Other programs may change the
-/// disk while it waits: what the current file operation checked of the directories is checked
-/// again afterwards.
+/// disk while it waits: what the current file operation checked of the directories, and the
+/// message file, are checked again afterwards.
 inline platform::UserInterface& WaitingUi(Reporting& r) {
     r.sys.files.Interrupt();
+    r.messageFileToCheck = true;
     return Ui(r);
 }
 

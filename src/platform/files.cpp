@@ -51,11 +51,6 @@ std::string ParentOf(std::string path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
 /// Closes a file descriptor when it goes out of scope.
 class FileDescriptor {
 public:
@@ -68,32 +63,57 @@ private:
     int fd_;
 };
 
-/// Calls `visit(entry)` for every entry of an open directory but "." and ".."; returns the errno
-/// of a failed read, or 0.
+/// Opens a directory for reading its names (never waiting on a pipe put under its name).
+int OpenDirectory(const std::string& dir) {
+    return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+}
+
+/// Calls `visit(entry)` for every entry of the directory open as `fd` but "." and "..", in the
+/// order readdir gives them, read without the look at the directory that opendir adds; returns
+/// the errno of a failed read, or 0.
 template <typename Visit>
-int ForEachEntry(DIR* dir, Visit&& visit) {
+int ForEachEntry(int fd, Visit&& visit) {
+    alignas(dirent64) char buffer[32768];
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-            return errno;
+        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            visit(name);
+        if (n <= 0) {
+            return n < 0 ? errno : 0;
+        }
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") {
+                visit(name);
+            }
         }
     }
+}
+
+/// A directory's listing without names, with the state `st` tells of the directory.
+template <typename Listing>
+Listing StateOf(const struct stat& st) {
+    Listing listing;
+    listing.device = static_cast<std::uint64_t>(st.st_dev);
+    listing.inode = static_cast<std::uint64_t>(st.st_ino);
+    listing.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    listing.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return listing;
 }
 
 /// The entry of `dir` whose name equals `name` without regard to case (the first in byte order
 /// when there are several), or nothing.
 std::optional<std::string> FindNoCase(const std::string& dir, std::string_view name) {
-    const DirHandle handle(::opendir(dir.c_str()));
-    if (!handle) {
+    const int fd = OpenDirectory(dir);
+    if (fd < 0) {
         return std::nullopt;
     }
+    const FileDescriptor closed(fd);
     std::optional<std::string> best;
-    ForEachEntry(handle.get(), [&](std::string_view entry) {
+    ForEachEntry(fd, [&](std::string_view entry) {
         if (EqualNoCase(entry, name) && (!best || entry < *best)) {
             best = std::string(entry);
         }
@@ -495,16 +515,30 @@ FileServices::LookUpCaseVariants(const std::string& prefix, std::string_view nam
             return it->second;
         }
     }
-    // The names are looked up from the directory itself: no walk of its path for each one.
-    const int dir = ::open(key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // The names are looked up from the directory itself: no walk of its path for each one. It
+    // is opened for reading, so that a directory read instead is read from it; one that may only
+    // be searched is looked up all the same.
+    int dir = OpenDirectory(key);
+    const bool readable = dir >= 0;
+    if (!readable && errno == EACCES) {
+        dir = ::open(key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
     if (dir < 0) {
         return std::nullopt; // the listing reports what is wrong with the directory
     }
     const FileDescriptor closed(dir);
     struct stat st {};
+    if (::fstat(dir, &st) != 0) {
+        return std::nullopt;
+    }
     const int letters = CaseLetters(name);
-    if (::fstat(dir, &st) != 0 ||
-        !CheaperToLookUpVariants(letters, static_cast<long long>(st.st_size))) {
+    if (!CheaperToLookUpVariants(letters, static_cast<long long>(st.st_size))) {
+        if (readable) {
+            // The listing the caller turns to, read now: the look at the directory above tells
+            // its state.
+            ListResult ignored;
+            ReadListing(key, dir, StateOf<Listing>(st), ignored);
+        }
         return std::nullopt;
     }
     // In byte order: the first found is the one a listing would choose among several.
@@ -545,31 +579,32 @@ FileServices::ListResult FileServices::List(const std::string& dir) {
         listings_.erase(dir);
         return result;
     }
-    const auto same = [&st](const Listing& l) {
-        return l.device == static_cast<std::uint64_t>(st.st_dev) &&
-               l.inode == static_cast<std::uint64_t>(st.st_ino) &&
-               l.seconds == static_cast<std::int64_t>(st.st_mtim.tv_sec) &&
-               l.nanoseconds == static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    const Listing now = StateOf<Listing>(st);
+    const auto same = [&now](const Listing& l) {
+        return l.device == now.device && l.inode == now.inode && l.seconds == now.seconds &&
+               l.nanoseconds == now.nanoseconds;
     };
     if (const auto it = listings_.find(dir); it != listings_.end() && same(it->second)) {
         it->second.checkedIn = operation_;
         result.names = &it->second.names;
         return result;
     }
-    const DirHandle handle(::opendir(dir.c_str()));
-    if (!handle) {
+    const int fd = OpenDirectory(dir);
+    if (fd < 0) {
         result.openError = errno;
         listings_.erase(dir);
         return result;
     }
-    // The state seen before the names are read: a change while they are read shows next time.
-    Listing listing{static_cast<std::uint64_t>(st.st_dev),
-                    static_cast<std::uint64_t>(st.st_ino),
-                    static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                    static_cast<std::int64_t>(st.st_mtim.tv_nsec),
-                    {}};
-    result.readError = ForEachEntry(
-        handle.get(), [&](std::string_view name) { listing.names.emplace_back(name); });
+    const FileDescriptor closed(fd);
+    return ReadListing(dir, fd, now, result);
+}
+
+FileServices::ListResult FileServices::ReadListing(const std::string& dir, int fd, Listing listing,
+                                                   ListResult& result) {
+    // The state is the one seen before the names are read: a change while they are read shows
+    // next time.
+    result.readError =
+        ForEachEntry(fd, [&](std::string_view name) { listing.names.emplace_back(name); });
     listing.checkedIn = operation_;
     Listing& kept = listings_[dir];
     kept = std::move(listing);
@@ -1207,6 +1242,12 @@ std::size_t BinaryFile::ReadBytes(void* data, std::size_t bytes, std::optional<s
             break;
         }
         done += static_cast<std::size_t>(n);
+        // A read that came back short at the size the file had when it was opened has met its
+        // end: no read more to be told so. A file that grew since fills the read past that size.
+        if (done < bytes && sizeAtOpen_ >= 0 &&
+            (at ? *at : position_) + static_cast<std::int64_t>(done) == sizeAtOpen_) {
+            break;
+        }
     }
     if (!at) {
         position_ += static_cast<std::int64_t>(done);

@@ -52,6 +52,34 @@ TEST_F(PrintSettingTest, MissingFileIsOffAndNameCaseDoesNotMatter) {
     EXPECT_TRUE(LoadPrintCmdT1FromTP1(dir.string()));
 }
 
+TEST_F(PrintSettingTest, ASmallFileReadWholeAnswersAsALargeOneReadLineByLine) {
+    // A file of more than 64 KiB is read as a stream; a small one is read whole and its lines
+    // handed out as the stream hands them out, long lines and NUL bytes included.
+    const std::string longLine = "; " + std::string(300, 'x') + "\n";
+    struct Case {
+        std::string content;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"[PRINT_TP1]\r\nT1FromTP1=1\r\n", true},
+        {"[PRINT_TP1]\nT1FromTP1=1", true}, // no line end at the end
+        {"[PRINT_TP1]\n" + longLine + "T1FromTP1=1\n", true},
+        {"[PRINT_TP1]\n; " + std::string(196, ' ') + "T1FromTP1=1\n", false},
+        {"[PRINT_TP1]\n" + std::string(1, '\0') + "T1FromTP1=1\nT1FromTP1=1\n", true},
+        {"[PRINT_TP1]\nT1FromTP1=" + std::string(1, '\0') + "1\n", false},
+    };
+    std::string padding;
+    while (padding.size() <= 64 * 1024) {
+        padding += "; " + std::string(97, 'p') + "\n";
+    }
+    for (const auto& c : cases) {
+        Write("tavrel7.ini", c.content);
+        EXPECT_EQ(LoadPrintCmdT1FromTP1(dir.string()), c.expected) << c.content;
+        Write("tavrel7.ini", padding + c.content);
+        EXPECT_EQ(LoadPrintCmdT1FromTP1(dir.string()), c.expected) << c.content;
+    }
+}
+
 TEST(WindowsDirectory, ComesFromTheSettingFirst) {
     setenv("QV97_WINDIR", "/tmp/qv97-windir", 1);
     EXPECT_EQ(WindowsDirectory(), "/tmp/qv97-windir");

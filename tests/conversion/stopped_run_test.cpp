@@ -266,6 +266,16 @@ TEST_F(StoppedRunTest, WhatAnInterruptedSaveLeftIsPutInOrderByTheNextRun) {
     EXPECT_FALSE(fs::exists(root / "97" / "12345678.9JN"));
 }
 
+TEST_F(StoppedRunTest, TheHostsTemporaryDirectoryIsMadeWhenMissingAndFoundWhateverItsCase) {
+    fs::remove_all(root / "host" / "tmp");
+    EXPECT_EQ(RunConversion(), 0) << Stderr();
+    EXPECT_TRUE(fs::exists(root / "host" / "tmp" / "QV97CONV.LCK"));
+    fs::rename(root / "host" / "tmp", root / "host" / "TMP");
+    EXPECT_EQ(RunConversion(), 0) << Stderr();
+    EXPECT_FALSE(fs::exists(root / "host" / "tmp")) << "no second directory beside it";
+    fs::rename(root / "host" / "TMP", root / "host" / "tmp");
+}
+
 TEST_F(StoppedRunTest, ASecondRunWaitsForTheFirstThenGivesUp) {
     platform::FileLock held;
     ASSERT_NO_FATAL_FAILURE(HoldHostLock(held));

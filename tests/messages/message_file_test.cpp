@@ -185,25 +185,31 @@ TEST_F(MessageTest, TheCallersPendingStatusIsKept) {
     EXPECT_EQ(sys.files.Pending(), platform::status::kDiskFull);
 }
 
-TEST_F(MessageTest, AMessageFileChangedBetweenTwoMessagesIsReadAsItIsNow) {
+TEST_F(MessageTest, AMessageFileChangedWhileABoxWaitedIsReadAsItIsNow) {
     const auto extract = [&](std::int16_t number) {
         std::string text;
         FicMessage.ExtractMessage(r, number, text, nullptr);
         return text;
     };
+    const auto wait = [&] { (void)WaitingUi(r); }; // a box that waits for the person
     WriteMessages({{1, 0, "", "One"}});
     EXPECT_EQ(extract(1), "One");
-    EXPECT_EQ(extract(1), "One");
-    // Replaced by another file...
+    // Nothing changes the file while a run goes on unattended: the file opened serves.
     std::filesystem::remove(dir + "/fj7temsg.ifx");
     WriteMessages({{1, 0, "", "Uno"}});
+    EXPECT_EQ(extract(1), "One");
+    // Replaced by another file while a box waited...
+    wait();
     EXPECT_EQ(extract(1), "Uno");
     // ...or written again in place, longer.
     WriteMessages({{1, 0, "", "Eins"}, {2, 0, "", "Zwei"}});
+    wait();
     EXPECT_EQ(extract(2), "Zwei");
     // A read that fails lets the file go; the next one opens it again.
     EXPECT_THROW(extract(3), FatalRuntimeError);
-    EXPECT_EQ(extract(1), "Eins");
+    std::filesystem::remove(dir + "/fj7temsg.ifx");
+    WriteMessages({{1, 0, "", "Ichi"}});
+    EXPECT_EQ(extract(1), "Ichi");
 }
 
 TEST_F(MessageTest, UnreadableMessagesEndTheProgramAndShowNothing) {

@@ -328,6 +328,23 @@ TEST_F(FilesTest, BlockReadStopsAtTheEndWithoutError) {
     EXPECT_EQ(files.IoResult(), status::kOk);
 }
 
+TEST_F(FilesTest, ABlockReadTakesTheBytesAFileGainedAfterItWasOpened) {
+    // Read to its end in one read when the size at the open tells it; a file that grew since is
+    // read on, past that size, at once or by the next read.
+    dir.Write("INFO97.PRM", "first");
+    BinaryFile file(files, 1);
+    file.Assign(dir / "INFO97.PRM");
+    file.Reset();
+    std::ofstream(dir / "INFO97.PRM", std::ios::binary | std::ios::app) << " and more";
+    std::array<char, 64> block{};
+    const std::size_t count = file.BlockRead(block.data(), block.size());
+    EXPECT_EQ(std::string(block.data(), count), "first and more");
+    std::ofstream(dir / "INFO97.PRM", std::ios::binary | std::ios::app) << "!";
+    EXPECT_EQ(file.BlockRead(block.data(), block.size()), 1U);
+    EXPECT_EQ(file.BlockRead(block.data(), block.size()), 0U);
+    EXPECT_EQ(files.IoResult(), status::kOk);
+}
+
 TEST_F(FilesTest, AWriteBudgetWritesWhatFitsThenReportsAFullDisk) {
     files.faults.writeBudget = 1000;
     BinaryFile file(files, 506);
