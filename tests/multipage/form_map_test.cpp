@@ -168,6 +168,36 @@ TEST(FormMap, ClassOfFormsPerReturnCommonAndNotWritten) {
                                         230, 236, 237, 238, 239, 246}));
 }
 
+/// Every form number, return code and person finds the list and class its row gives: the lookup
+/// by form number must agree with the rows for all 256 numbers, not only for the cases above.
+TEST(FormMap, EveryFormFindsTheListAndClassOfItsRow) {
+    for (int f = 0; f <= 255; ++f) {
+        const auto form = static_cast<std::uint8_t>(f);
+        const FormMapRow* row = FindFormMapRow(form);
+        for (const char declaration : {'1', '3', 'X', '\0'}) {
+            SCOPED_TRACE("form " + std::to_string(f) + " return " +
+                         std::to_string(static_cast<int>(declaration)));
+            const bool federal = declaration == '1';
+            HeadIndex taxpayer = kNoList;
+            HeadIndex spouse = kNoList;
+            if (row != nullptr) {
+                taxpayer = federal ? row->fedTaxpayer : row->qcTaxpayer;
+                spouse = federal ? row->fedSpouse : row->qcSpouse;
+            }
+            EXPECT_EQ(HeadFor(form, declaration, 1), taxpayer);
+            EXPECT_EQ(HeadFor(form, declaration, 2), spouse);
+            EXPECT_EQ(HeadFor(form, declaration, 0), spouse);
+            char cls = declaration;
+            if (taxpayer != kNoList && row->cls == FormClass::Common) {
+                cls = '0';
+            } else if (taxpayer != kNoList && row->cls == FormClass::NotWritten) {
+                cls = 'S';
+            }
+            EXPECT_EQ(ClassOf(form, declaration), cls);
+        }
+    }
+}
+
 TEST(IsMultipage, SetsAgreeExactlyWithTheMappingTable) {
     int federal = 0;
     int quebec = 0;
