@@ -309,6 +309,23 @@ constexpr auto kFormIndex = [] {
     return index;
 }();
 
+/// The multipage forms 1..255 of each side, in ascending order.
+struct FormList {
+    std::array<std::uint8_t, kFormNumbers> forms{};
+    std::size_t count = 0;
+};
+constexpr auto kMultipageForms = [] {
+    std::array<FormList, 2> lists{};
+    for (int f = 1; f <= kFormNumbers; ++f) {
+        for (std::size_t side = 0; side < lists.size(); ++side) {
+            if (kFormIndex[static_cast<std::size_t>(f)][side].multipage) {
+                lists[side].forms[lists[side].count++] = static_cast<std::uint8_t>(f);
+            }
+        }
+    }
+    return lists;
+}();
+
 constexpr const FormInReturn& Lookup(std::uint8_t form, char TypDeclar) {
     return kFormIndex[form][SideOf(TypDeclar)];
 }
@@ -363,6 +380,11 @@ const FormSet& MultipageFederalOnly() {
 
 bool IsMultipage(std::uint8_t NoForm, char TypDeclar) {
     return Lookup(NoForm, TypDeclar).multipage;
+}
+
+std::span<const std::uint8_t> MultipageForms(char TypDeclar) {
+    const FormList& list = kMultipageForms[SideOf(TypDeclar)];
+    return std::span(list.forms).first(list.count);
 }
 
 } // namespace qv97::multipage

@@ -84,5 +84,7 @@ const FormSet& MultipageFederalOnly();
 /// True when the form has a page list in the return: TypDeclar "1" the federal return, any other
 /// code the Quebec return.
 bool IsMultipage(std::uint8_t NoForm, char TypDeclar);
+/// The forms 1..255 for which IsMultipage holds in the return, in ascending order.
+std::span<const std::uint8_t> MultipageForms(char TypDeclar);
 
 } // namespace qv97::multipage

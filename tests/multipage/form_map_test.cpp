@@ -214,6 +214,19 @@ TEST(IsMultipage, SetsAgreeExactlyWithTheMappingTable) {
     }
     EXPECT_EQ(federal, 97);
     EXPECT_EQ(quebec, 102);
+
+    // The list a writer walks holds the same forms, from 1 to 255, in order.
+    for (const char declaration : {'1', '3', 'X'}) {
+        std::vector<std::uint8_t> expected;
+        for (int f = 1; f <= 255; ++f) {
+            if (IsMultipage(static_cast<std::uint8_t>(f), declaration)) {
+                expected.push_back(static_cast<std::uint8_t>(f));
+            }
+        }
+        const std::span<const std::uint8_t> listed = MultipageForms(declaration);
+        EXPECT_EQ(std::vector<std::uint8_t>(listed.begin(), listed.end()), expected)
+            << "return " << declaration;
+    }
 }
 
 TEST(IsMultipage, SingleForms) {
