@@ -330,6 +330,19 @@ constexpr const FormInReturn& Lookup(std::uint8_t form, char TypDeclar) {
     return kFormIndex[form][SideOf(TypDeclar)];
 }
 
+/// The class character of the form in the return: "0", "S" or TypDeclar itself.
+constexpr char ClassChar(const FormInReturn& entry, char TypDeclar) {
+    switch (entry.cls) {
+    case FormClass::Common:
+        return '0';
+    case FormClass::NotWritten:
+        return 'S';
+    case FormClass::Return:
+        break;
+    }
+    return TypDeclar;
+}
+
 } // namespace
 
 std::span<const FormMapRow> FormMapTable() {
@@ -357,15 +370,13 @@ HeadIndex HeadFor(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ) {
 }
 
 char ClassOf(std::uint8_t FormNumber, char TypDeclar) {
-    switch (Lookup(FormNumber, TypDeclar).cls) {
-    case FormClass::Common:
-        return '0';
-    case FormClass::NotWritten:
-        return 'S';
-    case FormClass::Return:
-        break;
-    }
-    return TypDeclar;
+    return ClassChar(Lookup(FormNumber, TypDeclar), TypDeclar);
+}
+
+HeadIndex HeadAndClassOf(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ, char& TypMulti) {
+    const FormInReturn& entry = Lookup(FormNumber, TypDeclar);
+    TypMulti = ClassChar(entry, TypDeclar);
+    return entry.heads[CJ == 1 ? 0 : 1];
 }
 
 const FormSet& MultipageBothReturns() {

@@ -59,6 +59,9 @@ HeadIndex HeadFor(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ);
 /// The class character TypMulti of a form: TypDeclar itself for forms held per return and for
 /// forms without a list in that return, "0" for common forms, "S" for forms not written.
 char ClassOf(std::uint8_t FormNumber, char TypDeclar);
+/// HeadFor and ClassOf in one lookup: the list of the form for the return and person, its class
+/// in TypMulti.
+HeadIndex HeadAndClassOf(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ, char& TypMulti);
 
 /// A set of form numbers 0..255.
 struct FormSet {

@@ -194,6 +194,12 @@ TEST(FormMap, EveryFormFindsTheListAndClassOfItsRow) {
                 cls = 'S';
             }
             EXPECT_EQ(ClassOf(form, declaration), cls);
+            for (const std::uint8_t person : {1, 2}) {
+                char typMulti = '?';
+                EXPECT_EQ(HeadAndClassOf(form, declaration, person, typMulti),
+                          HeadFor(form, declaration, person));
+                EXPECT_EQ(typMulti, cls);
+            }
         }
     }
 }
