@@ -361,21 +361,13 @@ void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
                                    : (decl == kFederal ? kind::kPageNumT1 : kind::kPageNumTp1));
     b.alp = RecordBuffer(statement ? kind::kPageAlpCommon
                                    : (decl == kFederal ? kind::kPageAlpT1 : kind::kPageAlpTp1));
-    // The multipage forms of the return, the same for both persons.
-    std::array<bool, kFormNumbers + 1> multipage{};
-    for (int f = 1; f <= kFormNumbers; ++f) {
-        multipage[static_cast<std::size_t>(f)] = IsMultipage(static_cast<std::uint8_t>(f), decl);
-    }
     // The class of the forms whose pages the pass writes: the common ones, or the return's own.
     const char passClass = statement ? '0' : decl;
     for (int p = 1; p <= kPersons; ++p) {
         c.SetPerson(static_cast<std::uint8_t>(p));
         bool personPending = true;
-        for (int f = 1; f <= kFormNumbers; ++f) {
-            const auto form = static_cast<std::uint8_t>(f);
-            if (!multipage[static_cast<std::size_t>(f)]) {
-                continue;
-            }
+        // The multipage forms of the return, in form-number order, the same for both persons.
+        for (const std::uint8_t form : MultipageForms(decl)) {
             s.NoPage = 0;
             char kindOfForm = decl;
             s.pages.PtrMultiPage = SetPtrMultipage(s.pages, c, form, decl, kindOfForm);

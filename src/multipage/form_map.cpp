@@ -273,6 +273,76 @@ constexpr FormSet kFederalOnly{
     220};
 // clang-format on
 
+/// What the page lists need of one form in one return, found in one step: the list of each
+/// person (taxpayer first), the class of the form there, and whether it is multipage there.
+struct FormInReturn {
+    std::array<HeadIndex, 2> heads{kNoList, kNoList};
+    FormClass cls = FormClass::Return;
+    bool multipage = false;
+};
+
+/// Side 0 is the federal return (TypDeclar "1"), side 1 every other code: the Quebec return.
+constexpr std::size_t SideOf(char TypDeclar) {
+    return TypDeclar == kFederal ? 0 : 1;
+}
+
+/// The rows and the sets above, arranged by form number and side at compile time, so that a
+/// lookup made per form and per record costs one load. The rows stay the one source of the lists
+/// and classes, the sets the one source of the multipage forms.
+constexpr auto kFormIndex = [] {
+    std::array<std::array<FormInReturn, 2>, 256> index{};
+    for (const FormMapRow& row : kRows) {
+        auto& sides = index[row.form];
+        sides[0].heads = {row.fedTaxpayer, row.fedSpouse};
+        sides[1].heads = {row.qcTaxpayer, row.qcSpouse};
+        for (FormInReturn& side : sides) {
+            // A form without a taxpayer list in a return is written as a form of that return.
+            side.cls = side.heads[0] == kNoList ? FormClass::Return : row.cls;
+        }
+    }
+    for (std::size_t f = 0; f < index.size(); ++f) {
+        const auto form = static_cast<std::uint8_t>(f);
+        const bool both = form == kFormAlwaysMultipage || kBothReturns.Contains(form);
+        index[f][0].multipage = both || kFederalOnly.Contains(form);
+        index[f][1].multipage = both || kQuebecOnly.Contains(form);
+    }
+    return index;
+}();
+
+/// The multipage forms 1..255 of each side, in ascending order.
+struct FormList {
+    std::array<std::uint8_t, kFormNumbers> forms{};
+    std::size_t count = 0;
+};
+constexpr auto kMultipageForms = [] {
+    std::array<FormList, 2> lists{};
+    for (int f = 1; f <= kFormNumbers; ++f) {
+        for (std::size_t side = 0; side < lists.size(); ++side) {
+            if (kFormIndex[static_cast<std::size_t>(f)][side].multipage) {
+                lists[side].forms[lists[side].count++] = static_cast<std::uint8_t>(f);
+            }
+        }
+    }
+    return lists;
+}();
+
+constexpr const FormInReturn& Lookup(std::uint8_t form, char TypDeclar) {
+    return kFormIndex[form][SideOf(TypDeclar)];
+}
+
+/// The class character of the form in the return: "0", "S" or TypDeclar itself.
+constexpr char ClassChar(const FormInReturn& entry, char TypDeclar) {
+    switch (entry.cls) {
+    case FormClass::Common:
+        return '0';
+    case FormClass::NotWritten:
+        return 'S';
+    case FormClass::Return:
+        break;
+    }
+    return TypDeclar;
+}
+
 } // namespace
 
 std::span<const FormMapRow> FormMapTable() {
@@ -296,31 +366,17 @@ std::optional<HeadIndex> FindHead(std::string_view name) {
 }
 
 HeadIndex HeadFor(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ) {
-    const FormMapRow* row = FindFormMapRow(FormNumber);
-    if (row == nullptr) {
-        return kNoList;
-    }
-    const bool taxpayer = CJ == 1;
-    if (TypDeclar == kFederal) {
-        return taxpayer ? row->fedTaxpayer : row->fedSpouse;
-    }
-    return taxpayer ? row->qcTaxpayer : row->qcSpouse;
+    return Lookup(FormNumber, TypDeclar).heads[CJ == 1 ? 0 : 1];
 }
 
 char ClassOf(std::uint8_t FormNumber, char TypDeclar) {
-    const FormMapRow* row = FindFormMapRow(FormNumber);
-    if (row == nullptr || HeadFor(FormNumber, TypDeclar, 1) == kNoList) {
-        return TypDeclar;
-    }
-    switch (row->cls) {
-    case FormClass::Common:
-        return '0';
-    case FormClass::NotWritten:
-        return 'S';
-    case FormClass::Return:
-        break;
-    }
-    return TypDeclar;
+    return ClassChar(Lookup(FormNumber, TypDeclar), TypDeclar);
+}
+
+HeadIndex HeadAndClassOf(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ, char& TypMulti) {
+    const FormInReturn& entry = Lookup(FormNumber, TypDeclar);
+    TypMulti = ClassChar(entry, TypDeclar);
+    return entry.heads[CJ == 1 ? 0 : 1];
 }
 
 const FormSet& MultipageBothReturns() {
@@ -334,13 +390,12 @@ const FormSet& MultipageFederalOnly() {
 }
 
 bool IsMultipage(std::uint8_t NoForm, char TypDeclar) {
-    if (NoForm == kFormAlwaysMultipage || kBothReturns.Contains(NoForm)) {
-        return true;
-    }
-    if (TypDeclar != kFederal) {
-        return kQuebecOnly.Contains(NoForm);
-    }
-    return kFederalOnly.Contains(NoForm);
+    return Lookup(NoForm, TypDeclar).multipage;
+}
+
+std::span<const std::uint8_t> MultipageForms(char TypDeclar) {
+    const FormList& list = kMultipageForms[SideOf(TypDeclar)];
+    return std::span(list.forms).first(list.count);
 }
 
 } // namespace qv97::multipage

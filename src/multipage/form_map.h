@@ -59,6 +59,9 @@ HeadIndex HeadFor(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ);
 /// The class character TypMulti of a form: TypDeclar itself for forms held per return and for
 /// forms without a list in that return, "0" for common forms, "S" for forms not written.
 char ClassOf(std::uint8_t FormNumber, char TypDeclar);
+/// HeadFor and ClassOf in one lookup: the list of the form for the return and person, its class
+/// in TypMulti.
+HeadIndex HeadAndClassOf(std::uint8_t FormNumber, char TypDeclar, std::uint8_t CJ, char& TypMulti);
 
 /// A set of form numbers 0..255.
 struct FormSet {
@@ -84,5 +87,7 @@ const FormSet& MultipageFederalOnly();
 /// True when the form has a page list in the return: TypDeclar "1" the federal return, any other
 /// code the Quebec return.
 bool IsMultipage(std::uint8_t NoForm, char TypDeclar);
+/// The forms 1..255 for which IsMultipage holds in the return, in ascending order.
+std::span<const std::uint8_t> MultipageForms(char TypDeclar);
 
 } // namespace qv97::multipage

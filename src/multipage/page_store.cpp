@@ -85,8 +85,7 @@ void FreePageList(TypFormsPtr& p) {
 
 TypFormsPtr SetPtrMultipage(const PageStore& s, std::uint8_t person, std::uint8_t FormNumber,
                             char TypDeclar, char& TypMulti) {
-    TypMulti = ClassOf(FormNumber, TypDeclar);
-    const HeadIndex head = HeadFor(FormNumber, TypDeclar, person);
+    const HeadIndex head = HeadAndClassOf(FormNumber, TypDeclar, person, TypMulti);
     return head == kNoList ? nullptr : s.heads[head];
 }
 

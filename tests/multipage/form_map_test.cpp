@@ -168,6 +168,42 @@ TEST(FormMap, ClassOfFormsPerReturnCommonAndNotWritten) {
                                         230, 236, 237, 238, 239, 246}));
 }
 
+/// Every form number, return code and person finds the list and class its row gives: the lookup
+/// by form number must agree with the rows for all 256 numbers, not only for the cases above.
+TEST(FormMap, EveryFormFindsTheListAndClassOfItsRow) {
+    for (int f = 0; f <= 255; ++f) {
+        const auto form = static_cast<std::uint8_t>(f);
+        const FormMapRow* row = FindFormMapRow(form);
+        for (const char declaration : {'1', '3', 'X', '\0'}) {
+            SCOPED_TRACE("form " + std::to_string(f) + " return " +
+                         std::to_string(static_cast<int>(declaration)));
+            const bool federal = declaration == '1';
+            HeadIndex taxpayer = kNoList;
+            HeadIndex spouse = kNoList;
+            if (row != nullptr) {
+                taxpayer = federal ? row->fedTaxpayer : row->qcTaxpayer;
+                spouse = federal ? row->fedSpouse : row->qcSpouse;
+            }
+            EXPECT_EQ(HeadFor(form, declaration, 1), taxpayer);
+            EXPECT_EQ(HeadFor(form, declaration, 2), spouse);
+            EXPECT_EQ(HeadFor(form, declaration, 0), spouse);
+            char cls = declaration;
+            if (taxpayer != kNoList && row->cls == FormClass::Common) {
+                cls = '0';
+            } else if (taxpayer != kNoList && row->cls == FormClass::NotWritten) {
+                cls = 'S';
+            }
+            EXPECT_EQ(ClassOf(form, declaration), cls);
+            for (const std::uint8_t person : {1, 2}) {
+                char typMulti = '?';
+                EXPECT_EQ(HeadAndClassOf(form, declaration, person, typMulti),
+                          HeadFor(form, declaration, person));
+                EXPECT_EQ(typMulti, cls);
+            }
+        }
+    }
+}
+
 TEST(IsMultipage, SetsAgreeExactlyWithTheMappingTable) {
     int federal = 0;
     int quebec = 0;
@@ -184,6 +220,19 @@ TEST(IsMultipage, SetsAgreeExactlyWithTheMappingTable) {
     }
     EXPECT_EQ(federal, 97);
     EXPECT_EQ(quebec, 102);
+
+    // The list a writer walks holds the same forms, from 1 to 255, in order.
+    for (const char declaration : {'1', '3', 'X'}) {
+        std::vector<std::uint8_t> expected;
+        for (int f = 1; f <= 255; ++f) {
+            if (IsMultipage(static_cast<std::uint8_t>(f), declaration)) {
+                expected.push_back(static_cast<std::uint8_t>(f));
+            }
+        }
+        const std::span<const std::uint8_t> listed = MultipageForms(declaration);
+        EXPECT_EQ(std::vector<std::uint8_t>(listed.begin(), listed.end()), expected)
+            << "return " << declaration;
+    }
 }
 
 TEST(IsMultipage, SingleForms) {
