@@ -90,10 +90,15 @@ bool DroppedFromQuebec(std::uint8_t form, const Forms& page, double field1372) {
     if (form == kForm165) {
         return !Form165PageApplies(page);
     }
-    const StatementFamilyRow& row = *StatementFamilyOf(form);
-    const QuebecStatementKeeping& quebec = *QuebecKeepingOf(form);
-    return StatementEndedWithoutT1139(row, page) ||
-           (Value(page.N[quebec.flag]) == 1 && Value(page.N[quebec.amount]) == 0 && field1372 == 0);
+    // A form without a statement row or a Quebec keeping rule keeps its pages.
+    const StatementFamilyRow* row = StatementFamilyOf(form);
+    const QuebecStatementKeeping* quebec = QuebecKeepingOf(form);
+    if (row == nullptr || quebec == nullptr) {
+        return false;
+    }
+    return StatementEndedWithoutT1139(*row, page) ||
+           (Value(page.N[quebec->flag]) == 1 && Value(page.N[quebec->amount]) == 0 &&
+            field1372 == 0);
 }
 
 /// Rebuilds one page of a federal form through the form's rule; a form without a rule of its
