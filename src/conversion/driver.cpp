@@ -520,7 +520,7 @@ std::uint16_t Sauvegarde(ConversionContext& ctx) {
         t.Widowed = ctx.federal.Veuf;
         t.SelectionsRebuilt = SelectionsHeld(*c.TransSel);
         // The notes the save packs into this year's file.
-        for (const auto& entry : FindNotes(ctx, "*.NOT")) {
+        for (const auto& entry : FindNotesDescribed(ctx, "*.NOT")) {
             if (!entry.isDirectory) {
                 t.notes.push_back({entry.name, ConversionTrace::NoteAction::Kept, {}});
             }

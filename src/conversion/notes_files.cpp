@@ -33,17 +33,13 @@ std::string NotesFailureText(const NotesFileError& error, const std::string& fil
     return Text(TextId::NotesCannotList, language, {file});
 }
 
-} // namespace
-
-std::string DirectoryOf(const platform::DirEntry& entry) {
-    return entry.path.substr(0, entry.path.size() - entry.name.size());
-}
-
-std::vector<platform::DirEntry> FindNotes(ConversionContext& ctx, std::string_view pattern) {
+std::vector<platform::DirEntry> SearchNotes(ConversionContext& ctx, std::string_view pattern,
+                                            bool described) {
     auto& files = ctx.sys.files;
     files.ClearPending();
+    const std::string searched = ctx.store.SwapFile + std::string(pattern);
     std::vector<platform::DirEntry> found =
-        files.FindFiles(ctx.store.SwapFile + std::string(pattern));
+        described ? files.FindFiles(searched) : files.FindNames(searched);
     // A search that finds nothing, even no directory, is no error; any other failure is.
     const std::uint16_t status = files.IoResult();
     if (status != 0 && status != platform::status::kFileNotFound &&
@@ -55,6 +51,20 @@ std::vector<platform::DirEntry> FindNotes(ConversionContext& ctx, std::string_vi
         return e.name.find_first_of("/\\") != std::string::npos;
     });
     return found;
+}
+} // namespace
+
+std::string DirectoryOf(const platform::DirEntry& entry) {
+    return entry.path.substr(0, entry.path.size() - entry.name.size());
+}
+
+std::vector<platform::DirEntry> FindNotes(ConversionContext& ctx, std::string_view pattern) {
+    return SearchNotes(ctx, pattern, false);
+}
+
+std::vector<platform::DirEntry> FindNotesDescribed(ConversionContext& ctx,
+                                                   std::string_view pattern) {
+    return SearchNotes(ctx, pattern, true);
 }
 
 void DeleteNote(ConversionContext& ctx, const std::string& path) {

@@ -42,7 +42,11 @@ void ReportNotesFileError(const NotesFileError& error, messages::Reporting& r,
 /// that no operation below reaches outside the directory. A directory that is missing holds no
 /// notes; one that cannot be listed throws NotesFileError, since the notes it holds would be
 /// left where they are, to mix with the next client's.
+/// The entries give the names and paths alone: no note is looked at.
 std::vector<platform::DirEntry> FindNotes(ConversionContext& ctx, std::string_view pattern);
+/// FindNotes with each entry's kind and size (one look at each note).
+std::vector<platform::DirEntry> FindNotesDescribed(ConversionContext& ctx,
+                                                   std::string_view pattern);
 /// The directory of an entry found by FindNotes, with its separator.
 std::string DirectoryOf(const platform::DirEntry& entry);
 /// Deletes one note. Throws NotesFileError.
