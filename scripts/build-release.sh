@@ -8,8 +8,8 @@
 # Usage: build-release.sh [BUILD_DIR [CMAKE_OPTION...]]   (BUILD_DIR: build-release by default)
 #   QV97_TRAIN_CLIENTS  clients of the training office (default 200)
 #   QV97_BUILD_JOBS     parallel compile jobs (default: the number of cores)
-# The training office is made in BUILD_DIR/training and removed at the end; the profile is kept in
-# BUILD_DIR/profile.
+# The training office is made in /dev/shm (or TMPDIR) and removed at the end; the profile is kept
+# in BUILD_DIR/profile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,8 +34,12 @@ rm -rf "$profile" # a profile of other sources would not fit these
 cmake --build "$build" --target "${programs[@]}" -j"$jobs"
 
 echo "== Training: $clients clients converted one by one, then as a batch =="
-office="$build/training"
-rm -rf "$office"
+# In memory when it can be: deleting thousands of files on ext4 slows the making of new files for
+# minutes after (a benchmark run right after this build would pay for it).
+parent=/dev/shm
+[ -d "$parent" ] && [ -w "$parent" ] || parent=${TMPDIR:-/tmp}
+office=$(mktemp -d "$parent/qv97-training.XXXXXX")
+trap 'rm -rf "$office"' EXIT
 bash scripts/make-sample-office.sh "$build" "$office" "$clients" >/dev/null
 rm -f "$office/96/MODEL1__._J6"
 failed=0
