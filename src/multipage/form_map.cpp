@@ -290,7 +290,14 @@ constexpr std::size_t SideOf(char TypDeclar) {
 /// lookup made per form and per record costs one load. The rows stay the one source of the lists
 /// and classes, the sets the one source of the multipage forms.
 constexpr auto kFormIndex = [] {
+    // Every entry is written out: in this constant expression GCC 12 kept the members' defaults
+    // at -O0 but gave zeros at -O2 and -O3, that is list 0 to the forms without a row.
     std::array<std::array<FormInReturn, 2>, 256> index{};
+    for (auto& sides : index) {
+        for (FormInReturn& side : sides) {
+            side = FormInReturn{{kNoList, kNoList}, FormClass::Return, false};
+        }
+    }
     for (const FormMapRow& row : kRows) {
         auto& sides = index[row.form];
         sides[0].heads = {row.fedTaxpayer, row.fedSpouse};
