@@ -29,9 +29,8 @@ private:
 
 /// Reads record `number` of the message file named by `path`, opened at the first message and
 /// kept open for the next ones; after a wait for the person, only as long as the name names it
-/// unchanged. The caller's pending file
-/// status is neither taken nor in the way: it is put aside during the read and pending again
-/// afterwards.
+/// unchanged. The caller's pending file status is neither taken nor in the way: it is put aside
+/// during the read and pending again afterwards.
 TypErrorRecord ReadRecord(Reporting& r, const std::string& path, std::int16_t number) {
     platform::FileServices& files = r.sys.files;
     const std::uint16_t callerStatus = files.Pending();

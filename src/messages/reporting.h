@@ -39,8 +39,8 @@ struct Reporting {
     /// reports it once, with what it means for the client.
     bool holdFileErrors = false;
     /// The message file, kept open from one message to the next (its messages are read one
-    /// record at a time, several a run) while its name names it unchanged; let go after a failed
-    /// read.
+    /// record at a time, several a run); after a wait for the person, only while its name names
+    /// it unchanged; let go after a failed read.
     std::unique_ptr<platform::BinaryFile> messageFile{};
     /// Set by a wait for the person, during which other programs may change the disk: the
     /// message file kept open is looked at again before its next message is read from it. No

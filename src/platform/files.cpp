@@ -536,8 +536,7 @@ FileServices::LookUpCaseVariants(const std::string& prefix, std::string_view nam
         if (readable) {
             // The listing the caller turns to, read now: the look at the directory above tells
             // its state.
-            ListResult ignored;
-            ReadListing(key, dir, StateOf<Listing>(st), ignored);
+            ReadListing(key, dir, StateOf<Listing>(st));
         }
         return std::nullopt;
     }
@@ -596,11 +595,12 @@ FileServices::ListResult FileServices::List(const std::string& dir) {
         return result;
     }
     const FileDescriptor closed(fd);
-    return ReadListing(dir, fd, now, result);
+    return ReadListing(dir, fd, now);
 }
 
-FileServices::ListResult FileServices::ReadListing(const std::string& dir, int fd, Listing listing,
-                                                   ListResult& result) {
+FileServices::ListResult FileServices::ReadListing(const std::string& dir, int fd,
+                                                   Listing listing) {
+    ListResult result;
     // The state is the one seen before the names are read: a change while they are read shows
     // next time.
     result.readError =

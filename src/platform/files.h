@@ -229,8 +229,8 @@ private:
     ListResult List(const std::string& dir);
     /// Reads the names of directory `dir`, open as `fd`, into `listing` (which holds the state
     /// the directory had before), keeps it as the directory's listing checked in the current
-    /// operation and tells it in `result`; a listing cut by a read error is not kept.
-    ListResult ReadListing(const std::string& dir, int fd, Listing listing, ListResult& result);
+    /// operation and returns it; a listing cut by a read error is not kept.
+    ListResult ReadListing(const std::string& dir, int fd, Listing listing);
     /// The entry of directory `prefix` (ending in "/", or empty for the current directory) that
     /// is `name` written with other cases, found by looking up each way of writing its letters,
     /// when the directory is too big to be read for one name (the caller has looked `name`
