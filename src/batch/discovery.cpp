@@ -33,9 +33,21 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 /// Reads the first record of a file; false with `problem` set when it has none.
 bool ReadFirst(const std::string& path, FicClient& record, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // The rule qv97conv follows: a link within the directory is the client's file, one out of it
+    // is another office's client.
+    if (const auto target = platform::LinkOutOfDirectory(path)) {
+        problem = "the file is a link to " + *target +
+                  ", in another directory; a client is converted only from its own directory";
+        return false;
+    }
+    const platform::RegularOpen opened = platform::OpenRegularFile(path, O_RDONLY);
+    if (opened.notRegular) {
+        problem = "not a regular file (a pipe or a device): it is not read";
+        return false;
+    }
+    const int fd = opened.fd;
     if (fd < 0) {
-        problem = std::string("cannot open the file: ") + std::strerror(errno);
+        problem = std::string("cannot open the file: ") + std::strerror(opened.error);
         return false;
     }
     std::size_t got = 0;
@@ -160,8 +172,10 @@ Discovery FindClients(const std::string& directory, char editionCode) {
     for (const std::string& name : names) {
         Candidate c;
         c.file = platform::NormalizePath(dir + name);
+        // A directory named as a client file is no client; anything else under such a name is
+        // either a client or a reason, never passed over in silence.
         struct stat st {};
-        if (::stat(c.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (::stat(c.file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             continue;
         }
         FicClient record;

@@ -747,7 +747,19 @@ void ResetIdentity(ClientModel& c) {
 void ReadClientRecords(ClientStore& s, std::span<const FicClient> records, NoteSink& notes,
                        bool showMessages, std::optional<bool> printCmd, bool LoadedTmpMN) {
     if (!printCmd.has_value() && !s.PrintCmdT1FromTP1.has_value()) {
-        s.PrintCmdT1FromTP1 = LoadPrintCmdT1FromTP1(s.WindowsDir);
+        const PrintCmdSetting setting = ReadPrintCmdT1FromTP1(s.rep.sys.files, s.WindowsDir);
+        if (setting.status != 0) {
+            // A pipe, a device or a file of any size under the name: nothing is guessed.
+            if (setting.tooLarge) {
+                messages::ReportFileFailure(s.rep, setting.path, setting.status,
+                                            messages::TextId::FileTooLarge);
+            } else {
+                messages::DisplayWarningWindow(s.rep, setting.path, setting.status);
+            }
+            s.Result = setting.status;
+            return;
+        }
+        s.PrintCmdT1FromTP1 = setting.on;
     }
     Reader r(s, records, notes, showMessages,
              printCmd.has_value() ? *printCmd : *s.PrintCmdT1FromTP1);
@@ -794,6 +806,14 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
             messages::DisplayWarningWindow(s.rep, s.rep.CurrentFile, Status);
             return;
         }
+        if (Status == 0 && platform::LinkOutOfDirectory(f.OpenedPath())) {
+            // Another directory's client would be converted under this number, notes and all.
+            CloseAllFile(s, f);
+            Status = platform::status::kAccessDenied;
+            messages::ReportFileFailure(s.rep, s.rep.CurrentFile, Status,
+                                        messages::TextId::LinkOutOfDirectory);
+            return;
+        }
     }
     if (AfficheMes) {
         ShowMessage(s,
@@ -809,7 +829,11 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         c.RandCode = 0;
         c.DataCode = false;
         std::string modelDir;
-        PathPourClientModel(s, modelDir);
+        Status = PathPourClientModel(s, modelDir);
+        if (Status != 0) {
+            CloseAllFile(s, f);
+            return;
+        }
         s.rep.CurrentFile = modelDir + ClientFile(modelFile, c.ParamAt(11), s.Conversion);
         CloseAllFile(s, f);
         Status = 0;

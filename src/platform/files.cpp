@@ -1058,6 +1058,25 @@ RegularOpen OpenRegularFile(const std::string& path, int flags, unsigned mode) {
     return opened;
 }
 
+std::optional<std::string> LinkOutOfDirectory(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    const std::filesystem::path name(path);
+    const std::filesystem::path home =
+        std::filesystem::canonical(name.has_parent_path() ? name.parent_path() : ".", error);
+    if (error || target.parent_path() == home) {
+        return std::nullopt;
+    }
+    return target.string();
+}
+
 std::uint16_t StatusOfOpen(const RegularOpen& opened) {
     return opened.notRegular ? status::kNotAFile : StatusFromErrno(opened.error);
 }

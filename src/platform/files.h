@@ -140,6 +140,13 @@ RegularOpen OpenRegularFile(const std::string& path, int flags, unsigned mode = 
 /// else as StatusFromErrno.
 std::uint16_t StatusOfOpen(const RegularOpen& opened);
 
+/// Where the file named `path` really lies when its name is a symbolic link (or a chain of them)
+/// that leads out of the directory holding the name: the real path of the file then. Nothing
+/// when the name is no link, a link to a file of the same directory, or a link that leads
+/// nowhere (its open fails by itself). A client file is converted only from its own directory:
+/// a link out of it would carry another office's client, and its notes, under this number.
+std::optional<std::string> LinkOutOfDirectory(const std::string& path);
+
 /// Reads the whole of a file OpenRegularFile opened into `bytes` when it held at most `maxBytes`
 /// at the open (never more than one byte past its size then is read, whatever it grows to
 /// meanwhile): Read, TooLarge (nothing kept), or Failed with the read's errno in `err`.
@@ -359,6 +366,8 @@ public:
     /// The name recorded at assignment, as given (for error reports).
     [[nodiscard]] const std::string& Name() const { return name_; }
     [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+    /// The path a file opened only for reading was opened under, as found on the disk.
+    [[nodiscard]] const std::string& OpenedPath() const { return openedPath_; }
     [[nodiscard]] std::size_t RecordSize() const { return recordSize_; }
 
     /// Opens an existing file at its start (a file already open is closed first); a directory
