@@ -74,16 +74,6 @@ std::string Utf8(std::string_view ansi) {
 
 } // namespace
 
-std::string FoldedName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return folded;
-}
-
 std::string ShownNumber(const std::string& number) {
     const auto end = number.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : number.substr(0, end + 1);

@@ -14,6 +14,7 @@
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -931,10 +932,7 @@ std::uint16_t SwapFileNoteSink::Append(std::string_view name, std::span<const st
     // its file under its own name and the later chunks (of any case) are appended to it; a file
     // of that name that is there all the same is appended to, as a file found without regard to
     // case is.
-    std::string folded = path;
-    for (char& c : folded) {
-        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    const std::string folded = platform::FoldedName(path);
     const auto known = std::find_if(created_.begin(), created_.end(),
                                     [&](const auto& c) { return c.first == folded; });
     file.Assign(known != created_.end() ? known->second : path);

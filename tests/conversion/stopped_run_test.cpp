@@ -165,10 +165,10 @@ protected:
     /// One run; `calls` receives the file calls it made.
     ExitStatus Run(const platform::FaultPlan& plan, std::uint64_t* calls = nullptr) {
         ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
-        ctx.sys.files.faults = plan;
+        ctx.sys.files.ArmFaults(plan);
         const ExitStatus status = conversion::RunConversion(ctx, parameters);
         if (calls != nullptr) {
-            *calls = ctx.sys.files.faults.calls;
+            *calls = ctx.sys.files.FileCallsMade();
         }
         return status;
     }
