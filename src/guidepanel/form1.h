@@ -126,6 +126,10 @@ public:
     void GotoPage(int pageNumber);
     void GotoEntrevueFromPdMenu();
 
+    /// Destroyed by the host: no message leaves the panel any more, it reads no block and its
+    /// drawing is gone; it is freed once its code has returned.
+    void Retire() override;
+
     /// The rendering of the form; destroyed with the form, before its controls.
     void AttachView(std::unique_ptr<ControlView> view);
     [[nodiscard]] ControlView* View() const { return view_.get(); }

@@ -24,8 +24,9 @@ void ReportNotDrawn(Library& library, const std::string& reason) {
 
 void CreateSltWndLink(Library& library, std::uint16_t* hostWndLink) {
     LibraryState& state = library.state;
+    const PanelGate::Scope scope(&state.gate);
     state.HostWndLink = hostWndLink;
-    state.Form1.reset(); // one panel at a time
+    state.gate.Release(std::move(state.Form1)); // one panel at a time
     state.Form1 = std::make_unique<TForm1>(state, library.windows, library.files, library.codepage,
                                            library.titlesFile);
     // The window is made with the parent and style that TForm1::CreateParams reads from the
@@ -47,7 +48,7 @@ void CreateSltWndLink(Library& library, std::uint16_t* hostWndLink) {
 }
 
 void DestroySltWndLink(Library& library) {
-    library.state.Form1.reset();
+    library.state.gate.Release(std::move(library.state.Form1));
 }
 
 bool InitSltDll(Library& library, TGuideBlock* block) {
@@ -60,12 +61,14 @@ void DoneSltDll(Library& library) {
 }
 
 void GotoPage(Library& library, int pageNumber) {
+    const PanelGate::Scope scope(&library.state.gate);
     if (library.state.Form1) {
         library.state.Form1->GotoPage(pageNumber);
     }
 }
 
 void GotoEntrevueFromPdMenu(Library& library) {
+    const PanelGate::Scope scope(&library.state.gate);
     if (library.state.Form1) {
         library.state.Form1->GotoEntrevueFromPdMenu();
     }

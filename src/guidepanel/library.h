@@ -18,6 +18,8 @@ namespace qv97::guidepanel {
 
 /// What the library keeps between calls; all empty when it is loaded.
 struct LibraryState {
+    /// Keeps a panel the host destroys from inside one of its messages until its code returns.
+    PanelGate gate;
     TGuideBlock* GuideBlock = nullptr;    ///< the host's block
     std::uint16_t* HostWndLink = nullptr; ///< the host's window link word
     std::unique_ptr<TForm1> Form1;        ///< the panel

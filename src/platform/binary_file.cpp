@@ -45,7 +45,11 @@ void BinaryFile::Open(const os::OpenMode& mode) {
         return;
     }
     file_.Reset();
-    const auto attempt = [&](const std::string& path) { return os::OpenFile(path, mode, file_); };
+    // A directory, a pipe or a device is refused (status 5, 163) before anything is read.
+    os::FileState opened;
+    const auto attempt = [&](const std::string& path) {
+        return os::OpenRegularFile(path, mode, file_, opened);
+    };
     // A file that is only opened is tried under its name as given first, and looked up without
     // regard to case only when it is not there; a file that may be created is looked up first,
     // so that it is never created beside an existing one whose name differs in case. An
@@ -76,18 +80,10 @@ void BinaryFile::Open(const os::OpenMode& mode) {
     readOnly_ = mode.access == os::Access::Read;
     position_ = 0;
     sizeAtOpen_ = -1;
-    // Only an open for reading alone succeeds on a directory (one for writing fails with status
-    // 5 above): it is refused here.
-    os::EntryStatus opened;
-    if (readOnly_ && !os::StateOf(file_, opened).Failed()) {
-        if (opened.kind == os::EntryKind::Directory) {
-            file_.Reset();
-            files_.SetPending(status::kAccessDenied);
-            return;
-        }
-        sizeAtOpen_ = opened.state.size;
+    if (readOnly_) {
+        sizeAtOpen_ = opened.size;
         openedPath_ = std::move(path);
-        stateAtOpen_ = opened.state;
+        stateAtOpen_ = opened;
     }
 }
 

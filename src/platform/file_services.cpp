@@ -539,56 +539,70 @@ std::size_t ReadToSize(const os::Descriptor& file, std::vector<std::uint8_t>& by
     }
     return done;
 }
+
+/// Reads the whole of a file OpenRegularFile opened, of `size` bytes then, into `bytes` when it
+/// held at most `maxBytes` (never more than one byte past its size at the open is read, whatever
+/// it grows to meanwhile): Read, TooLarge (nothing kept), or Failed with the read's error.
+PlainFileRead ReadBounded(const os::Descriptor& file, std::int64_t size, std::uint64_t maxBytes,
+                          std::vector<std::uint8_t>& bytes, os::Error& error) {
+    bytes.clear();
+    if (static_cast<std::uint64_t>(size) > maxBytes) {
+        return PlainFileRead::TooLarge;
+    }
+    // Read up to one byte past the size, in case the file grew after the open; a read that comes
+    // back with no more than the size it had then has met the end.
+    const auto bound = static_cast<std::size_t>(size);
+    bytes.resize(bound + 1);
+    const std::size_t done = ReadToSize(file, bytes, bound, error);
+    bytes.resize(done);
+    if (error.Failed()) {
+        bytes.clear();
+        return PlainFileRead::Failed;
+    }
+    if (done > maxBytes) {
+        bytes.clear();
+        return PlainFileRead::TooLarge;
+    }
+    return PlainFileRead::Read;
+}
 } // namespace
 
 PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_t maxBytes,
                                           std::vector<std::uint8_t>& bytes) {
+    return ReadWholeFile(dosPath, maxBytes, bytes, false);
+}
+
+PlainFileRead FileServices::ReadSmallFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                          std::vector<std::uint8_t>& bytes) {
+    return ReadWholeFile(dosPath, maxBytes, bytes, true);
+}
+
+PlainFileRead FileServices::ReadWholeFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                          std::vector<std::uint8_t>& bytes, bool followLinks) {
     const Scope scope(*this);
     bytes.clear();
     if (Blocked() || !Call()) {
         return PlainFileRead::Failed;
     }
     const std::string path = Resolve(dosPath);
-    // Not following a link and not waiting on a pipe: the checks below then look at the file
-    // itself, whatever was put under the name after it was listed.
+    // Without following a link (a note), the checks look at the file itself, whatever was put
+    // under the name after it was listed.
     os::OpenMode mode;
-    mode.followLink = false;
-    mode.waitOnDevice = false;
+    mode.followLink = followLinks;
     os::Descriptor file;
-    if (const os::Error error = os::OpenFile(path, mode, file); error.Failed()) {
-        if (error.failure == os::Failure::Link) {
+    os::FileState state;
+    if (const os::Error error = os::OpenRegularFile(path, mode, file, state); error.Failed()) {
+        if (!followLinks &&
+            (error.failure == os::Failure::NotAFile || error.failure == os::Failure::Link)) {
             return PlainFileRead::NotPlain;
         }
         SetPendingForPath(error, path);
         return PlainFileRead::Failed;
     }
-    os::EntryStatus status;
-    PlainFileRead outcome = PlainFileRead::Read;
-    if (const os::Error error = os::StateOf(file, status); error.Failed()) {
-        SetPending(error.status);
-        outcome = PlainFileRead::Failed;
-    } else if (status.kind != os::EntryKind::PlainFile) {
-        outcome = PlainFileRead::NotPlain;
-    } else if (static_cast<std::uint64_t>(status.state.size) > maxBytes) {
-        outcome = PlainFileRead::TooLarge;
-    } else {
-        // Read up to one byte past the bound, in case the file grew after it was looked at; a
-        // read that comes back with no more than the size it had has met the end.
-        const auto size = static_cast<std::size_t>(status.state.size);
-        bytes.resize(size + 1);
-        os::Error readError;
-        const std::size_t done = ReadToSize(file, bytes, size, readError);
-        if (readError.Failed()) {
-            SetPending(readError.status);
-            outcome = PlainFileRead::Failed;
-        }
-        bytes.resize(done);
-        if (outcome == PlainFileRead::Read && done > maxBytes) {
-            outcome = PlainFileRead::TooLarge;
-        }
-    }
-    if (outcome != PlainFileRead::Read) {
-        bytes.clear();
+    os::Error readError;
+    const PlainFileRead outcome = ReadBounded(file, state.size, maxBytes, bytes, readError);
+    if (outcome == PlainFileRead::Failed) {
+        SetPending(readError.status);
     }
     return outcome;
 }

@@ -41,10 +41,10 @@ struct DirEntry {
     std::uint64_t size = 0;
 };
 
-/// What ReadPlainFile found.
+/// What ReadPlainFile and ReadSmallFile found.
 enum class PlainFileRead : std::uint8_t {
     Read,     ///< the bytes are read
-    NotPlain, ///< a link, directory, pipe or device: nothing was read
+    NotPlain, ///< a directory, pipe or device (for ReadPlainFile, a link too): nothing was read
     TooLarge, ///< larger than the bound: nothing was read
     Failed,   ///< the status is pending
 };
@@ -145,6 +145,11 @@ public:
     /// is not followed, and a pipe or device is never waited on or read from.
     PlainFileRead ReadPlainFile(std::string_view dosPath, std::uint64_t maxBytes,
                                 std::vector<std::uint8_t>& bytes);
+    /// Reads a whole small file of at most `maxBytes` (a parameter or initialisation file),
+    /// through links: a pipe or device is never waited on or read from (Failed, status 163
+    /// pending), and a larger file is not read at all (TooLarge, no status).
+    PlainFileRead ReadSmallFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                std::vector<std::uint8_t>& bytes);
     /// The first line of a text file, without its line end (CR, LF or the end-of-file byte 26
     /// ends it), cut to `maxLength` characters; an empty file gives an empty line. Nothing, with
     /// the status set, when the file cannot be read.
@@ -188,6 +193,9 @@ private:
         FileServices& files_;
     };
 
+    /// ReadPlainFile (without following a link) or ReadSmallFile.
+    PlainFileRead ReadWholeFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                std::vector<std::uint8_t>& bytes, bool followLinks);
     /// ResolvePath, with the last name looked up in the listing of its directory.
     std::string Resolve(std::string_view dosPath);
     /// Makes `attempt` on the name as given and, when it is not there so, once more on the name

@@ -27,6 +27,9 @@ inline constexpr std::uint16_t kWriteProtected = 150;
 inline constexpr std::uint16_t kDriveNotReady = 152;
 inline constexpr std::uint16_t kDeviceWriteFault = 160;
 inline constexpr std::uint16_t kHardwareFailure = 162;
+/// A pipe, a device or a socket where a file was to be read or written: refused unread, never
+/// waited on.
+inline constexpr std::uint16_t kNotAFile = 163;
 inline constexpr std::uint16_t kInsufficientMemory = 203;
 } // namespace status
 

@@ -16,6 +16,7 @@ enum class Failure : std::uint8_t {
     Link,          ///< a link met where none is to be followed
     Exists,        ///< an entry of that name is there already
     AccessDenied,  ///< the entry is there but may not be opened so
+    NotAFile,      ///< a pipe, a device or a socket where a regular file was to be opened
     Other,
 };
 

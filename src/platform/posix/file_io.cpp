@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qv97::platform::os {
 
@@ -61,6 +62,35 @@ Error OpenFile(const std::string& path, const OpenMode& mode, Descriptor& file) 
         return posix::LastError();
     }
     file = Descriptor(fd);
+    return {};
+}
+
+Error OpenRegularFile(const std::string& path, const OpenMode& mode, Descriptor& file,
+                      FileState& state) {
+    // Without O_NONBLOCK, the open of a pipe waits for a writer, for ever when none comes.
+    OpenMode probing = mode;
+    probing.waitOnDevice = false;
+    Descriptor opened;
+    if (const Error error = OpenFile(path, probing, opened); error.Failed()) {
+        return error;
+    }
+    EntryStatus status;
+    if (const Error error = StateOf(opened, status); error.Failed()) {
+        return error;
+    }
+    if (status.kind == EntryKind::Directory) {
+        return posix::ErrorOf(EISDIR);
+    }
+    if (status.kind != EntryKind::PlainFile) {
+        return {Failure::NotAFile, status::kNotAFile};
+    }
+    const int fd = Fd(opened);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return posix::LastError();
+    }
+    file = std::move(opened);
+    state = status.state;
     return {};
 }
 

@@ -407,6 +407,57 @@ TEST_F(QtPanel, DestroyingThePanelRemovesItsWidgets) {
     EXPECT_TRUE(hostWidget.findChildren<QPushButton*>().isEmpty());
 }
 
+TEST_F(QtPanel, TheHostClosesThePanelFromInsideAClickOnIt) {
+    // The host closes the guide from the message of a click, with Qt's code of the clicked
+    // widget still on the stack: the panel's widgets go from Qt's loop, and nothing more is sent.
+    struct Input {
+        const char* what;
+        std::uint16_t message;
+        std::function<void()> act;
+    };
+    const Input inputs[] = {
+        {"Next", GM_NEXTSTEP,
+         [this] { QTest::mouseClick(Find<QPushButton>("BitBtn1Next"), Qt::LeftButton); }},
+        {"Help", GM_HELP,
+         [this] { QTest::mouseClick(Find<QPushButton>("BitBtn1Help"), Qt::LeftButton); }},
+        {"page tab", GM_PAGELEAVE, [this] { ClickTab(Find<QTabBar>("TabbedNotebook1Tabs"), 2); }},
+        {"Form by Form", GM_PAGELEAVE, [this] { ClickTab(Find<QTabBar>("TabSet1"), 1); }},
+        {"question list", GM_QUESTIONCHOSEN,
+         [this] { QTest::keyClick(Find<QComboBox>("ComboBox1"), Qt::Key_Down); }},
+        {"Enter on Next", GM_STEPBEGIN,
+         [this] {
+             auto* next = Find<QPushButton>("BitBtn1Next");
+             next->setFocus();
+             QTest::keyClick(next, Qt::Key_Return);
+         }},
+    };
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.what);
+        if (library.state.Form1 == nullptr) {
+            link = host.handle;
+            CreateSltWndLink(library, &link);
+            form = library.state.Form1.get();
+            root = QtViewWidget(form->View());
+        }
+        QPointer<QWidget> drawn(root);
+        host.log.clear();
+        host.on.clear();
+        host.on[input.message] = [this](TGuideBlock&, const QvwMessage&) {
+            DestroySltWndLink(library);
+        };
+        input.act();
+        const std::size_t atDestroy = host.log.size();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(library.state.Form1, nullptr);
+        EXPECT_TRUE(drawn.isNull());
+        EXPECT_EQ(host.log.size(), atDestroy) << "the destroyed panel went on sending";
+        ASSERT_FALSE(host.log.empty());
+        EXPECT_EQ(host.log.back().message, input.message);
+    }
+    host.on.clear();
+}
+
 } // namespace
 } // namespace qv97::guidepanel::testing
 
