@@ -64,7 +64,7 @@ bool IsWholeClientFile(platform::FileServices& files, std::string_view path) {
 std::uint16_t RecoverInterruptedSave(ClientStore& s, std::string_view fileName) {
     auto& files = s.rep.sys.files;
     const platform::FileServices::Operation operation(files);
-    files.ClearPending();
+    files.ExpectNothingPending();
     const SaveNames names = NamesOfSave(fileName);
     bool changed = false;
     if (ExistFichier(files, names.fresh)) {
@@ -94,7 +94,7 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
                               std::span<const FicClient> records) {
     auto& files = s.rep.sys.files;
     const platform::FileServices::Operation operation(files);
-    files.ClearPending();
+    files.ExpectNothingPending();
     const SaveNames names = NamesOfSave(fileName);
     {
         platform::BinaryFile file(files, kRecordSize);

@@ -1044,6 +1044,8 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     // file are not changed by another program while the client is loaded.
     const platform::FileServices::Operation operation(s.rep.sys.files);
     ClientModel& c = s.client;
+    // The host's entry point: a status its own file calls left pending is not this load's, and
+    // must not stop it (each load of the suite starts with the status cleared).
     s.rep.sys.files.ClearPending();
     const std::uint8_t savedCJ = c.CJ;
     const std::uint8_t savedSP = c.SP;

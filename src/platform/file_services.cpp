@@ -455,30 +455,28 @@ void FileServices::RenameCase(const std::string& source, std::string_view to) {
 }
 
 void FileServices::Replace(std::string_view from, std::string_view to) {
-    const Scope scope(*this);
-    if (Blocked() || !Call()) {
-        return;
-    }
-    const std::string source = Resolve(from);
-    const std::string target = Resolve(to);
-    if (const os::Error error = os::RenameReplace(source, target); error.Failed()) {
-        SetPendingForPath(error, error.failure == os::Failure::NotFound ? source : target);
-        return;
-    }
-    Changed(source, false);
-    Changed(target, true);
+    OnTwoNames(from, to, TwoNames::Replace);
 }
 
 void FileServices::Link(std::string_view from, std::string_view to) {
+    OnTwoNames(from, to, TwoNames::Link);
+}
+
+void FileServices::OnTwoNames(std::string_view from, std::string_view to, TwoNames change) {
     const Scope scope(*this);
     if (Blocked() || !Call()) {
         return;
     }
     const std::string source = Resolve(from);
     const std::string target = Resolve(to);
-    if (const os::Error error = os::MakeLink(source, target); error.Failed()) {
+    const os::Error error = change == TwoNames::Replace ? os::RenameReplace(source, target)
+                                                        : os::MakeLink(source, target);
+    if (error.Failed()) {
         SetPendingForPath(error, error.failure == os::Failure::NotFound ? source : target);
         return;
+    }
+    if (change == TwoNames::Replace) {
+        Changed(source, false); // a link leaves the first name in place
     }
     Changed(target, true);
 }

@@ -9,6 +9,7 @@
 #include "platform/os/error.h"
 #include "platform/status.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -114,6 +115,12 @@ public:
         unread_ = false;
     }
 
+    /// For an entry point that starts with no status pending: in a Debug build, checks that
+    /// its caller left none (which would be reported as this entry's own first error).
+    void ExpectNothingPending() const {
+        assert(pending_ == status::kOk && "a file status of the caller is still pending");
+    }
+
     /// Every entry (directories and hidden entries included, "." and ".." not) of the directory of
     /// `pattern` whose name matches its last component (MatchDosWildcard), sorted by name in byte
     /// order. The directory is found without regard to case. Sets status 3 when the directory is
@@ -215,6 +222,10 @@ private:
     /// Whether a name without wildcards is there (Exists), looked at as cheaply as the run's
     /// listings allow.
     bool ExistsPlain(const DosPath& path);
+    /// What a change of two names does: rename the first over the second, or link it there.
+    enum class TwoNames : std::uint8_t { Replace, Link };
+    /// Replace or Link, the names found as ResolvePath finds them.
+    void OnTwoNames(std::string_view from, std::string_view to, TwoNames change);
     /// Renames `source` (found) to `to`, which names the entry itself: at most the case of its
     /// name changes.
     void RenameCase(const std::string& source, std::string_view to);

@@ -17,34 +17,32 @@ namespace {
 int Fd(const Directory& dir) {
     return static_cast<int>(dir.handle.Get());
 }
-} // namespace
 
-Error OpenForListing(const std::string& path, Directory& dir) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+/// Opens directory `path` with the open(2) `flags` into `dir`.
+Error OpenDirectory(const std::string& path, int flags, bool readable, Directory& dir) {
+    const int fd = ::open(path.c_str(), flags | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return posix::LastError();
     }
     dir.handle = Descriptor(fd);
     dir.path = path;
-    dir.readable = true;
+    dir.readable = readable;
     return {};
+}
+} // namespace
+
+Error OpenForListing(const std::string& path, Directory& dir) {
+    return OpenDirectory(path, O_RDONLY | O_NONBLOCK, true, dir);
 }
 
 Error OpenForLookUp(const std::string& path, Directory& dir) {
     // Opened for reading, so that a directory read instead of looked up in is read from it; one
     // that may only be searched is looked up in all the same.
-    Error error = OpenForListing(path, dir);
+    const Error error = OpenForListing(path, dir);
     if (error.failure != Failure::AccessDenied) {
         return error;
     }
-    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return posix::LastError();
-    }
-    dir.handle = Descriptor(fd);
-    dir.path = path;
-    dir.readable = false;
-    return {};
+    return OpenDirectory(path, O_PATH, false, dir);
 }
 
 Error StateOf(const Directory& dir, FileState& state) {

@@ -103,47 +103,37 @@ Error StateOf(const Descriptor& file, EntryStatus& status) {
     return {};
 }
 
-Error ReadSome(const Descriptor& file, void* data, std::size_t bytes, std::size_t& got) {
-    got = 0;
+namespace {
+/// Makes `call` (a read or write of the system) again while a signal interrupts it; `count`
+/// receives the bytes it moved.
+template <typename Call>
+Error Retried(Call&& call, posix::Use use, std::size_t& count) {
+    count = 0;
     for (;;) {
-        const ssize_t n = ::read(Fd(file), data, bytes);
+        const ssize_t n = call();
         if (n >= 0) {
-            got = static_cast<std::size_t>(n);
+            count = static_cast<std::size_t>(n);
             return {};
         }
         if (errno != EINTR) {
-            return posix::LastError(posix::Use::Read);
+            return posix::LastError(use);
         }
     }
+}
+} // namespace
+
+Error ReadSome(const Descriptor& file, void* data, std::size_t bytes, std::size_t& got) {
+    return Retried([&] { return ::read(Fd(file), data, bytes); }, posix::Use::Read, got);
 }
 
 Error ReadSomeAt(const Descriptor& file, void* data, std::size_t bytes, std::int64_t offset,
                  std::size_t& got) {
-    got = 0;
-    for (;;) {
-        const ssize_t n = ::pread(Fd(file), data, bytes, static_cast<off_t>(offset));
-        if (n >= 0) {
-            got = static_cast<std::size_t>(n);
-            return {};
-        }
-        if (errno != EINTR) {
-            return posix::LastError(posix::Use::Read);
-        }
-    }
+    return Retried([&] { return ::pread(Fd(file), data, bytes, static_cast<off_t>(offset)); },
+                   posix::Use::Read, got);
 }
 
 Error WriteSome(const Descriptor& file, const void* data, std::size_t bytes, std::size_t& put) {
-    put = 0;
-    for (;;) {
-        const ssize_t n = ::write(Fd(file), data, bytes);
-        if (n >= 0) {
-            put = static_cast<std::size_t>(n);
-            return {};
-        }
-        if (errno != EINTR) {
-            return posix::LastError(posix::Use::Write);
-        }
-    }
+    return Retried([&] { return ::write(Fd(file), data, bytes); }, posix::Use::Write, put);
 }
 
 Error Seek(const Descriptor& file, std::int64_t offset, From from, std::int64_t& at) {
