@@ -116,15 +116,15 @@ void EnsureRuntimeDirectory() {
 
 /// The nine exports, found by name in the loaded library.
 struct Exports {
-    CREATESLTWNDLINK_t CREATESLTWNDLINK = nullptr;
-    STEPL97_Procedure_t DESTROYSLTWNDLINK = nullptr;
-    INITSLTDLL_t INITSLTDLL = nullptr;
-    STEPL97_Procedure_t DONESLTDLL = nullptr;
-    STEPL97_Procedure_t GOTOENTREVUE = nullptr;
-    STEPL97_Procedure_t GOTOCONTROL = nullptr;
-    STEPL97_Procedure_t GOTOSAVE = nullptr;
-    STEPL97_Procedure_t GOTOPRINT = nullptr;
-    STEPL97_Procedure_t GOTOENTREVUEFROMPDMENU = nullptr;
+    STEPL97_PFN_CREATESLTWNDLINK CREATESLTWNDLINK = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK DESTROYSLTWNDLINK = nullptr;
+    STEPL97_PFN_INITSLTDLL INITSLTDLL = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK DONESLTDLL = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK GOTOENTREVUE = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK GOTOCONTROL = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK GOTOSAVE = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK GOTOPRINT = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK GOTOENTREVUEFROMPDMENU = nullptr;
 };
 
 /// Loads the library and finds its exports; `loaded` names the file the loader took.
@@ -183,7 +183,7 @@ public:
         side->addWidget(log_, 1);
         side->addWidget(new QLabel("Page jumps by the host:"));
         auto* jumps = new QGridLayout;
-        const std::pair<const char*, STEPL97_Procedure_t> buttons[] = {
+        const std::pair<const char*, STEPL97_PFN_DESTROYSLTWNDLINK> buttons[] = {
             {"GOTOENTREVUE", exports.GOTOENTREVUE},
             {"GOTOCONTROL", exports.GOTOCONTROL},
             {"GOTOSAVE", exports.GOTOSAVE},
@@ -291,7 +291,7 @@ private:
 
     Exports exports_;
     InterviewScript script_;
-    TGuideBlock block_{};
+    STEPL97_GuideBlock block_{};
     QWidget window_;
     QWidget* frame_ = nullptr;
     QPlainTextEdit* log_ = nullptr;

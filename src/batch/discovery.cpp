@@ -6,19 +6,18 @@
 #include "clientstore/reader.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/os/directories.h"
+#include "platform/os/file_io.h"
+#include "platform/os/names.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qv97::batch {
 
 namespace {
+
+namespace os = platform::os;
 
 constexpr std::size_t kNumberLength = 9;
 
@@ -27,33 +26,39 @@ bool IsModelNumber(std::string_view number) {
            number.find("MODEL2") != std::string_view::npos;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return platform::MatchDosWildcard(a, b) && a.size() == b.size();
-}
-
 /// Reads the first record of a file; false with `problem` set when it has none.
 bool ReadFirst(const std::string& path, FicClient& record, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        problem = std::string("cannot open the file: ") + std::strerror(errno);
+    // The rule qv97conv follows: a link within the directory is the client's file, one out of it
+    // is another office's client.
+    if (const auto target = platform::LinkOutOfDirectory(path)) {
+        problem = "the file is a link to " + *target +
+                  ", in another directory; a client is converted only from its own directory";
+        return false;
+    }
+    os::Descriptor file;
+    os::FileState state;
+    const os::Error opened = os::OpenRegularFile(path, {}, file, state);
+    if (opened.failure == os::Failure::NotAFile) {
+        problem = "not a regular file (a pipe or a device): it is not read";
+        return false;
+    }
+    if (opened.Failed()) {
+        problem = "cannot open the file: " + os::Describe(opened);
         return false;
     }
     std::size_t got = 0;
     auto* bytes = reinterpret_cast<unsigned char*>(&record);
     while (got < sizeof record) {
-        const ssize_t n = ::read(fd, bytes + got, sizeof record - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        std::size_t n = 0;
+        if (const os::Error read = os::ReadSome(file, bytes + got, sizeof record - got, n);
+            read.Failed()) {
+            problem = "cannot read the file: " + os::Describe(read);
         }
-        if (n <= 0) {
-            if (n < 0) {
-                problem = std::string("cannot read the file: ") + std::strerror(errno);
-            }
+        if (n == 0) {
             break;
         }
-        got += static_cast<std::size_t>(n);
+        got += n;
     }
-    ::close(fd);
     if (!problem.empty()) {
         return false;
     }
@@ -89,21 +94,21 @@ std::vector<std::string> LastYearNames(const std::string& directory, char editio
     const char letter = editionCode == 'M' ? 'M' : 'J';
     const std::string pattern = std::string("*.?") + letter + "6";
     std::vector<std::string> names;
-    DIR* handle = ::opendir(platform::NormalizePath(WithTrailingSeparator(directory)).c_str());
-    if (handle == nullptr) {
-        error = "cannot read " + directory + ": " + std::strerror(errno);
-        return names;
+    os::Directory handle;
+    std::vector<std::string> all;
+    os::Error failed =
+        os::OpenForListing(platform::NormalizePath(WithTrailingSeparator(directory)), handle);
+    if (!failed.Failed()) {
+        failed = os::ReadNames(handle, all);
     }
-    for (errno = 0; const dirent* entry = ::readdir(handle); errno = 0) {
-        const std::string name = entry->d_name;
+    if (failed.Failed()) {
+        error = "cannot read " + directory + ": " + os::Describe(failed);
+    }
+    for (const std::string& name : all) {
         if (name.size() == 12 && platform::MatchDosWildcard(pattern, name)) {
             names.push_back(name);
         }
     }
-    if (errno != 0) {
-        error = "cannot read " + directory + ": " + std::strerror(errno);
-    }
-    ::closedir(handle);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -117,7 +122,7 @@ std::string NumberProblem(const std::string& number, const std::string& name, ch
         return "the client number of the first record cannot be used as a file name";
     }
     const std::string expected = ClientFileLastYear(number, editionCode);
-    if (!EqualNoCase(expected, name)) {
+    if (!platform::EqualNoCase(expected, name)) {
         return "the first record holds client " + ShownNumber(number) +
                ", whose file of last year is named " + expected;
     }
@@ -134,8 +139,11 @@ Discovery FindClients(const std::string& directory, char editionCode) {
     for (const std::string& name : names) {
         Candidate c;
         c.file = platform::NormalizePath(dir + name);
-        struct stat st {};
-        if (::stat(c.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        // A directory named as a client file is no client; anything else under such a name is
+        // either a client or a reason, never passed over in silence.
+        os::EntryStatus entry;
+        if (!os::StatusOf(c.file, os::Follow::Link, entry).Failed() &&
+            entry.kind == os::EntryKind::Directory) {
             continue;
         }
         FicClient record;

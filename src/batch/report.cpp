@@ -3,6 +3,7 @@
 #include "batch/report.h"
 
 #include "batch/batch_log.h"
+#include "conversion/file_facts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,7 +52,14 @@ std::string Person(std::uint8_t person) {
 }
 
 std::string Return(char TypDeclar) {
-    return TypDeclar == '3' ? "Quebec" : "federal";
+    switch (TypDeclar) {
+    case '3':
+        return "Quebec";
+    case '0':
+        return "both returns";
+    default:
+        return "federal";
+    }
 }
 
 std::string FileName(const std::string& path) {
@@ -95,7 +103,7 @@ ul { margin: .2em 0 .6em; }
 /// The forms of a client as a person reads them: "federal, taxpayer: 1, 15, 29".
 std::string FormsCarried(const Trace& t) {
     std::map<std::pair<char, std::uint8_t>, std::vector<int>> byPerson;
-    for (const Trace::FormEvent& e : t.forms) {
+    for (const Trace::FormEvent& e : FormsOfFiles(t)) {
         if (e.action == Trace::FormAction::Carried || e.action == Trace::FormAction::Converted) {
             auto& forms = byPerson[{e.TypDeclar, e.person}];
             if (std::find(forms.begin(), forms.end(), e.form) == forms.end()) {
@@ -134,7 +142,7 @@ std::vector<std::string> NeedsALook(const ClientRecord& c) {
     if (t.Widowed) {
         items.push_back("The survivor is now marked widowed, and one person was converted.");
     }
-    for (const Trace::FormEvent& e : t.forms) {
+    for (const Trace::FormEvent& e : FormsOfFiles(t)) {
         const std::string where = "Form " + std::to_string(e.form) + " (" + Return(e.TypDeclar) +
                                   ", " + Person(e.person) + "): ";
         if (e.action == Trace::FormAction::PagesDropped) {
@@ -202,10 +210,7 @@ void ClientSection(std::string& html, const ClientRecord& c) {
         if (!forms.empty()) {
             html += "<p>Forms carried forward:</p>\n<ul>\n" + forms + "</ul>\n";
         }
-        std::size_t kept = 0;
-        for (const Trace::NoteEvent& n : c.trace.notes) {
-            kept += n.action == Trace::NoteAction::Kept ? 1 : 0;
-        }
+        const std::size_t kept = c.trace.thisYear.notes.size();
         html += "<p>" + Plural(kept, "note", "notes") + " in this year's file.";
         if (c.trace.QuebecValuesToFederal > 0) {
             html += " " +

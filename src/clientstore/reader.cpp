@@ -47,6 +47,14 @@ struct PageStream {
     bool skipPage = false;        ///< the page marker was out of range: ignore up to the next one
 };
 
+/// What the reader saw of the stream of one kind of record, to tell a stream that ends where a
+/// sound file never ends one.
+struct StreamEnd {
+    bool present = false;  ///< the file holds records of the kind
+    bool complete = false; ///< the stream reached a point where a sound file may end it
+    bool lastFull = false; ///< the entry list of its last record ran to the record's end
+};
+
 /// The reading of one client file held in memory, with the working state that lives as long as
 /// the reading.
 struct Reader {
@@ -81,6 +89,11 @@ struct Reader {
     std::vector<std::uint8_t> noteBytes; ///< the note being recreated, its chunks put together
     /// RecDest is known to be all clear: nothing was stored in it since it was last cleared.
     bool recDestClear = false;
+    /// The streams seen, by kind of record.
+    std::array<StreamEnd, 128> streams{};
+    int unknownRecords = 0;
+
+    StreamEnd& Stream(char kind) { return streams[static_cast<unsigned char>(kind) & 0x7FU]; }
 };
 
 /// Clears RecDest for the next page, unless nothing was put in it since it was last cleared.
@@ -279,9 +292,13 @@ void ChargeTabNum(Reader& r, const FicClient& rec, char TypDeclar) {
     ClientModel& c = r.c;
     c.SelectTables(TypDeclar);
     const bool keepPrintCmd = TypDeclar == kFederal && r.printCmd;
+    StreamEnd& stream = r.Stream(rec.typ);
+    stream.present = true;
     bool end = false;
     for (int k = 1; k <= kNumEntries && !end; ++k) {
         const NumEntry entry{rec.NumPos(k), rec.NumValeur(k)};
+        // Every table written holds the override marker after the values of both persons.
+        stream.complete = stream.complete || entry.pos == table_marker::kOverrides;
         if (entry.pos == table_marker::kPerson) {
             TakePerson(r, TruncValue(entry.valeur));
             c.TabOveride = false;
@@ -314,6 +331,8 @@ void ChargeTabAlpha(Reader& r, const FicClient& rec, bool DataCode, char TypDecl
     ClientModel& c = r.c;
     c.SelectTables(TypDeclar);
     const auto& codepage = r.s.rep.sys.codepage;
+    StreamEnd& stream = r.Stream(rec.typ);
+    stream.present = true;
     bool end = false;
     for (int k = 1; k <= kAlphaEntries && !end; ++k) {
         const std::int16_t pos = rec.AlpPos(k);
@@ -326,6 +345,8 @@ void ChargeTabAlpha(Reader& r, const FicClient& rec, bool DataCode, char TypDecl
             if (ec != std::errc{} || ptr != text.data() + text.size()) {
                 person = 0; // not a number: an unknown person
             }
+            // Every table written holds the spouse's marker, even for a client without one.
+            stream.complete = stream.complete || person == 2;
             TakePerson(r, person);
         } else if (!r.personIgnored && OneBased<TypAlpha, kAlphaFields>::InRange(pos)) {
             TypAlpha& slot = (*c.A)[c.CJ][pos];
@@ -474,6 +495,8 @@ bool Skipping(const Reader& r) {
 /// Reads one numeric page record (LoadNumMultiPage) into the pages of its forms.
 void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
     const char decl = KindDeclaration(rec.typ);
+    StreamEnd& stream = r.Stream(rec.typ);
+    stream.present = true;
     r.EndLoad = false;
     for (int k = 1; k <= kNumEntries && !r.EndLoad; ++k) {
         const std::int16_t pos = rec.NumPos(k);
@@ -482,6 +505,12 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
                                : pos == page_marker::kPage   ? PageEntry::Page
                                : pos == page_marker::kPerson ? PageEntry::Person
                                                              : PageEntry::Other;
+        // Every page written ends its numbers with the overrides marker.
+        if (what != PageEntry::Other) {
+            stream.complete = false;
+        } else if (pos == page_marker::kOverrides) {
+            stream.complete = true;
+        }
         if (what != PageEntry::Other) {
             PageStreamMarker(r, what, TruncValue(valeur), Page, r.SaveRecordNum, decl);
         } else if (Skipping(r)) {
@@ -511,6 +540,7 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
             r.EndLoad = rec.NumValeur(k + 1).IsZero();
         }
     }
+    stream.lastFull = !r.EndLoad;
     EndOfPageRecord(r, Page, r.SaveRecordNum, decl);
 }
 
@@ -673,10 +703,31 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
                     LoadMultiPage(r, rec, Page);
                     SearchNext(r, Page);
                 }
+            } else if (!IsPageKind(rec.typ)) {
+                ++r.unknownRecords; // skipped, and counted: a sound file has none
             }
-            break; // any other kind is skipped
+            break;
         }
     }
+}
+
+/// What the file's streams tell of its end: a table without the marker every table written
+/// holds, or a numeric page stream whose last record is full and stops before the overrides of
+/// its last page (the file went on in a record that is not there).
+FileDamage DamageOf(Reader& r) {
+    FileDamage damage;
+    damage.unknownRecords = r.unknownRecords;
+    for (const char kind : kind::kAll) {
+        const StreamEnd& stream = r.Stream(kind);
+        const bool table = kind == kind::kNumT1 || kind == kind::kNumTp1 || kind == kind::kAlpT1 ||
+                           kind == kind::kAlpTp1;
+        const bool cut = table ? !stream.complete
+                               : IsNumericPageKind(kind) && stream.lastFull && !stream.complete;
+        if (stream.present && cut) {
+            damage.cutStreams += kind;
+        }
+    }
+    return damage;
 }
 
 /// The identity values a load starts from.
@@ -693,11 +744,24 @@ void ResetIdentity(ClientModel& c) {
 void ReadClientRecords(ClientStore& s, std::span<const FicClient> records, NoteSink& notes,
                        bool showMessages, std::optional<bool> printCmd, bool LoadedTmpMN) {
     if (!printCmd.has_value() && !s.PrintCmdT1FromTP1.has_value()) {
-        s.PrintCmdT1FromTP1 = LoadPrintCmdT1FromTP1(s.WindowsDir);
+        const PrintCmdSetting setting = ReadPrintCmdT1FromTP1(s.rep.sys.files, s.WindowsDir);
+        if (setting.status != 0) {
+            // A pipe, a device or a file of any size under the name: nothing is guessed.
+            if (setting.tooLarge) {
+                messages::ReportFileFailure(s.rep, setting.path, setting.status,
+                                            messages::TextId::FileTooLarge);
+            } else {
+                messages::DisplayWarningWindow(s.rep, setting.path, setting.status);
+            }
+            s.Result = setting.status;
+            return;
+        }
+        s.PrintCmdT1FromTP1 = setting.on;
     }
     Reader r(s, records, notes, showMessages,
              printCmd.has_value() ? *printCmd : *s.PrintCmdT1FromTP1);
     ReadRecords(r, LoadedTmpMN);
+    s.Damage = DamageOf(r);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -739,6 +803,14 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
             messages::DisplayWarningWindow(s.rep, s.rep.CurrentFile, Status);
             return;
         }
+        if (Status == 0 && platform::LinkOutOfDirectory(f.OpenedPath())) {
+            // Another directory's client would be converted under this number, notes and all.
+            CloseAllFile(s, f);
+            Status = platform::status::kAccessDenied;
+            messages::ReportFileFailure(s.rep, s.rep.CurrentFile, Status,
+                                        messages::TextId::LinkOutOfDirectory);
+            return;
+        }
     }
     if (AfficheMes) {
         ShowMessage(s,
@@ -754,7 +826,11 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         c.RandCode = 0;
         c.DataCode = false;
         std::string modelDir;
-        PathPourClientModel(s, modelDir);
+        Status = PathPourClientModel(s, modelDir);
+        if (Status != 0) {
+            CloseAllFile(s, f);
+            return;
+        }
         s.rep.CurrentFile = modelDir + ClientFile(modelFile, c.ParamAt(11), s.Conversion);
         CloseAllFile(s, f);
         Status = 0;

@@ -443,6 +443,9 @@ void ProcessSave(ClientStore& s, std::string_view Path, std::string_view ClientN
     if (Status == 0) {
         Status = WriteClientFile(s, currentFile, records);
     }
+    if (Status == 0 && s.SavedRecords != nullptr) {
+        *s.SavedRecords = records;
+    }
     s.Result = Status;
 }
 

@@ -30,6 +30,7 @@ enum class TextId : std::uint8_t {
     NotesStopped,
     RuntimeError,
     CannotReadMessage,
+    EmptyMessage,
     FromMessageFile,
     NotConverted,
     NotSaved,
@@ -41,6 +42,9 @@ enum class TextId : std::uint8_t {
     ParamNotText,
     HostBusy,
     NotesLeftOut,
+    FileTooLarge,
+    LinkOutOfDirectory,
+    ConfigNotText,
     Count,
 };
 

@@ -41,6 +41,7 @@ inline constexpr std::array kTextTable = {
     // A message file that cannot serve a message.
     TextRow{TextId::RuntimeError, "Erreur d'exécution {1}", "Runtime error {1}"},
     TextRow{TextId::CannotReadMessage, " : impossible de lire le message {1}", ": cannot read message {1}"},
+    TextRow{TextId::EmptyMessage, " : le message {1} du fichier {2} est vide ; le fichier est endommagé", ": message {1} of the message file {2} is empty; the file is damaged"},
     TextRow{TextId::FromMessageFile, " du fichier {1}", " from the message file {1}"},
     // A conversion that could not be done: {1} the client, {2} what went wrong, {3} the file.
     TextRow{TextId::NotConverted, "Le client {1} n'a pas été converti : {2}\r\nFichier : {3}\r\nRien n'a été enregistré ; le fichier de cette année est inchangé.", "Client {1} was not converted: {2}\r\nFile: {3}\r\nNothing was saved; this year's file is unchanged."},
@@ -55,6 +56,10 @@ inline constexpr std::array kTextTable = {
     // Another run, and files that are not the client's notes.
     TextRow{TextId::HostBusy, "Le client {1} n'a pas été converti : une autre conversion utilise le répertoire {2}. Réessayez quand elle sera terminée.", "Client {1} was not converted: another conversion is using the host directory {2}. Try again when it has finished."},
     TextRow{TextId::NotesLeftOut, "Ces fichiers de {1} ne sont pas des notes du client et n'ont pas été enregistrés avec lui :\r\n{2}", "These files of {1} are not the client's notes and were not saved with it:\r\n{2}"},
+    // Inputs refused for what they are.
+    TextRow{TextId::FileTooLarge, "le fichier est plus grand que ne peut l'être un fichier de ce genre ; il n'a pas été lu", "the file is larger than a file of its kind can be; it was not read"},
+    TextRow{TextId::LinkOutOfDirectory, "le fichier est un lien vers un fichier d'un autre répertoire ; un client n'est converti que depuis son propre répertoire", "the file is a link to a file of another directory; a client is converted only from its own directory"},
+    TextRow{TextId::ConfigNotText, "la première ligne du fichier n'est pas un nom de répertoire (ce n'est pas du texte)", "the first line of the file is no directory name (it is not text)"},
 };
 // clang-format on
 

@@ -30,6 +30,8 @@ public:
     /// The name recorded at assignment, as given (for error reports).
     [[nodiscard]] const std::string& Name() const { return name_; }
     [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
+    /// The path a file opened only for reading was opened under, as found on the disk.
+    [[nodiscard]] const std::string& OpenedPath() const { return openedPath_; }
     [[nodiscard]] std::size_t RecordSize() const { return recordSize_; }
 
     /// Opens an existing file at its start (a file already open is closed first); a directory

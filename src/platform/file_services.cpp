@@ -3,7 +3,8 @@
  * Its divisions, in order:
  *   1. Looks at the disk by name: whether an entry is there, the entry of a listing or of a
  *      directory that is a name written with other cases.
- *   2. ResolvePath and DisplayPath: names of the suite found on disk without the run's listings.
+ *   2. ResolvePath, DisplayPath and LinkOutOfDirectory: names of the suite found on disk
+ *      without the run's listings.
  *   3. The pending status, operations and the fault plan's count of calls.
  *   4. Resolve: a name found with the run's listings (DirectoryCache).
  *   5. Searches: FindFiles, FindNames and Exists.
@@ -165,6 +166,25 @@ std::string DisplayPath(std::string_view dosPath) {
         path = std::filesystem::path(FileServices::CurrentDirectory()) / path;
     }
     return std::string(DosPath::FromHost(path.lexically_normal().string()).Bare());
+}
+
+std::optional<std::string> LinkOutOfDirectory(const std::string& path) {
+    os::EntryStatus entry;
+    if (os::StatusOf(path, os::Follow::No, entry).Failed() || entry.kind != os::EntryKind::Link) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    const std::filesystem::path name(path);
+    const std::filesystem::path home =
+        std::filesystem::canonical(name.has_parent_path() ? name.parent_path() : ".", error);
+    if (error || target.parent_path() == home) {
+        return std::nullopt;
+    }
+    return target.string();
 }
 
 // --- 3. The pending status, operations and the count of calls --------------------------------

@@ -33,6 +33,13 @@ std::string ResolvePath(std::string_view dosPath);
 /// separator.
 std::string DisplayPath(std::string_view dosPath);
 
+/// Where the file named `path` really lies when its name is a symbolic link (or a chain of them)
+/// that leads out of the directory holding the name: the real path of the file then. Nothing
+/// when the name is no link, a link to a file of the same directory, or a link that leads
+/// nowhere (its open fails by itself). A client file is converted only from its own directory:
+/// a link out of it would carry another office's client, and its notes, under this number.
+std::optional<std::string> LinkOutOfDirectory(const std::string& path);
+
 struct DirEntry {
     std::string name;         ///< the entry's name as it is on disk
     std::string path;         ///< the directory's resolved path followed by the name

@@ -237,7 +237,10 @@ TEST_F(BatchTest, TheLogSaysWhatTheConversionDidToEachClient) {
                                              "target",
                                              "result",
                                              "reason",
+                                             "status",
+                                             "reasons",
                                              "model_used",
+                                             "damage",
                                              "persons_converted",
                                              "deceased",
                                              "widowed",
@@ -270,7 +273,7 @@ TEST_F(BatchTest, TheLogSaysWhatTheConversionDidToEachClient) {
     EXPECT_EQ(c0["notes"]["kept"], clientjson::Json::parse(R"(["CLIENT1.NOT","MEMO.NOT"])"));
     EXPECT_NE(
         c0["forms"]["dropped"].dump().find(
-            R"({"return":"federal","person":"spouse","form":7,"pages":1,"reason":"not carried"})"),
+            R"({"return":"common","person":"spouse","form":7,"pages":1,"reason":"not carried"})"),
         std::string::npos)
         << c0["forms"].dump();
     EXPECT_NE(c0["forms"]["carried"].dump().find(

@@ -5,6 +5,7 @@
 #include "platform/status.h"
 
 #include <cstdint>
+#include <string>
 
 namespace qv97::platform::os {
 
@@ -27,13 +28,17 @@ enum class Failure : std::uint8_t {
 struct Error {
     Failure failure = Failure::None;
     std::uint16_t status = status::kOk;
+    int native = 0; ///< the system's own code (errno; Win32 GetLastError)
 
     [[nodiscard]] bool Failed() const { return failure != Failure::None; }
     /// Not there as given: a name worth looking up without regard to case.
     [[nodiscard]] bool Missing() const {
         return failure == Failure::NotFound || failure == Failure::NotADirectory;
     }
-    static constexpr Error NotFound() { return {Failure::NotFound, status::kFileNotFound}; }
+    static constexpr Error NotFound() { return {Failure::NotFound, status::kFileNotFound, 0}; }
 };
+
+/// The system's own words for a failure, for a log a person reads ("No such file or directory").
+std::string Describe(const Error& error);
 
 } // namespace qv97::platform::os

@@ -2,6 +2,7 @@
 #include "platform/posix/errno_status.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace qv97::platform {
 
@@ -68,17 +69,17 @@ os::Error ErrorOf(int err, Use use) {
                                                      : StatusFromErrno(err);
     switch (err) {
     case ENOENT:
-        return {os::Failure::NotFound, status};
+        return {os::Failure::NotFound, status, err};
     case ENOTDIR:
-        return {os::Failure::NotADirectory, status};
+        return {os::Failure::NotADirectory, status, err};
     case ELOOP:
-        return {os::Failure::Link, status};
+        return {os::Failure::Link, status, err};
     case EEXIST:
-        return {os::Failure::Exists, status};
+        return {os::Failure::Exists, status, err};
     case EACCES:
-        return {os::Failure::AccessDenied, status};
+        return {os::Failure::AccessDenied, status, err};
     default:
-        return {os::Failure::Other, status};
+        return {os::Failure::Other, status, err};
     }
 }
 
@@ -87,5 +88,12 @@ os::Error LastError(Use use) {
 }
 
 } // namespace posix
+
+std::string os::Describe(const Error& error) {
+    if (error.failure == Failure::NotAFile) {
+        return "not a regular file";
+    }
+    return std::strerror(error.native);
+}
 
 } // namespace qv97::platform

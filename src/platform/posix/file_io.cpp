@@ -82,7 +82,7 @@ Error OpenRegularFile(const std::string& path, const OpenMode& mode, Descriptor&
         return posix::ErrorOf(EISDIR);
     }
     if (status.kind != EntryKind::PlainFile) {
-        return {Failure::NotAFile, status::kNotAFile};
+        return {Failure::NotAFile, status::kNotAFile, 0};
     }
     const int fd = Fd(opened);
     const int flags = ::fcntl(fd, F_GETFL);
