@@ -5,6 +5,7 @@
 #include "apps/guidehost/interview_script.h"
 #include "guidepanel/message_names.h"
 #include "guidepanel/stepl97.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/window/window.h"
 #include "platform/window/window_qt.h"
@@ -86,6 +87,12 @@ std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
         } else if (arg == "--data") {
             options.data = FromStart(value);
         } else if (arg == "--screenshot") {
+            // The picture is always a PNG: a name that says otherwise would mislead its reader.
+            if (value.size() < 5 ||
+                !QString::fromStdString(value).endsWith(".png", Qt::CaseInsensitive)) {
+                return "--screenshot writes a PNG file: its name ends in .png, not \"" + value +
+                       "\"";
+            }
             options.screenshot = FromStart(value);
         } else {
             const char* end = value.data() + value.size();
@@ -313,6 +320,13 @@ int Run(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (const std::string bad = platform::Settings::FromEnvironment().invalidOemCodePage;
+        !bad.empty()) {
+        std::fprintf(stderr,
+                     "guidehost: QV97_OEM_CODEPAGE=%s is not a code page number (1 to 65535)\n",
+                     bad.c_str());
+        return 2;
+    }
     const bool screenshot = !options.screenshot.empty();
     if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -358,7 +372,8 @@ int Run(int argc, char** argv) {
 
     if (screenshot) {
         QCoreApplication::processEvents();
-        const bool saved = host.Window().grab().save(QString::fromStdString(options.screenshot));
+        const bool saved =
+            host.Window().grab().save(QString::fromStdString(options.screenshot), "PNG");
         host.Stop();
         if (!saved) {
             std::fprintf(stderr, "guidehost: cannot write %s\n", options.screenshot.c_str());

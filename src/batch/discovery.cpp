@@ -79,6 +79,23 @@ std::string Utf8(std::string_view ansi) {
 
 } // namespace
 
+std::vector<std::string> ListDirectory(const std::string& directory, std::string& error) {
+    std::vector<std::string> names;
+    os::Directory handle;
+    if (const os::Error failed =
+            os::OpenForListing(platform::NormalizePath(WithTrailingSeparator(directory)), handle);
+        failed.Failed()) {
+        error = "cannot read the directory " + directory + ": " + os::Describe(failed);
+        return names;
+    }
+    if (const os::Error failed = os::ReadNames(handle, names); failed.Failed()) {
+        // A listing cut short is no listing: what it left out may be there.
+        error = "cannot read the directory " + directory + " to its end: " + os::Describe(failed);
+        names.clear();
+    }
+    return names;
+}
+
 std::string ShownNumber(const std::string& number) {
     const auto end = number.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : number.substr(0, end + 1);
@@ -88,25 +105,15 @@ namespace {
 
 /// The names of `directory` that are named as client files of last year, in byte order (of two
 /// names that differ by case only, the first is the one a conversion opens); `error` is set when
-/// the directory cannot be read.
+/// the directory cannot be read whole.
 std::vector<std::string> LastYearNames(const std::string& directory, char editionCode,
                                        std::string& error) {
     const char letter = editionCode == 'M' ? 'M' : 'J';
     const std::string pattern = std::string("*.?") + letter + "6";
     std::vector<std::string> names;
-    os::Directory handle;
-    std::vector<std::string> all;
-    os::Error failed =
-        os::OpenForListing(platform::NormalizePath(WithTrailingSeparator(directory)), handle);
-    if (!failed.Failed()) {
-        failed = os::ReadNames(handle, all);
-    }
-    if (failed.Failed()) {
-        error = "cannot read " + directory + ": " + os::Describe(failed);
-    }
-    for (const std::string& name : all) {
+    for (std::string& name : ListDirectory(directory, error)) {
         if (name.size() == 12 && platform::MatchDosWildcard(pattern, name)) {
-            names.push_back(name);
+            names.push_back(std::move(name));
         }
     }
     std::sort(names.begin(), names.end());
@@ -134,6 +141,9 @@ std::string NumberProblem(const std::string& number, const std::string& name, ch
 Discovery FindClients(const std::string& directory, char editionCode) {
     Discovery found;
     const std::vector<std::string> names = LastYearNames(directory, editionCode, found.error);
+    if (!found.error.empty()) {
+        return found;
+    }
     const std::string dir = WithTrailingSeparator(directory);
     std::map<std::string, std::size_t> byNumber;
     for (const std::string& name : names) {

@@ -37,6 +37,7 @@ enum class TextId : std::uint8_t {
     ModelWouldReplace,
     NotAClientFile,
     OtherProduct,
+    OtherClient,
     ParamEmpty,
     ParamTooShort,
     ParamNotText,

@@ -50,6 +50,7 @@ inline constexpr std::array kTextTable = {
     // What went wrong with a file, when its status alone does not say it.
     TextRow{TextId::NotAClientFile, "ce n'est pas un fichier client complet", "it is not a whole client file"},
     TextRow{TextId::OtherProduct, "le fichier appartient à un autre produit", "the file belongs to another product"},
+    TextRow{TextId::OtherClient, "le fichier contient un autre client", "the file holds another client"},
     TextRow{TextId::ParamEmpty, "le fichier de paramètres est vide", "the host's parameter file is empty"},
     TextRow{TextId::ParamTooShort, "la ligne du fichier de paramètres est trop courte", "the line of the host's parameter file is too short"},
     TextRow{TextId::ParamNotText, "le fichier de paramètres n'est pas du texte", "the host's parameter file is not text"},

@@ -214,6 +214,13 @@ void FileServices::SetPending(std::uint16_t status) {
 }
 
 void FileServices::SetPendingForPath(const os::Error& error, const std::string& path) {
+    // A name that is not there as given, in a directory that could not be read: whether it is
+    // there in another case is not known, and the reading's failure is the one to report.
+    if (error.failure == os::Failure::NotFound && unresolved_.status != 0 &&
+        unresolved_.path == path) {
+        SetPending(unresolved_.status);
+        return;
+    }
     // A directory whose names were checked in this operation is there.
     const DosPath at = DosPath::FromHost(path);
     const std::string parent = at.DirectoryKey();
@@ -245,6 +252,7 @@ void FileServices::KnowDirectory(std::string_view dir, std::vector<std::string> 
 // --- 4. Resolve ------------------------------------------------------------------------------
 
 std::string FileServices::Resolve(std::string_view dosPath) {
+    unresolved_ = {};
     const DosPath path = DosPath::FromDos(dosPath);
     if (path.Empty()) {
         return path.Text();
@@ -276,9 +284,18 @@ std::string FileServices::Resolve(std::string_view dosPath) {
     if (!listed.Opened()) {
         // A directory of the path that is not there as given (or cannot be read): the walk
         // from the root.
-        return ResolvePath(dosPath);
+        std::string walked = ResolvePath(dosPath);
+        if (!listed.openError.Missing()) {
+            unresolved_ = {walked, listed.openError.status};
+        }
+        return walked;
     }
-    return WithNameFoundIn(path, listed.Names());
+    const std::optional<std::string> match = FindNoCaseIn(listed.Names(), path.Name());
+    std::string resolved = match ? path.WithName(*match) : path.Text();
+    if (!match && listed.readError.Failed()) {
+        unresolved_ = {resolved, listed.readError.status};
+    }
+    return resolved;
 }
 
 std::string

@@ -251,7 +251,16 @@ private:
         cache_.Changed(DosPath::FromHost(path), added);
     }
 
+    /// The name the last Resolve could not look up without regard to case, because its
+    /// directory could not be read (or not to its end), with the status of that failure: an
+    /// operation that then does not find the name reports that status, not a missing file.
+    struct Unresolved {
+        std::string path;
+        std::uint16_t status = 0;
+    };
+
     std::uint16_t pending_ = 0;
+    Unresolved unresolved_;
     /// A status was set that no caller has looked at since (the Debug check of Operation).
     mutable bool unread_ = false;
     DirectoryCache cache_;

@@ -146,7 +146,8 @@ QColor ToQt(Rgb c) {
 }
 
 QFont ToQt(const Font& f) {
-    // The panel's fonts where they are installed, else the nearest narrow sans-serif faces.
+    // The panel's fonts where they are installed, else the face it is designed for, Liberation
+    // Sans Narrow (fonts-liberation, which scripts/install-deps.sh installs), else the nearest.
     QFont font;
     font.setFamilies({QString::fromStdString(f.name), "Liberation Sans Narrow", "Arial Narrow",
                       "DejaVu Sans Condensed", "Liberation Sans"});

@@ -38,7 +38,15 @@ Error RenameNoReplace(const std::string& from, const std::string& to) {
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
         return posix::LastError();
     }
-    // A file system without the no-replace rename: check first.
+    // A file system without the no-replace rename: a second name made in one step (a link
+    // fails on an existing name) and the first removed; where a file system has no links
+    // either, a check and a rename.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        return RemoveFile(from);
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EXDEV && errno != EMLINK) {
+        return posix::LastError(); // EEXIST among them: the target stays
+    }
     if (Exists(to)) {
         return posix::ErrorOf(EEXIST);
     }
