@@ -96,6 +96,29 @@ std::string FoldedName(std::string_view name) {
     return folded;
 }
 
+std::vector<std::string> ListDirectory(const std::string& directory, std::string& error) {
+    std::vector<std::string> names;
+    DIR* handle = ::opendir(platform::NormalizePath(WithTrailingSeparator(directory)).c_str());
+    if (handle == nullptr) {
+        error = "cannot read the directory " + directory + ": " + std::strerror(errno);
+        return names;
+    }
+    errno = 0;
+    for (const dirent* entry; (entry = ::readdir(handle)) != nullptr; errno = 0) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    if (errno != 0) {
+        // A listing cut short is no listing: what it left out may be there.
+        error = "cannot read the directory " + directory + " to its end: " + std::strerror(errno);
+        names.clear();
+    }
+    ::closedir(handle);
+    return names;
+}
+
 std::string ShownNumber(const std::string& number) {
     const auto end = number.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : number.substr(0, end + 1);
@@ -105,27 +128,17 @@ namespace {
 
 /// The names of `directory` that are named as client files of last year, in byte order (of two
 /// names that differ by case only, the first is the one a conversion opens); `error` is set when
-/// the directory cannot be read.
+/// the directory cannot be read whole.
 std::vector<std::string> LastYearNames(const std::string& directory, char editionCode,
                                        std::string& error) {
     const char letter = editionCode == 'M' ? 'M' : 'J';
     const std::string pattern = std::string("*.?") + letter + "6";
     std::vector<std::string> names;
-    DIR* handle = ::opendir(platform::NormalizePath(WithTrailingSeparator(directory)).c_str());
-    if (handle == nullptr) {
-        error = "cannot read " + directory + ": " + std::strerror(errno);
-        return names;
-    }
-    for (errno = 0; const dirent* entry = ::readdir(handle); errno = 0) {
-        const std::string name = entry->d_name;
+    for (std::string& name : ListDirectory(directory, error)) {
         if (name.size() == 12 && platform::MatchDosWildcard(pattern, name)) {
-            names.push_back(name);
+            names.push_back(std::move(name));
         }
     }
-    if (errno != 0) {
-        error = "cannot read " + directory + ": " + std::strerror(errno);
-    }
-    ::closedir(handle);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -151,6 +164,9 @@ std::string NumberProblem(const std::string& number, const std::string& name, ch
 Discovery FindClients(const std::string& directory, char editionCode) {
     Discovery found;
     const std::vector<std::string> names = LastYearNames(directory, editionCode, found.error);
+    if (!found.error.empty()) {
+        return found;
+    }
     const std::string dir = WithTrailingSeparator(directory);
     std::map<std::string, std::size_t> byNumber;
     for (const std::string& name : names) {

@@ -39,6 +39,11 @@ Discovery FindClients(const std::string& directory, char editionCode);
 /// without regard to case, a client number).
 std::string FoldedName(std::string_view name);
 
+/// Every name of `directory` but "." and "..", in the order the directory gives them. A
+/// directory that cannot be opened, or whose reading fails part-way, gives no names and `error`
+/// set: a listing that failed is never taken for an empty one.
+std::vector<std::string> ListDirectory(const std::string& directory, std::string& error);
+
 /// A client number as a person reads it: its trailing blanks removed.
 std::string ShownNumber(const std::string& number);
 

@@ -3,6 +3,7 @@
 #include "batch/report.h"
 
 #include "batch/batch_log.h"
+#include "batch/output_file.h"
 #include "conversion/file_facts.h"
 
 #include <algorithm>
@@ -320,29 +321,8 @@ std::string ReportHtml(const BatchSummary& s, const BatchOptions& o) {
 }
 
 bool WriteReport(const std::string& path, const std::string& html, std::string& error) {
-    const std::string temporary = path + ".part";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    std::size_t written = 0;
-    while (ok && written < html.size()) {
-        const ssize_t n = ::write(fd, html.data() + written, html.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        written += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    const int err = ok ? 0 : errno;
-    if (fd >= 0) {
-        ok = ::fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) {
-        return true;
-    }
-    error = "cannot write the report " + path + ": " + std::strerror(err != 0 ? err : errno);
-    ::unlink(temporary.c_str());
-    return false;
+    OutputFile file;
+    return file.Create(path, "report", error) && file.Write(html) && file.Commit(error);
 }
 
 } // namespace qv97::batch

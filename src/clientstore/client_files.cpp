@@ -115,11 +115,17 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
             file.Close();
         }
     }
-    files.Replace(names.fresh, names.file);
+    s.FoundFileAtSave = false;
+    if (s.NeverReplace) {
+        files.Rename(names.fresh, names.file); // in one step, never over a file that is there
+    } else {
+        files.Replace(names.fresh, names.file);
+    }
     // Failures are reported under the client file's name: the new-file name is ours alone.
     if (const std::uint16_t status = Checked(s, names.file); status != 0) {
         files.Erase(names.fresh); // the previous file, or none, stays the client's
         files.ClearPending();
+        s.FoundFileAtSave = s.NeverReplace && ExistFichier(files, names.file);
         return status;
     }
     // The new file is in place: what follows only makes the switch last through a power cut

@@ -678,6 +678,10 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
         switch (rec.typ) {
         case kind::kFirst: {
             const FirstRecord first = ReadFirstRecord(rec);
+            if (s.LoadedNumber.empty()) {
+                s.LoadedNumber = first.NoClient.str();
+                s.LoadedNumber.resize(9, ' ');
+            }
             CanLoadFile(r, first.SoftWare);
             LoadFirstRecord(r, first);
             break;
@@ -1168,6 +1172,7 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     ReturnCode = 0;
     s.Result = 0;
     s.ModelStoodIn = false;
+    s.LoadedNumber.clear();
     ResetIdentity(c);
 
     // The client file, open between OuvreFichierClient and the end of LoadClientFile.

@@ -38,6 +38,7 @@ enum class TextId : std::uint8_t {
     NotAClientFile,
     TooManyRecords,
     OtherProduct,
+    OtherClient,
     ParamEmpty,
     ParamTooShort,
     ParamNotText,

@@ -51,6 +51,7 @@ inline constexpr std::array kTextTable = {
     TextRow{TextId::NotAClientFile, "ce n'est pas un fichier client complet", "it is not a whole client file"},
     TextRow{TextId::TooManyRecords, "le fichier a plus d'enregistrements qu'un fichier client ne peut en avoir (262 144) ; il n'a pas été lu", "the file holds more records than a client file can (262,144); it was not read"},
     TextRow{TextId::OtherProduct, "le fichier appartient à un autre produit", "the file belongs to another product"},
+    TextRow{TextId::OtherClient, "le fichier contient un autre client", "the file holds another client"},
     TextRow{TextId::ParamEmpty, "le fichier de paramètres est vide", "the host's parameter file is empty"},
     TextRow{TextId::ParamTooShort, "la ligne du fichier de paramètres est trop courte", "the line of the host's parameter file is too short"},
     TextRow{TextId::ParamNotText, "le fichier de paramètres n'est pas du texte", "the host's parameter file is not text"},

@@ -63,6 +63,24 @@ private:
     int fd_;
 };
 
+/// A rename that never replaces `target`, on a file system without the no-replace rename: a
+/// second name made in one step (a link fails on an existing name) and the first removed; where
+/// a file system has no links either, a check and a rename. 0, or -1 with errno set.
+int RenameWithoutReplacing(const std::string& source, const std::string& target) {
+    if (::link(source.c_str(), target.c_str()) == 0) {
+        return ::unlink(source.c_str());
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EXDEV && errno != EMLINK) {
+        return -1; // EEXIST among them: the target stays
+    }
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(source.c_str(), target.c_str());
+}
+
 /// Opens a directory for reading its names (never waiting on a pipe put under its name).
 int OpenDirectory(const std::string& dir) {
     return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
@@ -399,6 +417,12 @@ void FileServices::SetPending(std::uint16_t status) {
 }
 
 void FileServices::SetPendingForPath(int err, const std::string& path) {
+    // A name that is not there as given, in a directory that could not be read: whether it is
+    // there in another case is not known, and the reading's failure is the one to report.
+    if (err == ENOENT && unresolved_.status != 0 && unresolved_.path == path) {
+        SetPending(unresolved_.status);
+        return;
+    }
     // A directory whose names were checked in this operation is there.
     const std::string parent = ParentOf(path);
     if (err == ENOENT && CheckedNames(DirectoryKey(parent)) == nullptr && !IsDirectory(parent)) {
@@ -706,6 +730,7 @@ void FileServices::StampChangedListings() {
 }
 
 std::string FileServices::Resolve(std::string_view dosPath) {
+    unresolved_ = {};
     const std::string path = NormalizePath(dosPath);
     if (path.empty()) {
         return path;
@@ -740,10 +765,18 @@ std::string FileServices::Resolve(std::string_view dosPath) {
     if (listed.names == nullptr) {
         // A directory of the path that is not there as given (or cannot be read): the walk
         // from the root.
-        return ResolvePath(dosPath);
+        std::string walked = ResolvePath(dosPath);
+        if (listed.openError != ENOENT && listed.openError != ENOTDIR) {
+            unresolved_ = {walked, StatusFromErrno(listed.openError)};
+        }
+        return walked;
     }
     const std::optional<std::string> match = FindNoCaseIn(*listed.names, name);
-    return prefix + (match ? *match : std::string(name)) + (trailing ? "/" : "");
+    std::string resolved = prefix + (match ? *match : std::string(name)) + (trailing ? "/" : "");
+    if (!match && listed.readError != 0) {
+        unresolved_ = {resolved, ReadStatusFromErrno(listed.readError)};
+    }
+    return resolved;
 }
 
 namespace {
@@ -878,12 +911,7 @@ void FileServices::Rename(std::string_view from, std::string_view to) {
     }
     int rc = ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
-        // A file system without the no-replace rename: check first.
-        if (EntryExists(target)) {
-            errno = EEXIST;
-        } else {
-            rc = ::rename(source.c_str(), target.c_str());
-        }
+        rc = RenameWithoutReplacing(source, target);
     }
     if (rc != 0) {
         SetPendingForPath(errno, target);

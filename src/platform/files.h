@@ -342,6 +342,13 @@ private:
     int operationDepth_ = 0;
     std::uint64_t operation_ = 0;      ///< the number of the current (or last) outermost operation
     std::vector<std::string> partial_; ///< the names of a listing cut by a read error
+    /// The name the last Resolve could not look up without regard to case, because its
+    /// directory could not be read (or not to its end), with the status of that failure: an
+    /// operation that then does not find the name reports that status, not a missing file.
+    struct Unresolved {
+        std::string path;
+        std::uint16_t status = 0;
+    } unresolved_;
 };
 
 /// An untyped file (record size 1) or a file of fixed-size records, opened and closed explicitly.

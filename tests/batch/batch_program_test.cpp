@@ -26,12 +26,6 @@ protected:
         }
         return numbers;
     }
-    static std::string ThisYearName(const std::string& number) {
-        return ClientFileName(number, 'J', '7');
-    }
-    static std::string LastYearName(const std::string& number) {
-        return ClientFileName(number, 'J', '6');
-    }
 };
 
 TEST_F(BatchTest, ConvertsEveryClientExactlyAsQv97convDoes) {
@@ -319,12 +313,17 @@ TEST_F(BatchTest, TheCommandLineIsCheckedAndExplained) {
              {QV97BATCH_PATH},
              {QV97BATCH_PATH, host.string(), last.string()},
              {QV97BATCH_PATH, host.string(), last.string(), current.string(), "--jobs", "0"},
-             {QV97BATCH_PATH, host.string(), last.string(), current.string(), "--colour"},
-             {QV97BATCH_PATH, host.string(), (root / "95").string(), current.string()}}) {
+             {QV97BATCH_PATH, host.string(), last.string(), current.string(), "--colour"}}) {
         const ProgramRun run = RunIn(root, wrong, root / "windows");
         EXPECT_EQ(run.status, 2) << wrong.size() << run.err;
         EXPECT_FALSE(run.err.empty());
     }
+    // A directory that is not there is no mistake of the command line, and one line says so.
+    const ProgramRun missing =
+        RunIn(root, {QV97BATCH_PATH, host.string(), (root / "95").string(), current.string()},
+              root / "windows");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "qv97batch: " + (root / "95").string() + " is not a directory\n");
     EXPECT_TRUE(fs::is_empty(current));
 }
 

@@ -239,6 +239,23 @@ TEST_F(FilesTest, PermissionDeniedGivesStatus5) {
     EXPECT_EQ(StatusWithoutPrivileges([&](FileServices& f) { f.Erase(dir / "READONLY/KEPT.TXT"); }),
               status::kAccessDenied);
     EXPECT_EQ(dir.Read("READONLY/KEPT.TXT"), "k");
+
+    // A directory that may be searched but not read: a name not there as given may be there in
+    // another case, so it is not missing but cannot be looked up (a client of last year is
+    // never taken for one without a file).
+    dir.MakeDir("SEARCHONLY");
+    dir.Write("SEARCHONLY/CLIENT.TXT", "c");
+    ::chmod((dir / "SEARCHONLY").c_str(), 0111);
+    const auto open = [&](const char* name) {
+        return StatusWithoutPrivileges([&](FileServices& f) {
+            BinaryFile file(f, 1);
+            file.Assign(dir / (std::string("SEARCHONLY/") + name));
+            file.Reset();
+        });
+    };
+    EXPECT_EQ(open("CLIENT.TXT"), status::kOk);
+    EXPECT_EQ(open("client.txt"), status::kAccessDenied);
+    ::chmod((dir / "SEARCHONLY").c_str(), 0755);
 }
 
 // --- The pending status ------------------------------------------------------------------------
