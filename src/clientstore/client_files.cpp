@@ -69,7 +69,13 @@ std::uint16_t RecoverInterruptedSave(ClientStore& s, std::string_view fileName) 
     bool changed = false;
     if (ExistFichier(files, names.fresh)) {
         files.Erase(names.fresh);
-        if (const std::uint16_t status = Checked(s, names.fresh); status != 0) {
+        // Gone already (another program took it away meanwhile) is what the deletion wants. Any
+        // other failure stops the save of the client file, and is reported under its name: the
+        // new-file name beside it is ours alone.
+        if (files.Pending() == platform::status::kFileNotFound) {
+            files.ClearPending();
+        }
+        if (const std::uint16_t status = Checked(s, names.file); status != 0) {
             return status;
         }
         changed = true;

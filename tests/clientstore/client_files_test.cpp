@@ -128,6 +128,11 @@ TEST_F(ClientFilesTest, OnlyTheClientsOwnNotesArePackedAndTheRestIsNamedOnce) {
     ASSERT_EQ(ui->boxes.size(), 1U);
     EXPECT_NE(ui->boxes[0].text.find("are not the client's notes"), std::string::npos);
     EXPECT_NE(ui->boxes[0].text.find("LINK.NOT, ZERO.NOT"), std::string::npos);
+    // The client's own note over the cap is named as what it is, not as a stranger's file.
+    const std::string& box = ui->boxes[0].text;
+    const auto tooLarge = box.find("are larger than 1 MiB");
+    ASSERT_NE(tooLarge, std::string::npos) << box;
+    EXPECT_EQ(box.find("BIG.NOT"), box.find("BIG.NOT", tooLarge)) << box;
     EXPECT_NE(ui->boxes[0].text.find(fs::canonical(Tmp()).string()), std::string::npos);
     EXPECT_TRUE(fs::exists(Tmp() / "ABCDEFGHI.NOT")) << "left alone";
 }
