@@ -285,7 +285,7 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
     // The worker's own directory: no one else writes there.
     ctx.sys.files.KnowDirectory(swapDir, std::move(left));
     // This year's directory is flushed for several clients at once, after their saves.
-    ctx.sys.files.deferDirectorySyncs = true;
+    ctx.sys.files.DeferDirectorySyncs();
     // Without --force, the skip is decided again at the save: a file of this year that another
     // program saved while the batch ran is never replaced.
     ctx.store.NeverReplace = !o.force;
@@ -294,7 +294,7 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
     const ConversionOutcome outcome = ConvertClientWithOutcome(
         ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
         swapDir);
-    for (const std::string& dir : ctx.sys.files.deferredSyncs) {
+    for (const std::string& dir : ctx.sys.files.TakeDeferredSyncs()) {
         // A client counts as converted once its file's name lasts through a power cut; a flush
         // that fails leaves the file in place, as a save does.
         syncs.SyncAfter(dir);

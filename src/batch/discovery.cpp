@@ -6,30 +6,25 @@
 #include "clientstore/reader.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/os/directories.h"
+#include "platform/os/file_io.h"
+#include "platform/os/names.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qv97::batch {
 
 namespace {
+
+namespace os = platform::os;
 
 constexpr std::size_t kNumberLength = 9;
 
 bool IsModelNumber(std::string_view number) {
     return number.find("MODEL1") != std::string_view::npos ||
            number.find("MODEL2") != std::string_view::npos;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return platform::MatchDosWildcard(a, b) && a.size() == b.size();
 }
 
 /// Reads the first record of a file; false with `problem` set when it has none.
@@ -41,32 +36,30 @@ bool ReadFirst(const std::string& path, FicClient& record, std::string& problem)
                   ", in another directory; a client is converted only from its own directory";
         return false;
     }
-    const platform::RegularOpen opened = platform::OpenRegularFile(path, O_RDONLY);
-    if (opened.notRegular) {
+    os::Descriptor file;
+    os::FileState state;
+    const os::Error opened = os::OpenRegularFile(path, {}, file, state);
+    if (opened.failure == os::Failure::NotAFile) {
         problem = "not a regular file (a pipe or a device): it is not read";
         return false;
     }
-    const int fd = opened.fd;
-    if (fd < 0) {
-        problem = std::string("cannot open the file: ") + std::strerror(opened.error);
+    if (opened.Failed()) {
+        problem = "cannot open the file: " + os::Describe(opened);
         return false;
     }
     std::size_t got = 0;
     auto* bytes = reinterpret_cast<unsigned char*>(&record);
     while (got < sizeof record) {
-        const ssize_t n = ::read(fd, bytes + got, sizeof record - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        std::size_t n = 0;
+        if (const os::Error read = os::ReadSome(file, bytes + got, sizeof record - got, n);
+            read.Failed()) {
+            problem = "cannot read the file: " + os::Describe(read);
         }
-        if (n <= 0) {
-            if (n < 0) {
-                problem = std::string("cannot read the file: ") + std::strerror(errno);
-            }
+        if (n == 0) {
             break;
         }
-        got += static_cast<std::size_t>(n);
+        got += n;
     }
-    ::close(fd);
     if (!problem.empty()) {
         return false;
     }
@@ -87,36 +80,20 @@ std::string Utf8(std::string_view ansi) {
 
 } // namespace
 
-std::string FoldedName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return folded;
-}
-
 std::vector<std::string> ListDirectory(const std::string& directory, std::string& error) {
     std::vector<std::string> names;
-    DIR* handle = ::opendir(platform::NormalizePath(WithTrailingSeparator(directory)).c_str());
-    if (handle == nullptr) {
-        error = "cannot read the directory " + directory + ": " + std::strerror(errno);
+    os::Directory handle;
+    if (const os::Error failed =
+            os::OpenForListing(platform::NormalizePath(WithTrailingSeparator(directory)), handle);
+        failed.Failed()) {
+        error = "cannot read the directory " + directory + ": " + os::Describe(failed);
         return names;
     }
-    errno = 0;
-    for (const dirent* entry; (entry = ::readdir(handle)) != nullptr; errno = 0) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.emplace_back(name);
-        }
-    }
-    if (errno != 0) {
+    if (const os::Error failed = os::ReadNames(handle, names); failed.Failed()) {
         // A listing cut short is no listing: what it left out may be there.
-        error = "cannot read the directory " + directory + " to its end: " + std::strerror(errno);
+        error = "cannot read the directory " + directory + " to its end: " + os::Describe(failed);
         names.clear();
     }
-    ::closedir(handle);
     return names;
 }
 
@@ -154,7 +131,7 @@ std::string NumberProblem(const std::string& number, const std::string& name, ch
                ", cannot be used as a file name";
     }
     const std::string expected = ClientFileLastYear(number, editionCode);
-    if (!EqualNoCase(expected, name)) {
+    if (!platform::EqualNoCase(expected, name)) {
         return "the file holds client " + Utf8(ShownNumber(number)) +
                ", whose file of last year is named " + Utf8(expected) +
                ": a stray copy, not the file of the client its name stands for";
@@ -165,23 +142,24 @@ std::string NumberProblem(const std::string& number, const std::string& name, ch
 /// Why an entry named as a client file is not one by its kind (a directory, a link to nothing),
 /// or nothing when it is to be read. Pipes, devices and links are refused when it is opened.
 std::string KindProblem(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        return std::string("cannot look at the entry: ") + std::strerror(errno);
+    os::EntryStatus entry;
+    if (const os::Error looked = os::StatusOf(path, os::Follow::No, entry); looked.Failed()) {
+        return "cannot look at the entry: " + os::Describe(looked);
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (entry.kind == os::EntryKind::Directory) {
         return "a directory, not a client file";
     }
-    if (!S_ISLNK(st.st_mode)) {
+    if (entry.kind != os::EntryKind::Link) {
         return {};
     }
-    if (::stat(path.c_str(), &st) != 0) {
+    if (os::StatusOf(path, os::Follow::Link, entry).Failed()) {
         std::error_code ec;
         const auto target = std::filesystem::read_symlink(path, ec);
         return "a link to " +
                (ec ? std::string("nothing") : target.string() + ", which is not there");
     }
-    return S_ISDIR(st.st_mode) ? "a link to a directory, not a client file" : std::string();
+    return entry.kind == os::EntryKind::Directory ? "a link to a directory, not a client file"
+                                                  : std::string();
 }
 
 /// Reads the client of the file `name` from its first record into `c` (its number and names,
@@ -197,7 +175,7 @@ bool TakeFirstRecord(Candidate& c, const std::string& name, char editionCode) {
     c.number.resize(kNumberLength, ' ');
     if (IsModelNumber(c.number)) {
         const std::string own = ClientFileLastYear(c.number, editionCode);
-        if (EqualNoCase(own, name)) {
+        if (platform::EqualNoCase(own, name)) {
             return false;
         }
         c.problem = "the file holds the model client " + Utf8(ShownNumber(c.number)) +
