@@ -330,9 +330,9 @@ struct HostHold {
 /// cannot be done.
 bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHold& hold,
               std::string& error) {
-    auto ui = std::make_unique<RecordingUserInterface>();
-    RecordingUserInterface& boxes = *ui;
-    hold.ctx = std::make_unique<ConversionContext>(settings, std::move(ui));
+    // The boxes of a host that cannot be held are told by `error` alone.
+    hold.ctx =
+        std::make_unique<ConversionContext>(settings, std::make_unique<RecordingUserInterface>());
     ConversionContext& ctx = *hold.ctx;
     ctx.store.ExecutePath = o.hostDirectory;
     ctx.store.SwapFile = ctx.store.ExecutePath + "\\tmp\\";
@@ -344,10 +344,7 @@ bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHol
     }
     ctx.rep.Language = ctx.client.ParamAt(8);
     hold.editionCode = ctx.client.ParamAt(11);
-    if (LockHostDirectory(ctx, hold.lock) != ExitStatus::Converted) {
-        const std::vector<std::string> shown = boxes.Take();
-        error = "the host directory is in use: " +
-                (shown.empty() ? platform::DisplayPath(o.hostDirectory) : shown.front());
+    if (LockHostDirectory(ctx, hold.lock, &error) != ExitStatus::Converted) {
         return false;
     }
     return true;
