@@ -13,6 +13,7 @@
 #include "platform/os/names.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 namespace qv97::batch {
@@ -128,14 +129,75 @@ std::string NumberProblem(const std::string& number, const std::string& name, ch
         return "the first record names no client";
     }
     if (!IsSafeClientNumber(number)) {
-        return "the client number of the first record cannot be used as a file name";
+        return "the client number of the first record, " + Utf8(ShownNumber(number)) +
+               ", cannot be used as a file name";
     }
     const std::string expected = ClientFileLastYear(number, editionCode);
     if (!platform::EqualNoCase(expected, name)) {
-        return "the first record holds client " + ShownNumber(number) +
-               ", whose file of last year is named " + expected;
+        return "the file holds client " + Utf8(ShownNumber(number)) +
+               ", whose file of last year is named " + Utf8(expected) +
+               ": a stray copy, not the file of the client its name stands for";
     }
     return {};
+}
+
+/// Why an entry named as a client file is not one by its kind (a directory, a link to nothing),
+/// or nothing when it is to be read. Pipes, devices and links are refused when it is opened.
+std::string KindProblem(const std::string& path) {
+    os::EntryStatus entry;
+    if (const os::Error looked = os::StatusOf(path, os::Follow::No, entry); looked.Failed()) {
+        return "cannot look at the entry: " + os::Describe(looked);
+    }
+    if (entry.kind == os::EntryKind::Directory) {
+        return "a directory, not a client file";
+    }
+    if (entry.kind != os::EntryKind::Link) {
+        return {};
+    }
+    if (os::StatusOf(path, os::Follow::Link, entry).Failed()) {
+        std::error_code ec;
+        const auto target = std::filesystem::read_symlink(path, ec);
+        return "a link to " +
+               (ec ? std::string("nothing") : target.string() + ", which is not there");
+    }
+    return entry.kind == os::EntryKind::Directory ? "a link to a directory, not a client file"
+                                                  : std::string();
+}
+
+/// Reads the client of the file `name` from its first record into `c` (its number and names,
+/// or the problem that keeps it from being converted); false when the file is a model client's
+/// own file, which a batch leaves out.
+bool TakeFirstRecord(Candidate& c, const std::string& name, char editionCode) {
+    FicClient record;
+    if (!ReadFirst(c.file, record, c.problem)) {
+        return true;
+    }
+    const FirstRecord first = ReadFirstRecord(record);
+    c.number = first.NoClient.str();
+    c.number.resize(kNumberLength, ' ');
+    if (IsModelNumber(c.number)) {
+        const std::string own = ClientFileLastYear(c.number, editionCode);
+        if (platform::EqualNoCase(own, name)) {
+            return false;
+        }
+        c.problem = "the file holds the model client " + Utf8(ShownNumber(c.number)) +
+                    ", whose file is " + Utf8(own) + ", not a client of the office";
+    }
+    c.name = Utf8(first.NomCt.str());
+    if (!first.PrenomCt.empty()) {
+        c.name += ", " + Utf8(first.PrenomCt.str());
+    }
+    if (c.problem.empty()) {
+        c.problem = NumberProblem(c.number, name, editionCode);
+    }
+    return true;
+}
+
+/// The candidate of a file that holds no client of its own: shown under the file's name alone,
+/// never under the number or names of the client it may hold.
+void NamesNoClient(Candidate& c) {
+    c.number.clear();
+    c.name.clear();
 }
 
 } // namespace
@@ -151,36 +213,23 @@ Discovery FindClients(const std::string& directory, char editionCode) {
     for (const std::string& name : names) {
         Candidate c;
         c.file = platform::NormalizePath(dir + name);
-        // A directory named as a client file is no client; anything else under such a name is
-        // either a client or a reason, never passed over in silence.
-        os::EntryStatus entry;
-        if (!os::StatusOf(c.file, os::Follow::Link, entry).Failed() &&
-            entry.kind == os::EntryKind::Directory) {
+        // Every entry under a client file's name is either a client or a reason, never passed
+        // over in silence; only the model clients' own files are left out.
+        c.problem = KindProblem(c.file);
+        if (c.problem.empty() && !TakeFirstRecord(c, name, editionCode)) {
+            ++found.models;
             continue;
         }
-        FicClient record;
-        if (ReadFirst(c.file, record, c.problem)) {
-            const FirstRecord first = ReadFirstRecord(record);
-            c.number = first.NoClient.str();
-            c.number.resize(kNumberLength, ' ');
-            if (IsModelNumber(c.number)) {
-                ++found.models;
-                continue;
+        if (c.problem.empty()) {
+            // Numbers that differ by case only name one file: the first is converted.
+            const auto [seen, fresh] = byNumber.emplace(FoldedName(c.number), found.clients.size());
+            if (!fresh) {
+                c.problem = "a second file of client " + Utf8(ShownNumber(c.number)) + " beside " +
+                            found.clients[seen->second].file + ", which is the one converted";
             }
-            c.name = Utf8(first.NomCt.str());
-            if (!first.PrenomCt.empty()) {
-                c.name += ", " + Utf8(first.PrenomCt.str());
-            }
-            c.problem = NumberProblem(c.number, name, editionCode);
-            if (c.problem.empty()) {
-                // Numbers that differ by case only name one file: the first is converted.
-                const auto [seen, fresh] =
-                    byNumber.emplace(FoldedName(c.number), found.clients.size());
-                if (!fresh) {
-                    c.problem = "a second file of client " + ShownNumber(c.number) + " (" +
-                                found.clients[seen->second].file + " is converted)";
-                }
-            }
+        }
+        if (!c.problem.empty()) {
+            NamesNoClient(c);
         }
         found.clients.push_back(std::move(c));
     }
