@@ -12,6 +12,7 @@
 #include "conversion/exit_status.h"
 #include "conversion/host_lock.h"
 #include "messages/error_reporting.h"
+#include "model/tax_year.h"
 #include "multipage/utilities.h"
 #include "platform/codepage.h"
 #include "platform/file_lock.h"
@@ -252,7 +253,7 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
         r.reason = candidate.problem;
         return r;
     }
-    const std::string name = ClientFileName(candidate.number, shared.editionCode, '7');
+    const std::string name = ClientFileName(candidate.number, shared.editionCode, kThisYearDigit);
     const auto existing = shared.thisYear.find(FoldedName(name));
     // Of names that differ by case only, the first in byte order is the one a conversion finds.
     r.target = platform::NormalizePath(
@@ -335,15 +336,15 @@ bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHol
         std::make_unique<ConversionContext>(settings, std::make_unique<RecordingUserInterface>());
     ConversionContext& ctx = *hold.ctx;
     ctx.store.ExecutePath = o.hostDirectory;
-    ctx.store.SwapFile = ctx.store.ExecutePath + "\\tmp\\";
+    ctx.store.SwapFile = TemporaryDirectoryOf(ctx.store.ExecutePath);
     if (const std::uint16_t status = IOParam(ctx.store, 1); status != 0) {
         error = "cannot read the host's parameter file " +
                 platform::DisplayPath(ParamFileName(o.hostDirectory)) + ": " +
                 messages::ErrorMessage(status, 'A');
         return false;
     }
-    ctx.rep.Language = ctx.client.ParamAt(8);
-    hold.editionCode = ctx.client.ParamAt(11);
+    ctx.rep.Language = ctx.client.LanguageCode();
+    hold.editionCode = ctx.client.EditionCode();
     if (LockHostDirectory(ctx, hold.lock, &error) != ExitStatus::Converted) {
         return false;
     }
