@@ -13,7 +13,9 @@
 #include "conversion/exit_status.h"
 #include "conversion/host_lock.h"
 #include "messages/error_reporting.h"
+#include "model/tax_year.h"
 #include "multipage/utilities.h"
+#include "platform/codepage.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -24,10 +26,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -42,8 +48,41 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/// The mark a batch puts in its private directory once it holds the directory's lock: a
+/// directory without it may be one being made right now, and is never swept.
+constexpr const char* kOwnerMark = "owner";
+constexpr std::string_view kWorkPrefix = "qv97batch-";
+
+/// Removes the private directories under `base` that batches which were killed left there,
+/// with the clients' notes in them: only directories of a batch (by name and mark), of this
+/// user, not links, and whose batch no longer holds their lock.
+void SweepLeftBehind(const std::string& base) {
+    std::string ignored;
+    for (const std::string& name : ListDirectory(base, ignored)) {
+        if (name.size() != kWorkPrefix.size() + 6 || !name.starts_with(kWorkPrefix)) {
+            continue;
+        }
+        const std::string path = (fs::path(base) / name).string();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st {};
+        struct stat mark {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(fd, kOwnerMark, &mark, AT_SYMLINK_NOFOLLOW) == 0) {
+            // Held by this sweep while it goes: a second batch sweeping at once passes it by.
+            std::error_code failed;
+            fs::remove_all(path, failed);
+        }
+        ::close(fd);
+    }
+}
+
 /// The private temporary directories of the workers, under one directory made for the batch
-/// (readable by its owner alone: the notes are the clients' own) and removed with it.
+/// (readable by its owner alone: the notes are the clients' own), locked while the batch runs
+/// and removed with it; those that killed batches left are swept first.
 class WorkDirectories {
 public:
     /// Where the workers' directories go by default: TMPDIR when it is set; otherwise the
@@ -58,12 +97,23 @@ public:
 
     WorkDirectories(const std::string& under, unsigned workers, std::string& error) {
         const std::string base = under.empty() ? DefaultBase() : under;
-        std::string pattern = (fs::path(base) / "qv97batch-XXXXXX").string();
+        SweepLeftBehind(base);
+        std::string pattern = (fs::path(base) / (std::string(kWorkPrefix) + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             error = "cannot make a temporary directory under " + base;
             return;
         }
         root_ = pattern;
+        lock_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int mark =
+            lock_ < 0 || ::flock(lock_, LOCK_EX) != 0
+                ? -1
+                : ::openat(lock_, kOwnerMark, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (mark < 0) {
+            error = "cannot lock the temporary directory " + root_.string();
+            return;
+        }
+        ::close(mark);
         for (unsigned i = 1; i <= workers; ++i) {
             const fs::path dir = root_ / std::to_string(i);
             std::error_code ec;
@@ -80,6 +130,9 @@ public:
             std::error_code ignored;
             fs::remove_all(root_, ignored);
         }
+        if (lock_ >= 0) {
+            ::close(lock_);
+        }
     }
     WorkDirectories(const WorkDirectories&) = delete;
     WorkDirectories& operator=(const WorkDirectories&) = delete;
@@ -88,6 +141,7 @@ public:
 
 private:
     fs::path root_;
+    int lock_ = -1;
     std::vector<std::string> dirs_;
 };
 
@@ -194,14 +248,14 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
                         const std::string& swapDir) {
     const BatchOptions& o = shared.options;
     ClientRecord r;
-    r.number = ShownNumber(candidate.number);
+    r.number = platform::CodePage::AnsiToUtf8(ShownNumber(candidate.number));
     r.name = candidate.name;
     r.file = candidate.file;
     if (!candidate.problem.empty()) {
         r.reason = candidate.problem;
         return r;
     }
-    const std::string name = ClientFileName(candidate.number, shared.editionCode, '7');
+    const std::string name = ClientFileName(candidate.number, shared.editionCode, kThisYearDigit);
     const auto existing = shared.thisYear.find(FoldedName(name));
     // Of names that differ by case only, the first in byte order is the one a conversion finds.
     r.target = platform::NormalizePath(
@@ -234,7 +288,7 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
     // The worker's own directory: no one else writes there.
     ctx.sys.files.KnowDirectory(swapDir, std::move(left));
     // This year's directory is flushed for several clients at once, after their saves.
-    ctx.sys.files.deferDirectorySyncs = true;
+    ctx.sys.files.DeferDirectorySyncs();
     // Without --force, the skip is decided again at the save: a file of this year that another
     // program saved while the batch ran is never replaced.
     ctx.store.NeverReplace = !o.force;
@@ -243,7 +297,7 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
     const ConversionOutcome outcome = ConvertClientWithOutcome(
         ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
         swapDir);
-    for (const std::string& dir : ctx.sys.files.deferredSyncs) {
+    for (const std::string& dir : ctx.sys.files.TakeDeferredSyncs()) {
         // A client counts as converted once its file's name lasts through a power cut; a flush
         // that fails leaves the file in place, as a save does.
         syncs.SyncAfter(dir);
@@ -284,15 +338,15 @@ bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHol
     hold.ctx = std::make_unique<ConversionContext>(settings, std::move(ui));
     ConversionContext& ctx = *hold.ctx;
     ctx.store.ExecutePath = o.hostDirectory;
-    ctx.store.SwapFile = ctx.store.ExecutePath + "\\tmp\\";
+    ctx.store.SwapFile = TemporaryDirectoryOf(ctx.store.ExecutePath);
     if (const std::uint16_t status = IOParam(ctx.store, 1); status != 0) {
         error = "cannot read the host's parameter file " +
                 platform::DisplayPath(ParamFileName(o.hostDirectory)) + ": " +
                 messages::ErrorMessage(status, 'A');
         return false;
     }
-    ctx.rep.Language = ctx.client.ParamAt(8);
-    hold.editionCode = ctx.client.ParamAt(11);
+    ctx.rep.Language = ctx.client.LanguageCode();
+    hold.editionCode = ctx.client.EditionCode();
     if (LockHostDirectory(ctx, hold.lock) != ExitStatus::Converted) {
         const std::vector<std::string> shown = boxes.Take();
         error = "the host directory is in use: " +

@@ -5,6 +5,7 @@
 #include "clientstore/names.h"
 #include "clientstore/print_setting.h"
 #include "messages/error_reporting.h"
+#include "model/host_parameters.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
 #include "platform/settings.h"
@@ -26,21 +27,21 @@ char ProductCodeFromEnvironment() {
 }
 
 std::string CompFileName(const ClientStore& s, std::string_view Path, std::string_view FileName) {
-    return std::string(Path) + ClientFile(FileName, s.client.ParamAt(11), s.Conversion);
+    return std::string(Path) + ClientFile(FileName, s.client.EditionCode(), s.Conversion);
 }
 
 std::string CompFileNameLastYear(const ClientStore& s, std::string_view Path,
                                  std::string_view FileName) {
-    return std::string(Path) + ClientFileLastYear(FileName, s.client.ParamAt(11));
+    return std::string(Path) + ClientFileLastYear(FileName, s.client.EditionCode());
 }
 
 std::string ModelFile(const ClientModel& c) {
-    return c.ParamAt(41) == '2' ? "MODEL2   " : "MODEL1   ";
+    return std::string(c.ParamAt(kModelChoicePosition) == '2' ? kModelClient2 : kModelClient1);
 }
 
 std::uint16_t PathPourClientModel(ClientStore& s, std::string& CheminModel) {
     auto& files = s.rep.sys.files;
-    if (s.client.ParamAt(10) == 'Y' && ExistFichier(files, kModelConfig)) {
+    if (s.client.ParamAt(kModelDirectoryPosition) == 'Y' && ExistFichier(files, kModelConfig)) {
         auto line = files.ReadFirstLine(kModelConfig, kModelPathLength);
         if (const std::uint16_t status = files.IoResult(); status == platform::status::kNotAFile) {
             messages::DisplayWarningWindow(s.rep, kModelConfig, status);
@@ -147,6 +148,10 @@ void EraseAllTMPFiles(ClientStore& s) {
             }
         }
     }
+}
+
+std::string TemporaryDirectoryOf(std::string_view ExecutePath) {
+    return std::string(ExecutePath) + "\\tmp\\";
 }
 
 std::string ParamFileName(std::string_view ExecutePath) {

@@ -10,10 +10,13 @@
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "messages/texts.h"
+#include "model/host_parameters.h"
+#include "model/tax_year.h"
 #include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
@@ -34,7 +37,6 @@ constexpr std::uint8_t kNoteEof = 0x1A;
 constexpr std::string_view kUnnamedClient = "?????????";
 constexpr std::string_view kNoEfileStatus = "00000000000000";
 constexpr std::uint8_t kEndOfFileMark = 26;
-constexpr int kMaxPageOverrideSlot = 459;
 constexpr std::uint8_t kMaxOverrideCode = 3;
 
 // Numbered messages of the message file.
@@ -797,8 +799,8 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         Status = platform::status::kAccessDenied;
         return;
     }
-    s.rep.CurrentFile =
-        Annee == 97 ? CompFileName(s, Path, noClient) : CompFileNameLastYear(s, Path, noClient);
+    s.rep.CurrentFile = Annee == kThisYearShort ? CompFileName(s, Path, noClient)
+                                                : CompFileNameLastYear(s, Path, noClient);
     Status = 0;
     if (unnamed) {
         Status = platform::status::kFileNotFound;
@@ -838,7 +840,7 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
             CloseAllFile(s, f);
             return;
         }
-        s.rep.CurrentFile = modelDir + ClientFile(modelFile, c.ParamAt(11), s.Conversion);
+        s.rep.CurrentFile = modelDir + ClientFile(modelFile, c.EditionCode(), s.Conversion);
         CloseAllFile(s, f);
         Status = 0;
         f.Assign(s.rep.CurrentFile);
@@ -848,7 +850,7 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
             CloseAllFile(s, f);
         }
     }
-    if (noClient == "MODEL192 " || noClient == "MODEL292 ") {
+    if (noClient == kOldModelClient1 || noClient == kOldModelClient2) {
         c.RandCode = 0;
         c.DataCode = false;
     }
@@ -1026,10 +1028,7 @@ std::uint16_t SwapFileNoteSink::Append(std::string_view name, std::span<const st
     // its file under its own name and the later chunks (of any case) are appended to it; a file
     // of that name that is there all the same is appended to, as a file found without regard to
     // case is.
-    std::string folded = path;
-    for (char& c : folded) {
-        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    const std::string folded = platform::FoldedName(path);
     auto known = std::find_if(created_.begin(), created_.end(),
                               [&](const Created& c) { return c.folded == folded; });
     file.Assign(known != created_.end() ? known->path : path);
@@ -1165,6 +1164,8 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     // file are not changed by another program while the client is loaded.
     const platform::FileServices::Operation operation(s.rep.sys.files);
     ClientModel& c = s.client;
+    // The host's entry point: a status its own file calls left pending is not this load's, and
+    // must not stop it (each load of the suite starts with the status cleared).
     s.rep.sys.files.ClearPending();
     const std::uint8_t savedCJ = c.CJ;
     const std::uint8_t savedSP = c.SP;

@@ -592,6 +592,8 @@ void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNu
     // program while the client is saved.
     const platform::FileServices::Operation operation(s.rep.sys.files);
     (void)BatchName; // accepted from the host's interface, not used
+    // The host's entry point: a status its own file calls left pending is not this save's, and
+    // must not stop it (each save of the suite starts with the status cleared).
     s.rep.sys.files.ClearPending();
     const std::string clientNum(ClientNum.substr(0, 9));
     ReturnCode = 0;

@@ -142,9 +142,11 @@ TEST_F(ClientFilesTest, NotesThatCannotBeListedStopTheLoadAndTheSave) {
     for (const bool saving : {false, true}) {
         SCOPED_TRACE(saving ? "save" : "load");
         ui->boxes.clear();
-        sys.files.faults.failureStatus = platform::status::kAccessDenied;
-        sys.files.faults.failOnce = true;
-        sys.files.faults.callsBeforeFailure = 0;
+        platform::FaultPlan plan;
+        plan.failureStatus = platform::status::kAccessDenied;
+        plan.failOnce = true;
+        plan.callsBeforeFailure = 0;
+        sys.files.ArmFaults(plan);
         std::uint16_t status = 0;
         if (saving) {
             std::vector<Note> collected;

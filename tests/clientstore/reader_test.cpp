@@ -616,9 +616,11 @@ TEST_F(LoadClientTest, NotesOfSeveralChunksAreRecreatedWholeOnTheDisk) {
 
     // A disk that fills in the middle of a note: what fitted is on the disk, and the box names
     // the note file.
-    sys.files.faults.writeBudget = 600;
+    platform::FaultPlan plan;
+    plan.writeBudget = 600;
+    sys.files.ArmFaults(plan);
     EXPECT_EQ(Load(CurrentYear(), 97), 101);
-    sys.files.faults.writeBudget.reset();
+    sys.files.ArmFaults({});
     EXPECT_EQ(ReadBytes(Tmp() / "CLIENT1.NOT").size(), 600U);
     ASSERT_EQ(ui->boxes.size(), 1U);
     EXPECT_NE(ui->boxes[0].text.find("Disk full !"), std::string::npos);

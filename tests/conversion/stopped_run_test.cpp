@@ -166,10 +166,10 @@ protected:
     /// One run; `calls` receives the file calls it made.
     ExitStatus Run(const platform::FaultPlan& plan, std::uint64_t* calls = nullptr) {
         ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
-        ctx.sys.files.faults = plan;
+        ctx.sys.files.ArmFaults(plan);
         const ExitStatus status = conversion::RunConversion(ctx, parameters);
         if (calls != nullptr) {
-            *calls = ctx.sys.files.faults.calls;
+            *calls = ctx.sys.files.FileCallsMade();
         }
         return status;
     }
@@ -323,7 +323,9 @@ TEST_F(StoppedRunTest, TwoClientsConvertedAtOnceInOneHostDirectoryKeepTheirOwnNo
 
 TEST_F(FaultedRunTest, ANoteThatCannotBeWrittenIsToldAsAWriteOfTheNote) {
     ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
-    ctx.sys.files.faults.writeBudget = 0; // the temporary directory's disk is full
+    platform::FaultPlan full;
+    full.writeBudget = 0; // the temporary directory's disk is full
+    ctx.sys.files.ArmFaults(full);
     const ConversionOutcome outcome = ConvertClientWithOutcome(ctx, parameters, {});
     EXPECT_FALSE(outcome.converted);
     EXPECT_EQ(outcome.reason.rfind("cannot write the note ", 0), 0U) << outcome.reason;
