@@ -333,9 +333,9 @@ struct HostHold {
 /// cannot be done.
 bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHold& hold,
               std::string& error) {
-    auto ui = std::make_unique<RecordingUserInterface>();
-    RecordingUserInterface& boxes = *ui;
-    hold.ctx = std::make_unique<ConversionContext>(settings, std::move(ui));
+    // The boxes of a host that cannot be held are told by `error` alone.
+    hold.ctx =
+        std::make_unique<ConversionContext>(settings, std::make_unique<RecordingUserInterface>());
     ConversionContext& ctx = *hold.ctx;
     ctx.store.ExecutePath = o.hostDirectory;
     ctx.store.SwapFile = TemporaryDirectoryOf(ctx.store.ExecutePath);
@@ -347,10 +347,7 @@ bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHol
     }
     ctx.rep.Language = ctx.client.LanguageCode();
     hold.editionCode = ctx.client.EditionCode();
-    if (LockHostDirectory(ctx, hold.lock) != ExitStatus::Converted) {
-        const std::vector<std::string> shown = boxes.Take();
-        error = "the host directory is in use: " +
-                (shown.empty() ? platform::DisplayPath(o.hostDirectory) : shown.front());
+    if (LockHostDirectory(ctx, hold.lock, &error) != ExitStatus::Converted) {
         return false;
     }
     return true;
