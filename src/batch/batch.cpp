@@ -4,6 +4,7 @@
 
 #include "batch/directory_sync.h"
 #include "batch/discovery.h"
+#include "batch/memory_budget.h"
 #include "batch/recording_ui.h"
 #include "clientstore/client_files.h"
 #include "clientstore/host_files.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -355,6 +357,39 @@ bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHol
     return true;
 }
 
+/// The memory converting a client takes: nothing for a file refused as it was found.
+std::uint64_t MemoryShare(const Candidate& candidate) {
+    if (!candidate.problem.empty()) {
+        return 0;
+    }
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(candidate.file, error);
+    return ConversionMemory(error ? 0 : static_cast<std::uint64_t>(bytes));
+}
+
+/// Converts a client once its memory share is taken, and gives the share back; nothing when the
+/// batch is stopped while the client waits for it. Any failure is the client's, with its reason.
+std::optional<ClientRecord> ConvertWithinBudget(const Shared& shared, DirectorySyncs& syncs,
+                                                const Candidate& candidate, const std::string& work,
+                                                MemoryBudget& memory,
+                                                const std::atomic<bool>& stop) {
+    const std::uint64_t share = MemoryShare(candidate);
+    if (!memory.Acquire(share, stop)) {
+        return std::nullopt;
+    }
+    const MemoryHeld held(memory, share);
+    ClientRecord record;
+    try {
+        record = ConvertOne(shared, syncs, candidate, work);
+    } catch (const std::exception& e) {
+        record.number = ShownNumber(candidate.number);
+        record.file = candidate.file;
+        record.result = ClientResult::Failed;
+        record.reason = std::string("unexpected failure: ") + e.what();
+    }
+    return record;
+}
+
 /// Everything a batch does before its first client, each step a stop of the whole batch when it
 /// fails: the host held, the caller's outputs opened (only then: a batch refused by the lock
 /// touches nothing of the one that holds it), this year's directory writable, last year's
@@ -414,6 +449,9 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
 
         const Shared shared{options, edition, settings, std::move(thisYear)};
         DirectorySyncs syncs;
+        summary.memoryBudget =
+            options.memoryBudget != 0 ? options.memoryBudget : DefaultMemoryBudget();
+        MemoryBudget memory(summary.memoryBudget);
         std::atomic<std::size_t> next{0};
         std::mutex mutex;
         const auto worker = [&](unsigned index) {
@@ -425,15 +463,12 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
                 if (i >= found.clients.size()) {
                     return;
                 }
-                ClientRecord record;
-                try {
-                    record = ConvertOne(shared, syncs, found.clients[i], work.Of(index));
-                } catch (const std::exception& e) {
-                    record.number = ShownNumber(found.clients[i].number);
-                    record.file = found.clients[i].file;
-                    record.result = ClientResult::Failed;
-                    record.reason = std::string("unexpected failure: ") + e.what();
+                std::optional<ClientRecord> converted = ConvertWithinBudget(
+                    shared, syncs, found.clients[i], work.Of(index), memory, control.stop);
+                if (!converted) {
+                    return; // stopped while it waited for its memory: the client is not started
                 }
+                ClientRecord record = std::move(*converted);
                 const std::lock_guard<std::mutex> lock(mutex);
                 summary.clients.push_back(std::move(record));
                 const ClientRecord& kept = summary.clients.back();
@@ -461,6 +496,7 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
         for (std::thread& t : threads) {
             t.join();
         }
+        summary.memoryPeak = memory.Peak();
         summary.notStarted = summary.total - summary.clients.size();
         summary.interrupted = summary.notStarted > 0;
     } catch (const std::exception& e) {
