@@ -3,8 +3,8 @@
  * and 78 are taken back, and how many pages name a T1139 column. */
 #pragma once
 
-#include "conversion/pages/statement_slots.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
+#include "conversion/toolkit/statement_slots.h"
 #include "model/client_model.h"
 
 #include <cstddef>
