@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!logPath.empty() && logPath == reportPath) {
+    if (!logPath.empty() && !reportPath.empty() &&
+        fs::weakly_canonical(logPath, ec) == fs::weakly_canonical(reportPath, ec)) {
         std::fprintf(stderr, "qv97batch: the log and the report cannot both be %s\n",
                      logPath.c_str());
         return 2;

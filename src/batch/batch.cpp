@@ -9,9 +9,9 @@
 #include "clientstore/client_files.h"
 #include "clientstore/host_files.h"
 #include "clientstore/names.h"
-#include "conversion/convert_client.h"
-#include "conversion/exit_status.h"
-#include "conversion/host_lock.h"
+#include "conversion/driver/convert_client.h"
+#include "conversion/driver/exit_status.h"
+#include "conversion/driver/host_lock.h"
 #include "messages/error_reporting.h"
 #include "model/tax_year.h"
 #include "multipage/utilities.h"
@@ -146,15 +146,16 @@ private:
 };
 
 /// Removes whatever an earlier client left in a worker's directory; returns the names of what
-/// could not be removed (none, in a directory of the batch's own).
-std::vector<std::string> EmptyDirectory(const std::string& dir) {
+/// could not be removed (none, in a directory of the batch's own), with `error` set when the
+/// directory could not be listed: the conversion is told what the directory holds, and an
+/// earlier client's note it was not told of could mix with the next client's.
+std::vector<std::string> EmptyDirectory(const std::string& dir, std::string& error) {
     std::vector<std::string> left;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (const std::string& name : ListDirectory(dir, error)) {
         std::error_code failed;
-        fs::remove_all(it->path(), failed);
+        fs::remove_all(fs::path(dir) / name, failed);
         if (failed) {
-            left.push_back(it->path().filename().string());
+            left.push_back(name);
         }
     }
     return left;
@@ -278,7 +279,10 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
         }
     }
 
-    std::vector<std::string> left = EmptyDirectory(swapDir);
+    std::vector<std::string> left = EmptyDirectory(swapDir, r.reason);
+    if (!r.reason.empty()) {
+        return r;
+    }
     const Clock::time_point start = Clock::now();
     auto ui = std::make_unique<RecordingUserInterface>();
     RecordingUserInterface& boxes = *ui;
