@@ -117,10 +117,12 @@ void CountCarried(std::span<const TypPair> table, const std::array<std::vector<V
             }
         });
         for (const auto& [form, count] : byForm) {
-            const auto same = std::find_if(out.begin(), out.end(), [&](const Event& e) {
-                return e.action == Trace::FormAction::Carried && e.TypDeclar == declaration &&
-                       e.person == person && e.form == form;
-            });
+            // A structured binding is captured by a copy of its own: not every compiler takes one.
+            const auto same =
+                std::find_if(out.begin(), out.end(), [&, wanted = form](const Event& e) {
+                    return e.action == Trace::FormAction::Carried && e.TypDeclar == declaration &&
+                           e.person == person && e.form == wanted;
+                });
             if (same != out.end()) {
                 same->count += count;
             } else {
