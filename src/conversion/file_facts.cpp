@@ -116,7 +116,8 @@ void CountCarried(std::span<const TypPair> table, const std::array<std::vector<V
                 ++byForm[form];
             }
         });
-        for (const auto& [form, count] : byForm) {
+        for (const auto& [byFormKey, count] : byForm) {
+            const std::uint8_t form = byFormKey; // clang 14 cannot capture a binding in a lambda
             const auto same = std::find_if(out.begin(), out.end(), [&](const Event& e) {
                 return e.action == Trace::FormAction::Carried && e.TypDeclar == declaration &&
                        e.person == person && e.form == form;
