@@ -8,6 +8,8 @@
 #include "batch/progress.h"
 #include "batch/report.h"
 #include "batch/signals.h"
+#include "platform/codepage.h"
+#include "platform/settings.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -33,8 +35,8 @@ constexpr const char* kDescription =
 
 constexpr const char* kExitStatuses =
     "\nExit status: 0 when no client failed, 1 when a client failed or the batch was stopped or\n"
-    "could not run, 2 for a wrong command line. The log and the report are described in\n"
-    "docs/BATCH.md.\n";
+    "could not run, 2 for a wrong command line or a QV97_OEM_CODEPAGE that names no code page\n"
+    "this system can convert. The log and the report are described in docs/BATCH.md.\n";
 
 /// A directory given on the command line, made absolute so that it still names the same
 /// directory once the batch runs in the host's directory; empty when it is not a directory.
@@ -49,6 +51,31 @@ std::string AbsoluteDirectory(const std::string& given) {
         text += '/';
     }
     return text;
+}
+
+/// Names the log and the report from where the batch was started; false, said on standard
+/// error, when one would lie where the office's files are or both are the same file.
+bool PlaceOutputs(std::string& logPath, std::string& reportPath,
+                  const qv97::batch::BatchOptions& options) {
+    std::error_code ec;
+    for (std::string* path : {&logPath, &reportPath}) {
+        if (path->empty()) {
+            continue;
+        }
+        *path = fs::absolute(*path, ec).lexically_normal().string();
+        if (const std::string refused = qv97::batch::RefusedOutput(*path, options);
+            !refused.empty()) {
+            std::fprintf(stderr, "qv97batch: %s: the log and the report go elsewhere\n",
+                         refused.c_str());
+            return false;
+        }
+    }
+    if (!logPath.empty() && logPath == reportPath) {
+        std::fprintf(stderr, "qv97batch: the log and the report cannot both be %s\n",
+                     logPath.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -83,6 +110,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // No client's texts are read in a code page other than the one the office set.
+    if (const std::string problem =
+            qv97::platform::OemCodePageProblem(qv97::platform::Settings::FromEnvironment());
+        !problem.empty()) {
+        std::fprintf(stderr, "qv97batch: %s; no client was converted\n", problem.c_str());
+        return 2;
+    }
     options.hostDirectory = AbsoluteDirectory(host);
     options.lastYearDirectory = AbsoluteDirectory(lastYear);
     options.thisYearDirectory = AbsoluteDirectory(thisYear);
@@ -95,23 +129,7 @@ int main(int argc, char** argv) {
         }
     }
     options.jobs = jobs;
-    // The log and the report are named from where the batch was started, and never where the
-    // office's files are.
-    std::error_code ec;
-    for (std::string* path : {&logPath, &reportPath}) {
-        if (path->empty()) {
-            continue;
-        }
-        *path = fs::absolute(*path, ec).lexically_normal().string();
-        if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
-            std::fprintf(stderr, "qv97batch: %s: the log and the report go elsewhere\n",
-                         refused.c_str());
-            return 2;
-        }
-    }
-    if (!logPath.empty() && logPath == reportPath) {
-        std::fprintf(stderr, "qv97batch: the log and the report cannot both be %s\n",
-                     logPath.c_str());
+    if (!PlaceOutputs(logPath, reportPath, options)) {
         return 2;
     }
     if (::chdir(options.hostDirectory.c_str()) != 0) {
