@@ -1,7 +1,7 @@
 /** @file main.cpp qv97batch: carries forward every client of last year's directory, as qv97conv
  * carries forward one, several at a time, with progress, a summary, a log and a report.
- * Usage: qv97batch HOSTDIR LASTYEARDIR THISYEARDIR [--jobs N] [--force] [--quiet] [--log FILE]
- * [--report FILE.html] */
+ * Usage: qv97batch HOSTDIR LASTYEARDIR THISYEARDIR [--jobs N] [--memory MIB] [--force] [--quiet]
+ * [--log FILE] [--report FILE.html] */
 #include "batch/batch.h"
 #include "batch/batch_log.h"
 #include "batch/output_file.h"
@@ -21,6 +21,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+/// More workers than this only share the same cores and disk: each has a context and a private
+/// notes directory of its own.
+constexpr unsigned kMaxJobs = 256;
 
 constexpr const char* kDescription =
     "Carries forward every client of last year's directory to this year's, each exactly as\n"
@@ -70,7 +74,8 @@ bool PlaceOutputs(std::string& logPath, std::string& reportPath,
             return false;
         }
     }
-    if (!logPath.empty() && logPath == reportPath) {
+    if (!logPath.empty() && !reportPath.empty() &&
+        fs::weakly_canonical(logPath, ec) == fs::weakly_canonical(reportPath, ec)) {
         std::fprintf(stderr, "qv97batch: the log and the report cannot both be %s\n",
                      logPath.c_str());
         return false;
@@ -94,8 +99,14 @@ int main(int argc, char** argv) {
         ->required();
     app.add_option("THISYEARDIR", thisYear, "the directory this year's client files go to")
         ->required();
-    app.add_option("-j,--jobs", jobs, "clients converted at once (default: the number of cores)")
-        ->check(CLI::Range(1u, 1024u));
+    app.add_option("-j,--jobs", jobs,
+                   "clients converted at once, 1 to 256 (default: the number of cores)")
+        ->check(CLI::Range(1u, kMaxJobs));
+    std::uint64_t memoryMiB = 0;
+    app.add_option("--memory", memoryMiB,
+                   "MiB the clients converted at once may take together; a larger client waits "
+                   "for the others (default: half of the machine's available memory)")
+        ->check(CLI::Range(std::uint64_t{64}, std::uint64_t{1} << 30));
     app.add_flag("-f,--force", options.force,
                  "convert also the clients whose file of this year already exists");
     app.add_flag("-q,--quiet", quiet, "show nothing but failures");
@@ -129,6 +140,7 @@ int main(int argc, char** argv) {
         }
     }
     options.jobs = jobs;
+    options.memoryBudget = memoryMiB << 20;
     if (!PlaceOutputs(logPath, reportPath, options)) {
         return 2;
     }

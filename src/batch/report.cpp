@@ -4,9 +4,11 @@
 
 #include "batch/batch_log.h"
 #include "batch/output_file.h"
+#include "batch/printable.h"
 #include "conversion/file_facts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +22,8 @@ namespace {
 
 using Trace = ConversionTrace;
 
-std::string Escape(std::string_view text) {
+std::string Escape(std::string_view raw) {
+    const std::string text = Printable(raw);
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -66,6 +69,28 @@ std::string Return(char TypDeclar) {
 std::string FileName(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// The id of a client's section: its number, or the name of its file when the file names no
+/// client of its own (a stray copy, a second file, a file that is no client's), every byte but
+/// letters, digits, "." and "-" written in hexadecimal, so that no two sections share one.
+std::string SectionId(const ClientRecord& c) {
+    if (!c.number.empty()) {
+        return "c" + Escape(c.number);
+    }
+    std::string id = "file-";
+    for (const char ch : FileName(c.file)) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (std::isalnum(byte) != 0 || ch == '.' || ch == '-') {
+            id += ch;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            id += '_';
+            id += kHex[byte >> 4];
+            id += kHex[byte & 0xF];
+        }
+    }
+    return id;
 }
 
 std::string ClientTitle(const ClientRecord& c) {
@@ -196,7 +221,7 @@ std::vector<std::string> NeedsALook(const ClientRecord& c) {
 }
 
 void ClientSection(std::string& html, const ClientRecord& c) {
-    html += "<section class=\"client\" id=\"c" + Escape(c.number) + "\">\n<h3>" +
+    html += "<section class=\"client\" id=\"" + SectionId(c) + "\">\n<h3>" +
             Escape(ClientTitle(c)) + "</h3>\n";
     if (c.result == ClientResult::Failed) {
         html += "<p class=\"failed\">Not converted: " + Escape(c.reason) + ".</p>\n";

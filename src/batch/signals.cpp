@@ -12,7 +12,7 @@ SignalWatcher::SignalWatcher(BatchControl& control, std::function<void(int, int)
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         sigaddset(&signals_, signal);
     }
-    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
     thread_ = std::thread([this] {
         const timespec wait{0, 100'000'000};
         while (!done_.load()) {
@@ -29,14 +29,8 @@ SignalWatcher::~SignalWatcher() {
     // Woken at once, rather than at the end of its wait.
     pthread_kill(thread_.native_handle(), SIGTERM);
     thread_.join();
-    // A SIGPIPE of this thread's last writes would end the process once unblocked.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    const timespec now{0, 0};
-    while (sigtimedwait(&pipe, nullptr, &now) > 0) {
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    // The signals stay blocked: one that comes after the run's last output (the program ends
+    // right after) changes nothing of what the run did or says.
 }
 
 void SignalWatcher::TakeOwnSignals() {

@@ -17,7 +17,8 @@ namespace qv97::batch {
 /// While it lives, SIGINT, SIGTERM, SIGHUP and SIGPIPE are taken by a thread of its own instead
 /// of ending the process: each sets `control.stop` and calls `notice` (from that thread, or from
 /// the thread that calls TakeOwnSignals). Make it before any other thread, so that every thread
-/// started after it leaves the signals to it, and keep it until the last output is written.
+/// started after it leaves the signals to it, and keep it until the last output is written:
+/// they stay blocked after it, until the program ends.
 class SignalWatcher {
 public:
     SignalWatcher(BatchControl& control, std::function<void(int signal, int count)> notice);
@@ -39,7 +40,6 @@ private:
     BatchControl& control_;
     std::function<void(int, int)> notice_;
     sigset_t signals_{};
-    sigset_t previous_{};
     std::atomic<bool> done_{false};
     std::atomic<int> received_{0};
     std::atomic<int> count_{0};

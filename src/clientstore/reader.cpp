@@ -10,10 +10,14 @@
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "messages/texts.h"
+#include "model/host_parameters.h"
+#include "model/tax_year.h"
 #include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
+#include "platform/ascii_case.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -27,10 +31,12 @@ namespace qv97::store {
 
 namespace {
 
+/// The byte that ends the text of a note file: the host reads a note up to it.
+constexpr std::uint8_t kNoteEof = 0x1A;
+
 constexpr std::string_view kUnnamedClient = "?????????";
 constexpr std::string_view kNoEfileStatus = "00000000000000";
 constexpr std::uint8_t kEndOfFileMark = 26;
-constexpr int kMaxPageOverrideSlot = 459;
 constexpr std::uint8_t kMaxOverrideCode = 3;
 
 // Numbered messages of the message file.
@@ -799,8 +805,8 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         Status = platform::status::kAccessDenied;
         return;
     }
-    s.rep.CurrentFile =
-        Annee == 97 ? CompFileName(s, Path, noClient) : CompFileNameLastYear(s, Path, noClient);
+    s.rep.CurrentFile = Annee == kThisYearShort ? CompFileName(s, Path, noClient)
+                                                : CompFileNameLastYear(s, Path, noClient);
     Status = 0;
     if (unnamed) {
         Status = platform::status::kFileNotFound;
@@ -840,7 +846,7 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
             CloseAllFile(s, f);
             return;
         }
-        s.rep.CurrentFile = modelDir + ClientFile(modelFile, c.ParamAt(11), s.Conversion);
+        s.rep.CurrentFile = modelDir + ClientFile(modelFile, c.EditionCode(), s.Conversion);
         CloseAllFile(s, f);
         Status = 0;
         f.Assign(s.rep.CurrentFile);
@@ -850,27 +856,36 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
             CloseAllFile(s, f);
         }
     }
-    if (noClient == "MODEL192 " || noClient == "MODEL292 ") {
+    if (noClient == kOldModelClient1 || noClient == kOldModelClient2) {
         c.RandCode = 0;
         c.DataCode = false;
     }
 }
 
 /// Reads the open file whole. The status of the read is taken and handed back: a record cut
-/// short at the end of the file, or a file longer than any client file, is a read error (100)
-/// after the whole records before it, and `damaged` tells it from an error of the disk.
+/// short at the end of the file is a read error (100) after the whole records before it, and a
+/// file of more than kMaxClientRecords records one before any is read (`tooLong`); `damaged`
+/// tells both from an error of the disk.
 std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f, std::uint16_t& status,
-                                     bool& damaged) {
+                                     bool& damaged, bool& tooLong) {
     auto& files = s.rep.sys.files;
     std::vector<FicClient> records;
     damaged = false;
+    tooLong = false;
     const std::int64_t size = f.FileSize();
     status = files.IoResult();
     if (status != 0) {
         return records;
     }
-    const auto count =
-        std::min(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), kMaxClientRecords);
+    if (size > static_cast<std::int64_t>(kMaxClientRecords)) {
+        // Whole or not, more than a client file can hold: not read at all, so that neither the
+        // time nor the memory of the run goes into it.
+        status = platform::status::kDiskRead;
+        damaged = true;
+        tooLong = true;
+        return records;
+    }
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
     records.resize(count);
     const std::size_t got = f.BlockRead(records.data(), count);
     records.resize(got);
@@ -888,12 +903,14 @@ std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f, st
 void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     std::uint16_t readStatus = 0;
     bool damaged = false;
-    const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus, damaged);
+    bool tooLong = false;
+    const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus, damaged, tooLong);
     f.Close();
     const std::uint16_t closeStatus = s.rep.sys.files.IoResult();
     if (damaged) {
         messages::RecordFileFailure(s.rep, s.rep.CurrentFile, readStatus,
-                                    messages::TextId::NotAClientFile);
+                                    tooLong ? messages::TextId::TooManyRecords
+                                            : messages::TextId::NotAClientFile);
     }
     if (readStatus == 0 && !IsWholeClientFile(records)) {
         // Empty, or not beginning with its first record: no client can be read from it.
@@ -1017,25 +1034,28 @@ std::uint16_t SwapFileNoteSink::Append(std::string_view name, std::span<const st
     // its file under its own name and the later chunks (of any case) are appended to it; a file
     // of that name that is there all the same is appended to, as a file found without regard to
     // case is.
-    std::string folded = path;
-    for (char& c : folded) {
-        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    const auto known = std::find_if(created_.begin(), created_.end(),
-                                    [&](const auto& c) { return c.first == folded; });
-    file.Assign(known != created_.end() ? known->second : path);
+    const std::string folded = platform::FoldedName(path);
+    auto known = std::find_if(created_.begin(), created_.end(),
+                              [&](const Created& c) { return c.folded == folded; });
+    file.Assign(known != created_.end() ? known->path : path);
     if (known == created_.end()) {
         file.CreateNew();
         if (files.Pending() == 0) {
-            created_.emplace_back(folded, path);
+            created_.push_back({folded, path, std::string(name), false});
+            known = created_.end() - 1;
         } else {
             files.ClearPending();
         }
     }
+    // A second text after a whole one: it takes the place of the end-of-file byte.
+    const bool joined = known != created_.end() && known->endsInEof && !bytes.empty();
     if (!file.IsOpen()) {
         if (ExistFichier(files, path)) {
             file.Reset(false);
             file.SeekEnd();
+            if (joined) {
+                file.Seek(file.FilePos() - 1);
+            }
         } else {
             file.Rewrite();
         }
@@ -1056,7 +1076,25 @@ std::uint16_t SwapFileNoteSink::Append(std::string_view name, std::span<const st
     }
     file.Close();
     messages::CheckFileWarning(s_.rep, file, status, false);
+    if (status == 0 && known != created_.end()) {
+        if (joined) {
+            ReportJoinedNotes(known->name, name);
+        }
+        known->name = std::string(name);
+        known->endsInEof = bytes.empty() ? known->endsInEof : bytes.back() == kNoteEof;
+    }
     return status;
+}
+
+void SwapFileNoteSink::ReportJoinedNotes(std::string_view first, std::string_view second) {
+    const std::string names =
+        platform::CodePage::Utf8ToAnsi(first) + ", " + platform::CodePage::Utf8ToAnsi(second);
+    const std::string file =
+        platform::CodePage::Utf8ToAnsi(platform::DisplayPath(s_.rep.CurrentFile));
+    messages::WaitingUi(s_.rep).MessageBox(
+        s_.rep.MainWindow,
+        messages::Text(messages::TextId::NotesJoined, s_.rep.Language, {file, names}),
+        messages::Caption(s_.rep.Language), platform::mb::kOk | platform::mb::kIconExclamation);
 }
 
 std::uint16_t MemoryNoteSink::Append(std::string_view name, std::span<const std::uint8_t> bytes) {
@@ -1132,6 +1170,8 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     // file are not changed by another program while the client is loaded.
     const platform::FileServices::Operation operation(s.rep.sys.files);
     ClientModel& c = s.client;
+    // The host's entry point: a status its own file calls left pending is not this load's, and
+    // must not stop it (each load of the suite starts with the status cleared).
     s.rep.sys.files.ClearPending();
     const std::uint8_t savedCJ = c.CJ;
     const std::uint8_t savedSP = c.SP;

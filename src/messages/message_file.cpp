@@ -33,8 +33,7 @@ private:
 /// during the read and pending again afterwards.
 TypErrorRecord ReadRecord(Reporting& r, const std::string& path, std::int16_t number) {
     platform::FileServices& files = r.sys.files;
-    const std::uint16_t callerStatus = files.Pending();
-    files.ClearPending();
+    const platform::FileServices::StatusSetAside callers(files);
     TypErrorRecord record;
     std::uint16_t status = 0;
     std::unique_ptr<platform::BinaryFile>& file = r.messageFile;
@@ -48,8 +47,12 @@ TypErrorRecord ReadRecord(Reporting& r, const std::string& path, std::int16_t nu
         status = files.IoResult();
     }
     if (status == 0) {
-        // Number 0 or below lies before the first record: the read meets no record there.
-        if (number < 1 || number > file->FileSize()) {
+        // Number 0 or below lies before the first record: the read meets no record there. A
+        // size that cannot be told is a failed read too (its own status taken, not left to the
+        // caller).
+        const std::int64_t records = file->FileSize();
+        const bool sized = files.IoResult() == 0;
+        if (!sized || number < 1 || number > records) {
             status = platform::status::kDiskRead;
         } else {
             file->ReadAt(number - 1, &record);
@@ -67,9 +70,6 @@ TypErrorRecord ReadRecord(Reporting& r, const std::string& path, std::int16_t nu
     if (status != 0) {
         // Opened anew for the next message; a failing close of a file only read loses nothing.
         file.reset();
-    }
-    files.SetPending(callerStatus);
-    if (status != 0) {
         throw FatalRuntimeError(status, platform::ResolvePath(path), number, empty);
     }
     return record;

@@ -1,6 +1,7 @@
 /** @file batch_safety_test.cpp What a batch must never lose: this year's files it could not see
  * or that appeared while it ran, clients whose file of last year changed under it, the files its
  * log and report are named after, and the run's own record when it is stopped. */
+#include "batch/printable.h"
 #include "clientstore/names.h"
 #include "office_fixture.h"
 
@@ -235,7 +236,9 @@ TEST_F(SafetyTest, TheOutputsNeverTouchWhatTheRunMayNotWrite) {
         EXPECT_EQ(refused.status, 1);
         // One cause, one line: no summary of clients never looked at.
         EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
-        EXPECT_NE(refused.err.find("in use"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("is using the host directory"), std::string::npos)
+            << refused.err;
+        EXPECT_EQ(refused.err.find("Client  was"), std::string::npos) << refused.err;
         EXPECT_EQ(refused.out, "");
     }
     std::stringstream oldLog;
@@ -260,6 +263,202 @@ TEST_F(SafetyTest, TheOutputsNeverTouchWhatTheRunMayNotWrite) {
     EXPECT_NE(report.str().find("<html"), std::string::npos);
     EXPECT_NE(report.str().find("123456789"), std::string::npos);
     EXPECT_EQ(PartFiles(), 0) << "no file left beside the outputs";
+}
+
+// As `qv97batch ... | head -1`: the reader goes after the first line. The batch is not killed
+// by the broken pipe: it stops as for Ctrl-C and still writes its whole log and its report.
+TEST_F(SafetyTest, AReaderThatQuitsStopsTheBatchInOrder) {
+    const fs::path work = root / "work";
+    fs::create_directories(work);
+    const fs::path logFile = root / "log.jsonl";
+    const fs::path reportFile = root / "report.html";
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::setenv("QV97_UI", "console", 1);
+        ::setenv("QV97_WINDIR", (root / "windows").c_str(), 1);
+        ::setenv("TMPDIR", work.c_str(), 1);
+        ::execl(QV97BATCH_PATH, QV97BATCH_PATH, host.c_str(), last.c_str(), current.c_str(),
+                "--jobs", "1", "--log", logFile.c_str(), "--report", reportFile.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    for (char c = 0; ::read(out[0], &c, 1) == 1 && c != '\n';) {
+    }
+    ::close(out[0]);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+    const std::vector<std::string> written = Names(current);
+    EXPECT_EQ(WEXITSTATUS(raw), written.size() < kClients + 1 ? 1 : 0);
+    EXPECT_EQ(Log(logFile).size(), written.size());
+    EXPECT_GT(fs::file_size(reportFile), 0u);
+    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_EQ(PartFiles(), 0);
+}
+
+// The private directory of a batch that was killed, with the notes of the clients it was
+// converting, is swept by the next batch; no other directory is.
+TEST_F(SafetyTest, TheNextBatchSweepsThePrivateDirectoriesOfAKilledOne) {
+    const fs::path work = root / "work";
+    fs::create_directories(work);
+    ::setenv("TMPDIR", work.c_str(), 1);
+    int lines = 0;
+    const ProgramRun killed = Batch({"--jobs", "2"}, [&](const std::string& /*line*/, pid_t pid) {
+        if (++lines == 2) {
+            ::kill(pid, SIGKILL);
+        }
+    });
+    EXPECT_EQ(killed.status, -1);
+    const std::vector<std::string> left = Names(work);
+    ASSERT_EQ(left.size(), 1u);
+    // Beside it: a batch still running (it holds its directory's lock), a directory without a
+    // batch's mark, and a link to a directory that looks like a batch's.
+    fs::create_directories(work / "qv97batch-live01");
+    std::ofstream(work / "qv97batch-live01" / "owner");
+    const int live = ::open((work / "qv97batch-live01").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    fs::create_directories(work / "qv97batch-nomark" / "1");
+    std::ofstream(work / "qv97batch-nomark" / "1" / "CLIENT.NOT") << "a note";
+    fs::create_directories(root / "victim");
+    std::ofstream(root / "victim" / "owner");
+    fs::create_directory_symlink(root / "victim", work / "qv97batch-link01");
+
+    const ProgramRun next = Batch({});
+    ::close(live);
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(next.status, 0) << next.out << next.err;
+    EXPECT_EQ(Names(work), (std::vector<std::string>{"qv97batch-link01", "qv97batch-live01",
+                                                     "qv97batch-nomark"}));
+    EXPECT_TRUE(fs::exists(work / "qv97batch-nomark" / "1" / "CLIENT.NOT"));
+    EXPECT_TRUE(fs::exists(root / "victim" / "owner"));
+}
+
+// Every entry named as a client file is converted or fails with its reason, under its own name:
+// a stray copy of a client's file or a second file in another case never stands for that
+// client, whose own conversion succeeds. What a damaged first record holds reaches neither the
+// terminal nor the report as it is.
+TEST_F(SafetyTest, EveryEntryIsAccountedForUnderItsOwnName) {
+    const std::string copied = office::ClientNumber(1);
+    fs::create_directory(last / "11111111.1J6");
+    ASSERT_EQ(::mkfifo((last / "22222222.2J6").c_str(), 0600), 0);
+    fs::create_symlink(last / "gone.J6", last / "33333333.3J6");
+    fs::copy_file(last / "MODEL1__._J6", last / "44444444.4J6");
+    fs::copy_file(last / LastYearName(copied), last / "18888888.8J6");
+    fs::copy_file(last / "12345678.9J6", last / "12345678.9j6");
+    // A first record whose number holds an escape sequence and a byte of no character.
+    std::vector<std::uint8_t> damaged = Bytes(last / LastYearName(office::ClientNumber(2)));
+    const std::string number = "55\x1b[2J\x81"
+                               "55";
+    std::copy(number.begin(), number.end(), damaged.begin() + 3);
+    WriteBytes(last / "55555555.5J6", damaged);
+    // A client converted with such a name.
+    clientjson::Json odd = office::VariedClient(sample, 3);
+    odd["first"]["NoClient"] = "666666666";
+    odd["first"]["NomCt"] = "Zzzzzzzz";
+    std::vector<std::uint8_t> oddBytes = clientjson::PackClientFile(odd);
+    const std::string name = "\x1b]0;x\x07\x9b\x81";
+    const auto at =
+        std::search(oddBytes.begin(), oddBytes.begin() + 506, "Zzzzzzzz", "Zzzzzzzz" + 8);
+    ASSERT_NE(at, oddBytes.begin() + 506);
+    std::copy(name.begin(), name.end(), at);
+    WriteBytes(last / "66666666.6J6", oddBytes);
+
+    const fs::path logFile = root / "log.jsonl";
+    const fs::path reportFile = root / "report.html";
+    const ProgramRun run = Batch({"--log", logFile.string(), "--report", reportFile.string()});
+    EXPECT_EQ(run.status, 1);
+    const auto log = Log(logFile);
+    const std::vector<std::pair<const char*, const char*>> entries = {
+        {"11111111.1J6", "a directory, not a client file"},
+        {"22222222.2J6", "not a regular file"},
+        {"33333333.3J6", "a link to "},
+        {"44444444.4J6", "the file holds the model client MODEL1"},
+        {"18888888.8J6", "the file holds client 100007919, whose file of last year is named "
+                         "10000791.9J6: a stray copy"},
+        {"12345678.9j6", "a second file of client 123456789 beside "},
+        {"55555555.5J6", "cannot be used as a file name"},
+    };
+    for (const auto& [file, reason] : entries) {
+        SCOPED_TRACE(file);
+        const std::string key = "|" + (last / file).string();
+        ASSERT_TRUE(log.contains(key)) << "no line under the file's own name";
+        EXPECT_EQ(log.at(key)["result"], "failed");
+        EXPECT_NE(log.at(key)["reason"].get<std::string>().find(reason), std::string::npos)
+            << log.at(key)["reason"];
+    }
+    // The clients whose files were copied are converted under their own numbers alone.
+    for (const std::string& n : {copied, std::string("123456789"), std::string("666666666")}) {
+        EXPECT_EQ(log.at(Key(n))["result"], "converted") << n;
+        EXPECT_TRUE(fs::exists(current / ThisYearName(n))) << n;
+    }
+    EXPECT_EQ(log.size(), kClients + 2 + entries.size());
+
+    // Only printable UTF-8 reaches the person; the report's sections have ids of their own.
+    std::stringstream report;
+    report << std::ifstream(reportFile).rdbuf();
+    for (const std::string& shown : {run.out, run.err, report.str()}) {
+        std::string lines = shown;
+        std::replace(lines.begin(), lines.end(), '\n', ' ');
+        EXPECT_EQ(batch::Printable(lines), lines);
+    }
+    std::set<std::string> ids;
+    const std::string page = report.str();
+    for (std::size_t i = page.find(" id=\""); i != std::string::npos;
+         i = page.find(" id=\"", i + 1)) {
+        const std::size_t start = i + 5;
+        const std::string id = page.substr(start, page.find('"', start) - start);
+        EXPECT_TRUE(ids.insert(id).second) << "two sections share the id " << id;
+    }
+    EXPECT_TRUE(ids.contains("file-18888888.8J6"));
+}
+
+// One cause, one stop: a batch that cannot work at all says why in one line and exits 1,
+// without a summary of clients it never looked at and without touching any file.
+TEST_F(SafetyTest, WhatStopsTheWholeBatchIsToldOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        const char* error;
+    };
+    const fs::path param = host / "INFO97.PRM";
+    const std::vector<std::uint8_t> paramBytes = Bytes(param);
+    const std::vector<Case> cases = {
+        {"this year's directory read-only",
+         [&] {
+             RunWithoutPrivileges();
+             ::chmod(current.c_str(), 0555);
+         },
+         [&] { ::chmod(current.c_str(), 0755); }, "cannot write in this year's directory"},
+        {"last year's directory cannot be listed",
+         [&] {
+             RunWithoutPrivileges();
+             ::chmod(last.c_str(), 0300);
+         },
+         [&] { ::chmod(last.c_str(), 0755); }, "cannot read the directory"},
+        {"this year's directory missing", [&] { fs::remove(current); },
+         [&] { fs::create_directory(current); }, "is not a directory"},
+        {"the host's parameter file missing", [&] { fs::remove(param); },
+         [&] { WriteBytes(param, paramBytes); }, "cannot read the host's parameter file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const ProgramRun run = Batch({});
+        c.undo();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("qv97batch: ")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_TRUE(fs::is_empty(current));
+    }
 }
 
 } // namespace
