@@ -57,30 +57,26 @@ std::string AbsoluteDirectory(const std::string& given) {
     return text;
 }
 
-/// Names the log and the report from where the batch was started; false, said on standard
-/// error, when one would lie where the office's files are or both are the same file.
-bool PlaceOutputs(std::string& logPath, std::string& reportPath,
-                  const qv97::batch::BatchOptions& options) {
+/// Makes the paths of the log and the report absolute, named from where the batch was started;
+/// why they may not be written (empty when they may): never where the office's files are, and
+/// never one file for both.
+std::string CheckOutputs(const qv97::batch::BatchOptions& options, std::string& logPath,
+                         std::string& reportPath) {
     std::error_code ec;
     for (std::string* path : {&logPath, &reportPath}) {
         if (path->empty()) {
             continue;
         }
         *path = fs::absolute(*path, ec).lexically_normal().string();
-        if (const std::string refused = qv97::batch::RefusedOutput(*path, options);
-            !refused.empty()) {
-            std::fprintf(stderr, "qv97batch: %s: the log and the report go elsewhere\n",
-                         refused.c_str());
-            return false;
+        if (std::string refused = qv97::batch::RefusedOutput(*path, options); !refused.empty()) {
+            return refused + ": the log and the report go elsewhere";
         }
     }
     if (!logPath.empty() && !reportPath.empty() &&
         fs::weakly_canonical(logPath, ec) == fs::weakly_canonical(reportPath, ec)) {
-        std::fprintf(stderr, "qv97batch: the log and the report cannot both be %s\n",
-                     logPath.c_str());
-        return false;
+        return "the log and the report cannot both be " + logPath;
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -141,7 +137,8 @@ int main(int argc, char** argv) {
     }
     options.jobs = jobs;
     options.memoryBudget = memoryMiB << 20;
-    if (!PlaceOutputs(logPath, reportPath, options)) {
+    if (const std::string refused = CheckOutputs(options, logPath, reportPath); !refused.empty()) {
+        std::fprintf(stderr, "qv97batch: %s\n", refused.c_str());
         return 2;
     }
     if (::chdir(options.hostDirectory.c_str()) != 0) {
