@@ -829,7 +829,6 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
     if (Status != platform::status::kFileNotFound && noClient != modelFile && !unnamed) {
         c.DataCode = true;
     } else {
-        s.ModelStoodIn = noClient != modelFile;
         // No file of the client's own (or the model itself): the model client stands in.
         s.ModelStoodIn = Status == platform::status::kFileNotFound && !unnamed;
         c.RandCode = 0;
