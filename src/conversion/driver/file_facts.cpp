@@ -116,7 +116,10 @@ void CountCarried(std::span<const TypPair> table, const std::array<std::vector<V
                 ++byForm[form];
             }
         });
-        for (const auto& [form, count] : byForm) {
+        for (const auto& carried : byForm) {
+            // Named copies: a lambda may not capture a structured binding (clang 14).
+            const std::uint8_t form = carried.first;
+            const int count = carried.second;
             const auto same = std::find_if(out.begin(), out.end(), [&](const Event& e) {
                 return e.action == Trace::FormAction::Carried && e.TypDeclar == declaration &&
                        e.person == person && e.form == form;
