@@ -228,8 +228,8 @@ public:
             QObject::disconnect(connection);
         }
         for (auto& [control, entry] : entries_) {
-            if (entry.tabs) {
-                entry.tabs->onChoose = nullptr;
+            if (auto* tabs = entry.tabs.data(); tabs != nullptr) {
+                tabs->onChoose = {};
             }
             for (const auto& radio : entry.radios) {
                 if (auto* model = dynamic_cast<ModelRadioButton*>(radio.data())) {
