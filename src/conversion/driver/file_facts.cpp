@@ -242,21 +242,10 @@ bool IsEmptyPage(const Forms& page) {
     return true;
 }
 
-FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
-                        std::vector<std::string> notes, TableSide side) {
-    FileFacts facts;
-    facts.read = true;
-    const TypInputArray* const flags[] = {c.TabInput.get(), c.TabF9.get(), c.TabInputTp1.get(),
-                                          c.TabF9Tp1.get()};
-    for (int f = 1; f <= kFormNumbers; ++f) {
-        unsigned byte = 0;
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            if ((*flags[bit / 2])[1 + static_cast<int>(bit % 2)][f]) {
-                byte |= 1U << bit;
-            }
-        }
-        facts.formFlags[static_cast<std::size_t>(f - 1)] = static_cast<std::uint8_t>(byte);
-    }
+namespace {
+/// The page lists the file holds, each with its count of pages and of empty pages.
+std::vector<FileFacts::PageList> PageListsOf(const PageStore& pages) {
+    std::vector<FileFacts::PageList> lists;
     for (const Section& section : kSections) {
         for (std::uint8_t person = 1; person <= kPersons; ++person) {
             // A list that several forms use (71, 210, 231 and 241) is told once, by its first.
@@ -274,10 +263,30 @@ FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
                     ++list.pages;
                     list.empty += IsEmptyPage(p->Page) ? 1 : 0;
                 }
-                facts.pages.push_back(list);
+                lists.push_back(list);
             }
         }
     }
+    return lists;
+}
+} // namespace
+
+FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
+                        std::vector<std::string> notes, TableSide side) {
+    FileFacts facts;
+    facts.read = true;
+    const TypInputArray* const flags[] = {c.TabInput.get(), c.TabF9.get(), c.TabInputTp1.get(),
+                                          c.TabF9Tp1.get()};
+    for (int f = 1; f <= kFormNumbers; ++f) {
+        unsigned byte = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if ((*flags[bit / 2])[1 + static_cast<int>(bit % 2)][f]) {
+                byte |= 1U << bit;
+            }
+        }
+        facts.formFlags[static_cast<std::size_t>(f - 1)] = static_cast<std::uint8_t>(byte);
+    }
+    facts.pages = PageListsOf(pages);
     std::sort(notes.begin(), notes.end());
     facts.notes = std::move(notes);
     facts.selections =
