@@ -8,6 +8,8 @@
 #include "batch/progress.h"
 #include "batch/report.h"
 #include "batch/signals.h"
+#include "platform/codepage.h"
+#include "platform/settings.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -37,8 +39,8 @@ constexpr const char* kDescription =
 
 constexpr const char* kExitStatuses =
     "\nExit status: 0 when no client failed, 1 when a client failed or the batch was stopped or\n"
-    "could not run, 2 for a wrong command line. The log and the report are described in\n"
-    "docs/BATCH.md.\n";
+    "could not run, 2 for a wrong command line or a QV97_OEM_CODEPAGE that names no code page\n"
+    "this system can convert. The log and the report are described in docs/BATCH.md.\n";
 
 /// A directory given on the command line, made absolute so that it still names the same
 /// directory once the batch runs in the host's directory; empty when it is not a directory.
@@ -53,6 +55,28 @@ std::string AbsoluteDirectory(const std::string& given) {
         text += '/';
     }
     return text;
+}
+
+/// Makes the paths of the log and the report absolute, named from where the batch was started;
+/// why they may not be written (empty when they may): never where the office's files are, and
+/// never one file for both.
+std::string CheckOutputs(const qv97::batch::BatchOptions& options, std::string& logPath,
+                         std::string& reportPath) {
+    std::error_code ec;
+    for (std::string* path : {&logPath, &reportPath}) {
+        if (path->empty()) {
+            continue;
+        }
+        *path = fs::absolute(*path, ec).lexically_normal().string();
+        if (std::string refused = qv97::batch::RefusedOutput(*path, options); !refused.empty()) {
+            return refused + ": the log and the report go elsewhere";
+        }
+    }
+    if (!logPath.empty() && !reportPath.empty() &&
+        fs::weakly_canonical(logPath, ec) == fs::weakly_canonical(reportPath, ec)) {
+        return "the log and the report cannot both be " + logPath;
+    }
+    return {};
 }
 
 } // namespace
@@ -93,6 +117,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // No client's texts are read in a code page other than the one the office set.
+    if (const std::string problem =
+            qv97::platform::OemCodePageProblem(qv97::platform::Settings::FromEnvironment());
+        !problem.empty()) {
+        std::fprintf(stderr, "qv97batch: %s; no client was converted\n", problem.c_str());
+        return 2;
+    }
     options.hostDirectory = AbsoluteDirectory(host);
     options.lastYearDirectory = AbsoluteDirectory(lastYear);
     options.thisYearDirectory = AbsoluteDirectory(thisYear);
@@ -106,24 +137,8 @@ int main(int argc, char** argv) {
     }
     options.jobs = jobs;
     options.memoryBudget = memoryMiB << 20;
-    // The log and the report are named from where the batch was started, and never where the
-    // office's files are.
-    std::error_code ec;
-    for (std::string* path : {&logPath, &reportPath}) {
-        if (path->empty()) {
-            continue;
-        }
-        *path = fs::absolute(*path, ec).lexically_normal().string();
-        if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
-            std::fprintf(stderr, "qv97batch: %s: the log and the report go elsewhere\n",
-                         refused.c_str());
-            return 2;
-        }
-    }
-    if (!logPath.empty() && !reportPath.empty() &&
-        fs::weakly_canonical(logPath, ec) == fs::weakly_canonical(reportPath, ec)) {
-        std::fprintf(stderr, "qv97batch: the log and the report cannot both be %s\n",
-                     logPath.c_str());
+    if (const std::string refused = CheckOutputs(options, logPath, reportPath); !refused.empty()) {
+        std::fprintf(stderr, "qv97batch: %s\n", refused.c_str());
         return 2;
     }
     if (::chdir(options.hostDirectory.c_str()) != 0) {

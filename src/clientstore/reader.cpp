@@ -497,9 +497,9 @@ bool Skipping(const Reader& r) {
     return r.personIgnored || r.stream.skipForm || r.stream.skipPage;
 }
 
-/// One entry of a page's overrides: the slot it forces in its value, the override code in the
-/// low byte of its position; an entry out of range, or past the page's last override, is none.
-void TakePageOverride(Reader& r, std::int16_t pos, const Real48& valeur) {
+/// One entry after a page's overrides marker: the slot of a forced field (the value) and its code
+/// (the position's low byte), kept while the page has room for it.
+void StorePageOverride(Reader& r, std::int16_t pos, const Real48& valeur) {
     const std::int32_t slot = TruncValue(valeur);
     const auto code = static_cast<std::uint8_t>(pos & 0xFF);
     if (slot >= 1 && slot <= kMaxPageOverrideSlot && code <= kMaxOverrideCode &&
@@ -541,7 +541,7 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
             r.stream.overrideReading = true;
             r.stream.overrideIndex = 1;
         } else if (r.stream.overrideReading) {
-            TakePageOverride(r, pos, valeur);
+            StorePageOverride(r, pos, valeur);
         } else if (OneBased<Real48, kPageNumeric>::InRange(pos)) {
             r.RecDest.N[pos] = valeur;
             r.recDestClear = false;
@@ -835,6 +835,7 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
     if (Status != platform::status::kFileNotFound && noClient != modelFile && !unnamed) {
         c.DataCode = true;
     } else {
+        s.ModelStoodIn = noClient != modelFile;
         // No file of the client's own (or the model itself): the model client stands in.
         s.ModelStoodIn = Status == platform::status::kFileNotFound && !unnamed;
         c.RandCode = 0;

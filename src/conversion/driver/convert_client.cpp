@@ -12,6 +12,7 @@
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "messages/texts.h"
+#include "platform/codepage.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -196,6 +197,12 @@ int RunConversionProgram(const std::vector<std::string>& arguments,
                        messages::Text(messages::TextId::WarningCaption, 'A'),
                        platform::mb::kOk | platform::mb::kIconStop);
         return ExitCode(ExitStatus::Converted);
+    }
+    // The suite's texts are never read in a code page other than the one the office set.
+    if (const std::string problem = platform::OemCodePageProblem(settings); !problem.empty()) {
+        ui->MessageBox(0, platform::CodePage::Utf8ToAnsi(problem + ". No file was converted."),
+                       messages::Caption('A'), platform::mb::kOk | platform::mb::kIconStop);
+        return ExitCode(ExitStatus::SettingRefused);
     }
 
     ConversionContext ctx(settings, std::move(ui));
