@@ -55,6 +55,28 @@ std::string AbsoluteDirectory(const std::string& given) {
     return text;
 }
 
+/// Makes the paths of the log and the report absolute, named from where the batch was started;
+/// why they may not be written (empty when they may): never where the office's files are, and
+/// never one file for both.
+std::string CheckOutputs(const qv97::batch::BatchOptions& options, std::string& logPath,
+                         std::string& reportPath) {
+    std::error_code ec;
+    for (std::string* path : {&logPath, &reportPath}) {
+        if (path->empty()) {
+            continue;
+        }
+        *path = fs::absolute(*path, ec).lexically_normal().string();
+        if (std::string refused = qv97::batch::RefusedOutput(*path, options); !refused.empty()) {
+            return refused + ": the log and the report go elsewhere";
+        }
+    }
+    if (!logPath.empty() && !reportPath.empty() &&
+        fs::weakly_canonical(logPath, ec) == fs::weakly_canonical(reportPath, ec)) {
+        return "the log and the report cannot both be " + logPath;
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,24 +128,8 @@ int main(int argc, char** argv) {
     }
     options.jobs = jobs;
     options.memoryBudget = memoryMiB << 20;
-    // The log and the report are named from where the batch was started, and never where the
-    // office's files are.
-    std::error_code ec;
-    for (std::string* path : {&logPath, &reportPath}) {
-        if (path->empty()) {
-            continue;
-        }
-        *path = fs::absolute(*path, ec).lexically_normal().string();
-        if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
-            std::fprintf(stderr, "qv97batch: %s: the log and the report go elsewhere\n",
-                         refused.c_str());
-            return 2;
-        }
-    }
-    if (!logPath.empty() && !reportPath.empty() &&
-        fs::weakly_canonical(logPath, ec) == fs::weakly_canonical(reportPath, ec)) {
-        std::fprintf(stderr, "qv97batch: the log and the report cannot both be %s\n",
-                     logPath.c_str());
+    if (const std::string refused = CheckOutputs(options, logPath, reportPath); !refused.empty()) {
+        std::fprintf(stderr, "qv97batch: %s\n", refused.c_str());
         return 2;
     }
     if (::chdir(options.hostDirectory.c_str()) != 0) {
