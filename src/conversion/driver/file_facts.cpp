@@ -116,7 +116,9 @@ void CountCarried(std::span<const TypPair> table, const std::array<std::vector<V
                 ++byForm[form];
             }
         });
-        for (const auto& [form, count] : byForm) {
+        for (const auto& [carriedForm, count] : byForm) {
+            // A named copy: clang does not let a lambda capture a structured binding.
+            const std::uint8_t form = carriedForm;
             const auto same = std::find_if(out.begin(), out.end(), [&](const Event& e) {
                 return e.action == Trace::FormAction::Carried && e.TypDeclar == declaration &&
                        e.person == person && e.form == form;
