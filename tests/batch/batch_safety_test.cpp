@@ -6,6 +6,7 @@
 #include "office_fixture.h"
 
 #include <set>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 
