@@ -1,10 +1,14 @@
 /** @file batch_safety_test.cpp What a batch must never lose: this year's files it could not see
  * or that appeared while it ran, clients whose file of last year changed under it, the files its
  * log and report are named after, and the run's own record when it is stopped. */
+#include "batch/batch.h"
 #include "batch/printable.h"
 #include "clientstore/names.h"
 #include "office_fixture.h"
+#include "support/scoped_env.h"
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -114,12 +118,19 @@ TEST_F(SafetyTest, WhatTheBatchCannotSeeIsNeverConvertedOver) {
 }
 
 // Between the office's listing and a client's turn, another program saves this year's file of
-// some clients, a sync tool replaces a file of last year by another client's, and one file of
-// last year goes: none of it is converted over or under the wrong number.
+// some clients (under the name the batch writes, in other letters, or left under the backup's
+// name in other letters), a sync tool replaces a file of last year by another client's, and one
+// file of last year goes: none of it is converted over, beside, or under the wrong number.
 TEST_F(SafetyTest, WhatChangesWhileTheBatchRunsIsKept) {
     const std::vector<std::string> numbers = Numbers();
     const fs::path logFile = root / "log.jsonl";
-    std::vector<std::string> planted;
+    const auto small = [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(c)); });
+        return name;
+    };
+    // Client number, the name another program saves its file of this year under.
+    std::vector<std::pair<std::string, std::string>> planted;
     std::string swapped;
     std::string swappedWith;
     std::string removed;
@@ -148,30 +159,38 @@ TEST_F(SafetyTest, WhatChangesWhileTheBatchRunsIsKept) {
                     later.push_back(n);
                 }
             }
-            ASSERT_GE(later.size(), 8u);
+            ASSERT_GE(later.size(), 10u);
             later.erase(later.begin()); // perhaps under way
             for (std::size_t i = 0; i < 3; ++i) {
-                planted.push_back(later[i]);
-                WriteBytes(current / ThisYearName(later[i]), Bytes(last / LastYearName(later[i])));
+                planted.emplace_back(later[i], ThisYearName(later[i]));
             }
-            swapped = later[3];
-            swappedWith = later[4];
+            planted.emplace_back(later[3], small(ThisYearName(later[3])));
+            planted.emplace_back(later[4], small(BackupFileName(ThisYearName(later[4]))));
+            for (const auto& [n, file] : planted) {
+                WriteBytes(current / file, Bytes(last / LastYearName(n)));
+            }
+            swapped = later[5];
+            swappedWith = later[6];
             fs::copy_file(last / LastYearName(swappedWith), root / "swap.tmp");
             fs::rename(root / "swap.tmp", last / LastYearName(swapped));
-            removed = later[5];
+            removed = later[7];
             fs::remove(last / LastYearName(removed));
             ::kill(pid, SIGCONT);
         });
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     const auto log = Log(logFile);
-    ASSERT_EQ(planted.size(), 3u);
-    for (const std::string& n : planted) {
-        SCOPED_TRACE(n);
-        EXPECT_TRUE(Bytes(current / ThisYearName(n)) == Bytes(last / LastYearName(n)));
+    ASSERT_EQ(planted.size(), 5u);
+    for (const auto& [n, file] : planted) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(Bytes(current / file) == Bytes(last / LastYearName(n)));
+        if (file != ThisYearName(n)) {
+            EXPECT_FALSE(fs::exists(current / ThisYearName(n))) << "nothing written beside it";
+        }
         ASSERT_TRUE(log.contains(Key(n)));
         EXPECT_EQ(log.at(Key(n))["result"], "skipped");
-        EXPECT_NE(log.at(Key(n))["reason"].get<std::string>().find("saved by another program"),
-                  std::string::npos);
+        const std::string reason = log.at(Key(n))["reason"];
+        EXPECT_NE(reason.find("saved by another program"), std::string::npos) << reason;
+        EXPECT_EQ(reason.find(file) != std::string::npos, file != ThisYearName(n)) << reason;
     }
     ASSERT_TRUE(log.contains(Key(swapped)));
     EXPECT_EQ(log.at(Key(swapped))["result"], "failed");
@@ -459,6 +478,40 @@ TEST_F(SafetyTest, WhatStopsTheWholeBatchIsToldOnce) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         EXPECT_TRUE(fs::is_empty(current));
+    }
+}
+
+// A listing of either directory of the office that breaks off part-way (a disk that fails in
+// the middle of it) is no listing: the batch stops before any client, with the reason (the
+// program's one line and exit status 1 above).
+TEST_F(SafetyTest, AListingThatBreaksOffStopsTheBatchBeforeAnyClient) {
+    const ScopedVariable windows("QV97_WINDIR", (root / "windows").c_str());
+    const std::size_t lastYearNames = Names(last).size();
+    struct Case {
+        const char* what;
+        fs::path directory;
+        std::size_t namesBeforeBreak;
+    };
+    // This year's directory holds more names than last year's: its reading alone breaks.
+    for (int i = 0; i < 40; ++i) {
+        std::ofstream(current / ("NOTE" + std::to_string(i) + ".TXT")) << "a preparer's file";
+    }
+    for (const Case& c : {Case{"last year's directory", last, 3},
+                          Case{"this year's directory", current, lastYearNames}}) {
+        SCOPED_TRACE(c.what);
+        const auto before = Snapshot(current);
+        batch::BatchOptions options;
+        options.hostDirectory = host.string() + "/";
+        options.lastYearDirectory = last.string() + "/";
+        options.thisYearDirectory = current.string() + "/";
+        options.faults.namesBeforeListingBreaks = c.namesBeforeBreak;
+        options.faults.failureStatus = platform::status::kDiskRead;
+        batch::BatchControl control;
+        const batch::BatchSummary summary = batch::RunBatch(options, control);
+        EXPECT_EQ(summary.error, "cannot read the directory " + c.directory.string() +
+                                     "/ to its end: Disk read error !");
+        EXPECT_TRUE(summary.clients.empty());
+        EXPECT_EQ(Differences(before, Snapshot(current)), std::vector<std::string>{});
     }
 }
 
