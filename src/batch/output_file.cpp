@@ -2,11 +2,15 @@
  * paths refused for them. */
 #include "batch/output_file.h"
 
+#include "batch/discovery.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +51,63 @@ bool ClientFileLike(const std::string& name) {
            (name[11] == '6' || name[11] == '7' || last == 'K' || last == 'N');
 }
 
+/// What an output's name is followed by while it is written: the six characters after it are
+/// the ones mkostemp chooses.
+constexpr std::string_view kPartMark = ".part-";
+constexpr std::size_t kPartLetters = 6;
+
+/// Whether `name` is that of a file a batch writes an output named `output` in: the name, the
+/// mark and six letters or digits.
+bool PartOf(std::string_view name, std::string_view output) {
+    if (name.size() != output.size() + kPartMark.size() + kPartLetters ||
+        !name.starts_with(output) || name.substr(output.size(), kPartMark.size()) != kPartMark) {
+        return false;
+    }
+    return std::all_of(name.end() - kPartLetters, name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+bool SameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+/// Removes the files a batch that is no longer running (killed, or the power cut) left beside
+/// the output `path` while it wrote it: only those named so exactly, regular files of this user
+/// (not links), and whose lock no running batch holds (each batch holds the lock of its own
+/// while it runs, as it holds its private directory's).
+void SweepLeftParts(const std::string& path) {
+    const fs::path output(path);
+    const fs::path dir = output.has_parent_path() ? output.parent_path() : fs::path(".");
+    const std::string name = output.filename().string();
+    std::string ignored;
+    for (const std::string& entry : ListDirectory(dir.string(), ignored)) {
+        if (!PartOf(entry, name)) {
+            continue;
+        }
+        const std::string part = (dir / entry).string();
+        struct stat named {};
+        if (::lstat(part.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_uid != ::geteuid()) {
+            continue;
+        }
+        const int fd = ::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        struct stat still {};
+        // Held by this sweep while it goes: a second batch sweeping at once passes it by, and
+        // the name is removed only while it is still the file locked.
+        if (::fstat(fd, &opened) == 0 && SameEntry(opened, named) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(part.c_str(), &still) == 0 &&
+            SameEntry(still, opened)) {
+            ::unlink(part.c_str());
+        }
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 OutputFile::~OutputFile() {
@@ -59,10 +120,33 @@ OutputFile::~OutputFile() {
 bool OutputFile::Create(const std::string& path, const char* what, std::string& error) {
     path_ = path;
     what_ = what;
-    temporary_ = path + ".part-XXXXXX";
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    SweepLeftParts(path);
+    // The file is locked for as long as the batch runs: the sweep of a batch started meanwhile
+    // leaves it alone. One that such a sweep took between its making and its lock is made anew.
+    constexpr int kTries = 8;
+    for (int i = 0; i < kTries && fd_ < 0; ++i) {
+        temporary_ = path + std::string(kPartMark) + std::string(kPartLetters, 'X');
+        fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            error = Failure(what_, path_, errno);
+            return false;
+        }
+        const bool locked = ::flock(fd_, LOCK_EX) == 0;
+        struct stat opened {};
+        struct stat named {};
+        const bool ours = ::fstat(fd_, &opened) == 0 && ::lstat(temporary_.c_str(), &named) == 0 &&
+                          SameEntry(opened, named);
+        if (locked && ours) {
+            break;
+        }
+        if (ours) {
+            ::unlink(temporary_.c_str());
+        }
+        ::close(fd_);
+        fd_ = -1;
+    }
     if (fd_ < 0) {
-        error = Failure(what_, path_, errno);
+        error = Failure(what_, path_, EAGAIN);
         return false;
     }
     // The permissions a file created under its name would get.

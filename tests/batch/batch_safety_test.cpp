@@ -322,13 +322,18 @@ TEST_F(SafetyTest, AReaderThatQuitsStopsTheBatchInOrder) {
 }
 
 // The private directory of a batch that was killed, with the notes of the clients it was
-// converting, is swept by the next batch; no other directory is.
-TEST_F(SafetyTest, TheNextBatchSweepsThePrivateDirectoriesOfAKilledOne) {
+// converting, and the files it was writing its log and report in are swept by the next batch;
+// nothing else is.
+TEST_F(SafetyTest, TheNextBatchSweepsWhatAKilledOneLeft) {
     const fs::path work = root / "work";
     fs::create_directories(work);
     ::setenv("TMPDIR", work.c_str(), 1);
+    const std::vector<std::string> outputs = {"--log", (root / "log.jsonl").string(), "--report",
+                                              (root / "report.html").string()};
     int lines = 0;
-    const ProgramRun killed = Batch({"--jobs", "2"}, [&](const std::string& /*line*/, pid_t pid) {
+    std::vector<std::string> options = {"--jobs", "2"};
+    options.insert(options.end(), outputs.begin(), outputs.end());
+    const ProgramRun killed = Batch(options, [&](const std::string& /*line*/, pid_t pid) {
         if (++lines == 2) {
             ::kill(pid, SIGKILL);
         }
@@ -336,6 +341,23 @@ TEST_F(SafetyTest, TheNextBatchSweepsThePrivateDirectoriesOfAKilledOne) {
     EXPECT_EQ(killed.status, -1);
     const std::vector<std::string> left = Names(work);
     ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(PartFiles(), 2);
+    // Beside them: the output of a batch still running (it holds its lock), names that only
+    // look like an output's, another user's file, a link and a directory.
+    std::ofstream(root / "log.jsonl.part-live01") << "a running batch's log";
+    const int liveLog = ::open((root / "log.jsonl.part-live01").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(liveLog, LOCK_EX), 0);
+    const std::vector<std::string> kept = {"log.jsonl.part-abc",      "log.jsonl.part-abcdefg",
+                                           "log.jsonl.part-ab.def",   "other.jsonl.part-abcdef",
+                                           "report.html.part-other1", "log.jsonl.part-link01"};
+    for (std::size_t i = 0; i + 2 < kept.size(); ++i) {
+        std::ofstream(root / kept[i]) << "not a batch's output";
+    }
+    std::ofstream(root / kept[4]) << "another user's";
+    ASSERT_EQ(::chown((root / kept[4]).c_str(), 65534, 65534), 0);
+    std::ofstream(root / "victim.txt") << "a preparer's file";
+    fs::create_symlink(root / "victim.txt", root / kept[5]);
+    fs::create_directory(root / "report.html.part-dir001");
     // Beside it: a batch still running (it holds its directory's lock), a directory without a
     // batch's mark, and a link to a directory that looks like a batch's.
     fs::create_directories(work / "qv97batch-live01");
@@ -348,14 +370,27 @@ TEST_F(SafetyTest, TheNextBatchSweepsThePrivateDirectoriesOfAKilledOne) {
     std::ofstream(root / "victim" / "owner");
     fs::create_directory_symlink(root / "victim", work / "qv97batch-link01");
 
-    const ProgramRun next = Batch({});
+    const ProgramRun next = Batch(outputs);
     ::close(live);
+    ::close(liveLog);
     ::unsetenv("TMPDIR");
     EXPECT_EQ(next.status, 0) << next.out << next.err;
     EXPECT_EQ(Names(work), (std::vector<std::string>{"qv97batch-link01", "qv97batch-live01",
                                                      "qv97batch-nomark"}));
     EXPECT_TRUE(fs::exists(work / "qv97batch-nomark" / "1" / "CLIENT.NOT"));
     EXPECT_TRUE(fs::exists(root / "victim" / "owner"));
+    std::vector<std::string> parts;
+    for (const std::string& name : Names(root)) {
+        if (name.find(".part-") != std::string::npos) {
+            parts.push_back(name);
+        }
+    }
+    std::vector<std::string> expected = kept;
+    expected.push_back("log.jsonl.part-live01");
+    expected.push_back("report.html.part-dir001");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(parts, expected);
+    EXPECT_EQ(fs::file_size(root / "victim.txt"), 17u);
 }
 
 // Every entry named as a client file is converted or fails with its reason, under its own name:
