@@ -14,6 +14,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,6 @@
 #include <map>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace qv97::batch {
 
@@ -42,22 +42,17 @@ class WorkDirectories {
 public:
     /// Where the workers' directories go by default: TMPDIR when it is set; otherwise the
     /// memory-backed /dev/shm when it can be written, since the note files a conversion makes
-    /// and removes need never reach the disk; otherwise /tmp.
-    static std::string DefaultBase() {
-        if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
-            return tmp;
-        }
-        return ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
-    }
+    /// and removes need never reach the disk; otherwise /tmp (on Windows the user's temporary
+    /// folder).
+    static std::string DefaultBase() { return platform::TemporaryBase(); }
 
     WorkDirectories(const std::string& under, unsigned workers, std::string& error) {
         const std::string base = under.empty() ? DefaultBase() : under;
-        std::string pattern = (fs::path(base) / "qv97batch-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        root_ = platform::MakePrivateDirectory(base, "qv97batch-");
+        if (root_.empty()) {
             error = "cannot make a temporary directory under " + base;
             return;
         }
-        root_ = pattern;
         for (unsigned i = 1; i <= workers; ++i) {
             const fs::path dir = root_ / std::to_string(i);
             std::error_code ec;
@@ -66,7 +61,7 @@ public:
                 error = "cannot make the temporary directory " + dir.string();
                 return;
             }
-            dirs_.push_back(dir.string() + "/");
+            dirs_.push_back(dir.string() + static_cast<char>(fs::path::preferred_separator));
         }
     }
     ~WorkDirectories() {

@@ -1,26 +1,9 @@
 /** @file directory_sync.cpp One flush of a directory for the switches of several workers. */
 #include "batch/directory_sync.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/system.h"
 
 namespace qv97::batch {
-
-namespace {
-
-int Flush(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    // A file system that cannot flush a directory (EINVAL) keeps its names as it goes.
-    const int err = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
-    ::close(fd);
-    return err;
-}
-
-} // namespace
 
 int DirectorySyncs::SyncAfter(const std::string& directory) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -35,7 +18,7 @@ int DirectorySyncs::SyncAfter(const std::string& directory) {
         group.flushing = true;
         const std::uint64_t covered = group.requested;
         lock.unlock();
-        const int err = Flush(directory);
+        const int err = platform::FlushDirectory(directory);
         lock.lock();
         group.flushing = false;
         group.completed = covered;

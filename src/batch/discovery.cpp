@@ -6,6 +6,7 @@
 #include "clientstore/reader.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,7 +34,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 /// Reads the first record of a file; false with `problem` set when it has none.
 bool ReadFirst(const std::string& path, FicClient& record, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = platform::OpenFile(path, O_RDONLY, /*followLinks=*/false);
     if (fd < 0) {
         problem = std::string("cannot open the file: ") + std::strerror(errno);
         return false;

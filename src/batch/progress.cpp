@@ -1,7 +1,9 @@
 /** @file progress.cpp The progress line, the plain lines and the summary of a batch. */
 #include "batch/progress.h"
 
-#include <unistd.h>
+#include "platform/system.h"
+
+#include <cstdio>
 
 namespace qv97::batch {
 
@@ -28,7 +30,7 @@ Progress::Mode Progress::ModeFor(std::FILE* out, bool quiet) {
     if (quiet) {
         return Mode::Quiet;
     }
-    return ::isatty(::fileno(out)) != 0 ? Mode::Terminal : Mode::Lines;
+    return platform::IsTerminal(::fileno(out)) ? Mode::Terminal : Mode::Lines;
 }
 
 void Progress::ClearLine() {

@@ -3,6 +3,7 @@
 #include "batch/report.h"
 
 #include "batch/batch_log.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -316,7 +317,7 @@ std::string ReportHtml(const BatchSummary& s, const BatchOptions& o) {
 
 bool WriteReport(const std::string& path, const std::string& html, std::string& error) {
     const std::string temporary = path + ".part";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = platform::OpenFile(temporary, O_WRONLY | O_CREAT | O_TRUNC);
     bool ok = fd >= 0;
     std::size_t written = 0;
     while (ok && written < html.size()) {
@@ -329,7 +330,7 @@ bool WriteReport(const std::string& path, const std::string& html, std::string& 
     }
     const int err = ok ? 0 : errno;
     if (fd >= 0) {
-        ok = ::fsync(fd) == 0 && ok;
+        ok = platform::FlushDescriptor(fd) == 0 && ok;
         ok = ::close(fd) == 0 && ok;
     }
     if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) {

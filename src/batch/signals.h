@@ -14,7 +14,9 @@ namespace qv97::batch {
 
 /// While it lives, SIGINT and SIGTERM are taken by a thread of its own instead of ending the
 /// process: each sets `control.stop` and calls `notice` (from that thread). Make it before any
-/// other thread, so that every thread started after it leaves the signals to it.
+/// other thread, so that every thread started after it leaves the signals to it. On Windows the
+/// console's Ctrl-C and Ctrl-Break count as SIGINT, its closing and the end of the session as
+/// SIGTERM; the system calls `notice` from a thread of its own.
 class SignalWatcher {
 public:
     SignalWatcher(BatchControl& control, std::function<void(int signal, int count)> notice);
@@ -26,8 +28,15 @@ public:
     [[nodiscard]] int Received() const { return received_.load(); }
 
 private:
+#ifdef _WIN32
+    friend struct ConsoleEvents;
+    BatchControl* control_ = nullptr;
+    std::function<void(int, int)> notice_;
+    std::atomic<int> count_{0};
+#else
     sigset_t signals_{};
     sigset_t previous_{};
+#endif
     std::atomic<bool> done_{false};
     std::atomic<int> received_{0};
     std::thread thread_;

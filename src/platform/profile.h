@@ -1,0 +1,19 @@
+/** @file profile.h Values of an initialisation (profile) file: "[section]" headers and "key=value"
+ * lines, as the suite's tavrel7.ini holds them. */
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv97::platform {
+
+/// The value of `key` in `section` of the initialisation file named `dosPath`, cut to `maxLength`
+/// characters. Sections and keys are found without regard to the case of their letters, and the
+/// first occurrence of the key wins. Nothing when the file cannot be read; nothing or an empty
+/// value when it has no such key. Read at every call (Windows: GetPrivateProfileStringW).
+std::optional<std::string> ReadProfileString(std::string_view dosPath, std::string_view section,
+                                             std::string_view key, std::size_t maxLength);
+
+} // namespace qv97::platform
