@@ -139,6 +139,8 @@ std::string IoErrorMessage(std::uint16_t status) {
         return "Drive not ready";
     case platform::status::kHardwareFailure:
         return "Hardware failure";
+    case platform::status::kNotAFile:
+        return "Not a regular file";
     default:
         return "I/O error " + std::to_string(status);
     }

@@ -48,6 +48,8 @@ constexpr std::array kErrorTexts = {
     ErrorText{160, "", "Device write fault !"},
     ErrorText{161, "", "Device read fault !"},
     ErrorText{162, "", "Hardware failure !"},
+    // A pipe, a device or a socket where a file was expected: refused unread.
+    ErrorText{163, "Ce n'est pas un fichier ordinaire (tube ou p\xE9riph\xE9rique) !", "Not a regular file (a pipe or a device) !"},
     // Run-time errors.
     ErrorText{200, "Division par z\xE9ro !", "Division by zero !"},
     ErrorText{201, "", "Range check error !"},

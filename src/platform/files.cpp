@@ -998,52 +998,107 @@ std::size_t ReadToSize(int fd, std::vector<std::uint8_t>& bytes, std::size_t siz
 }
 } // namespace
 
+RegularOpen OpenRegularFile(const std::string& path, int flags, unsigned mode) {
+    RegularOpen opened;
+    // Without O_NONBLOCK, the open of a pipe waits for a writer, for ever when none comes.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) {
+        opened.error = errno;
+        return opened;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        opened.error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        opened.error = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        opened.notRegular = true;
+    } else {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0) {
+            opened.fd = fd;
+            opened.size = static_cast<std::int64_t>(st.st_size);
+            opened.device = static_cast<std::uint64_t>(st.st_dev);
+            opened.inode = static_cast<std::uint64_t>(st.st_ino);
+            opened.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+            opened.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+            return opened;
+        }
+        opened.error = errno;
+    }
+    ::close(fd);
+    return opened;
+}
+
+std::uint16_t StatusOfOpen(const RegularOpen& opened) {
+    return opened.notRegular ? status::kNotAFile : StatusFromErrno(opened.error);
+}
+
+PlainFileRead ReadBounded(const RegularOpen& opened, std::uint64_t maxBytes,
+                          std::vector<std::uint8_t>& bytes, int& err) {
+    bytes.clear();
+    err = 0;
+    if (static_cast<std::uint64_t>(opened.size) > maxBytes) {
+        return PlainFileRead::TooLarge;
+    }
+    // Read up to one byte past the size, in case the file grew after the open; a read that comes
+    // back with no more than the size it had then has met the end.
+    const auto size = static_cast<std::size_t>(opened.size);
+    bytes.resize(size + 1);
+    const std::size_t done = ReadToSize(opened.fd, bytes, size, err);
+    bytes.resize(done);
+    if (err != 0) {
+        bytes.clear();
+        return PlainFileRead::Failed;
+    }
+    if (done > maxBytes) {
+        bytes.clear();
+        return PlainFileRead::TooLarge;
+    }
+    return PlainFileRead::Read;
+}
+
+void FileServices::SetPendingForOpen(const RegularOpen& opened, const std::string& path) {
+    if (opened.notRegular) {
+        SetPending(status::kNotAFile);
+    } else {
+        SetPendingForPath(opened.error, path);
+    }
+}
+
 PlainFileRead FileServices::ReadPlainFile(std::string_view dosPath, std::uint64_t maxBytes,
                                           std::vector<std::uint8_t>& bytes) {
+    return ReadWholeFile(dosPath, maxBytes, bytes, false);
+}
+
+PlainFileRead FileServices::ReadSmallFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                          std::vector<std::uint8_t>& bytes) {
+    return ReadWholeFile(dosPath, maxBytes, bytes, true);
+}
+
+PlainFileRead FileServices::ReadWholeFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                          std::vector<std::uint8_t>& bytes, bool followLinks) {
     const Operation operation(*this);
     bytes.clear();
     if (Blocked() || !Call()) {
         return PlainFileRead::Failed;
     }
     const std::string path = Resolve(dosPath);
-    // Not following a link and not waiting on a pipe: the checks below then look at the file
-    // itself, whatever was put under the name after it was listed.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ELOOP) {
+    // Without following a link (a note), the checks look at the file itself, whatever was put
+    // under the name after it was listed.
+    const RegularOpen opened = OpenRegularFile(path, O_RDONLY | (followLinks ? 0 : O_NOFOLLOW));
+    if (opened.fd < 0) {
+        if (!followLinks && (opened.notRegular || opened.error == ELOOP)) {
             return PlainFileRead::NotPlain;
         }
-        SetPendingForPath(errno, path);
+        SetPendingForOpen(opened, path);
         return PlainFileRead::Failed;
     }
-    struct stat st {};
-    PlainFileRead outcome = PlainFileRead::Read;
-    if (::fstat(fd, &st) != 0) {
-        SetPending(StatusFromErrno(errno));
-        outcome = PlainFileRead::Failed;
-    } else if (!S_ISREG(st.st_mode)) {
-        outcome = PlainFileRead::NotPlain;
-    } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        outcome = PlainFileRead::TooLarge;
-    } else {
-        // Read up to one byte past the bound, in case the file grew after fstat; a read that
-        // comes back with no more than the size fstat gave has met the end.
-        const auto size = static_cast<std::size_t>(st.st_size);
-        bytes.resize(size + 1);
-        int err = 0;
-        const std::size_t done = ReadToSize(fd, bytes, size, err);
-        if (err != 0) {
-            SetPending(ReadStatusFromErrno(err));
-            outcome = PlainFileRead::Failed;
-        }
-        bytes.resize(done);
-        if (outcome == PlainFileRead::Read && done > maxBytes) {
-            outcome = PlainFileRead::TooLarge;
-        }
-    }
-    ::close(fd);
-    if (outcome != PlainFileRead::Read) {
-        bytes.clear();
+    int err = 0;
+    const PlainFileRead outcome = ReadBounded(opened, maxBytes, bytes, err);
+    ::close(opened.fd);
+    if (outcome == PlainFileRead::Failed) {
+        SetPending(ReadStatusFromErrno(err));
     }
     return outcome;
 }
@@ -1137,51 +1192,41 @@ void BinaryFile::Open(int flags) {
     // regard to case only when it is not there; a file that may be created is looked up first,
     // so that it is never created beside an existing one whose name differs in case.
     std::string path;
-    int fd = -1;
+    RegularOpen opened;
     if ((flags & O_CREAT) == 0) {
         path = NormalizePath(name_);
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-            const int err = errno;
+        opened = OpenRegularFile(path, flags);
+        if (opened.fd < 0 && (opened.error == ENOENT || opened.error == ENOTDIR)) {
             std::string resolved = files_.Resolve(name_);
             if (resolved != path) {
                 path = std::move(resolved);
-                fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-            } else {
-                errno = err;
+                opened = OpenRegularFile(path, flags);
             }
         }
     } else {
         // An exclusive create replaces nothing: the name as given.
         path = (flags & O_EXCL) != 0 ? NormalizePath(name_) : files_.Resolve(name_);
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        opened = OpenRegularFile(path, flags);
     }
-    if (fd < 0) {
-        files_.SetPendingForPath(errno, path);
+    if (opened.fd < 0) {
+        // A directory, a pipe or a device is refused (status 5, 163) before anything is read.
+        files_.SetPendingForOpen(opened, path);
         return;
     }
     if ((flags & O_CREAT) != 0) {
         files_.Changed(path, true);
     }
-    fd_ = fd;
+    fd_ = opened.fd;
     readOnly_ = (flags & O_ACCMODE) == O_RDONLY;
     position_ = 0;
     sizeAtOpen_ = -1;
-    // Only an open for reading alone succeeds on a directory (one for writing fails with EISDIR,
-    // status 5, above): it is refused here.
-    struct stat st {};
-    if (readOnly_ && ::fstat(fd, &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            Release();
-            files_.SetPending(status::kAccessDenied);
-            return;
-        }
-        sizeAtOpen_ = static_cast<std::int64_t>(st.st_size);
+    if (readOnly_) {
+        sizeAtOpen_ = opened.size;
         openedPath_ = std::move(path);
-        device_ = static_cast<std::uint64_t>(st.st_dev);
-        inode_ = static_cast<std::uint64_t>(st.st_ino);
-        seconds_ = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-        nanoseconds_ = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+        device_ = opened.device;
+        inode_ = opened.inode;
+        seconds_ = opened.seconds;
+        nanoseconds_ = opened.nanoseconds;
     }
 }
 

@@ -34,6 +34,9 @@ inline constexpr std::uint16_t kWriteProtected = 150;
 inline constexpr std::uint16_t kDriveNotReady = 152;
 inline constexpr std::uint16_t kDeviceWriteFault = 160;
 inline constexpr std::uint16_t kHardwareFailure = 162;
+/// A pipe, a device or a socket where a file was to be read or written: refused unread, never
+/// waited on.
+inline constexpr std::uint16_t kNotAFile = 163;
 inline constexpr std::uint16_t kInsufficientMemory = 203;
 } // namespace status
 
@@ -105,13 +108,43 @@ struct FaultPlan {
     std::uint64_t calls = 0;
 };
 
-/// What ReadPlainFile found.
+/// What ReadPlainFile and ReadSmallFile found.
 enum class PlainFileRead : std::uint8_t {
     Read,     ///< the bytes are read
-    NotPlain, ///< a link, directory, pipe or device: nothing was read
+    NotPlain, ///< a directory, pipe or device (for ReadPlainFile, a link too): nothing was read
     TooLarge, ///< larger than the bound: nothing was read
     Failed,   ///< the status is pending
 };
+
+/// An open of a file to read or write (OpenRegularFile).
+struct RegularOpen {
+    int fd = -1;             ///< the open file; -1 when the open failed or was refused
+    int error = 0;           ///< errno of a failed open (EISDIR for a directory)
+    bool notRegular = false; ///< a pipe, device or socket: closed again, never read or waited on
+    /// The open file's state, as fstat told it at the open.
+    std::int64_t size = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+};
+
+/// Opens `path` with the open(2) `flags` (close-on-exec added) without ever waiting, and keeps it
+/// only when it is a regular file (through links, unless `flags` hold O_NOFOLLOW): a pipe, a
+/// device or a socket is closed again unread, a directory opened for reading gives EISDIR. The
+/// file kept is handed back blocking, as `flags` ask. Every file the programs read or update goes
+/// through here, so that no input can hold a run (and the host's lock) for ever.
+RegularOpen OpenRegularFile(const std::string& path, int flags, unsigned mode = 0666);
+
+/// The status of a failed or refused OpenRegularFile: status 163 for a file that is not regular,
+/// else as StatusFromErrno.
+std::uint16_t StatusOfOpen(const RegularOpen& opened);
+
+/// Reads the whole of a file OpenRegularFile opened into `bytes` when it held at most `maxBytes`
+/// at the open (never more than one byte past its size then is read, whatever it grows to
+/// meanwhile): Read, TooLarge (nothing kept), or Failed with the read's errno in `err`.
+PlainFileRead ReadBounded(const RegularOpen& opened, std::uint64_t maxBytes,
+                          std::vector<std::uint8_t>& bytes, int& err);
 
 /// The file services of one program run. Every operation leaves its status pending; the status is
 /// taken (and cleared) by IoResult. While a status is pending, further operations do nothing and
@@ -176,6 +209,11 @@ public:
     /// Reads a whole file that is a regular file in its own right, of at most `maxBytes`: a link
     /// is not followed, and a pipe or device is never waited on or read from.
     PlainFileRead ReadPlainFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                std::vector<std::uint8_t>& bytes);
+    /// Reads a whole small file of at most `maxBytes` (a parameter or initialisation file),
+    /// through links: a pipe or device is never waited on or read from (Failed, status 163
+    /// pending), and a larger file is not read at all (TooLarge, no status).
+    PlainFileRead ReadSmallFile(std::string_view dosPath, std::uint64_t maxBytes,
                                 std::vector<std::uint8_t>& bytes);
     /// The first line of a text file, without its line end (CR, LF or the end-of-file byte 26
     /// ends it), cut to `maxLength` characters; an empty file gives an empty line. Nothing, with
@@ -280,6 +318,11 @@ private:
     /// Sets the status of an operation on `path` that failed with `err`; ENOENT becomes 3 when
     /// the directory of `path` is missing.
     void SetPendingForPath(int err, const std::string& path);
+    /// The same for a failed or refused OpenRegularFile.
+    void SetPendingForOpen(const RegularOpen& opened, const std::string& path);
+    /// ReadPlainFile (without following a link) or ReadSmallFile.
+    PlainFileRead ReadWholeFile(std::string_view dosPath, std::uint64_t maxBytes,
+                                std::vector<std::uint8_t>& bytes, bool followLinks);
     std::uint16_t pending_ = 0;
     std::map<std::string, Listing> listings_;
     /// What the case variants of names told in the current operation, by directory: the entry

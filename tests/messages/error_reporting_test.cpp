@@ -58,6 +58,7 @@ TEST(ErrorMessage, EveryFrenchTextAndNoOther) {
         {153, "Commande inconnue !"},             {154, "Erreur CRC aux donn\xE9" "es !"},
         {159, "Imprimante sans papier !"},        {200, "Division par z\xE9ro !"},
         {203, "M\xE9moire insuffisante !"},
+        {163, "Ce n'est pas un fichier ordinaire (tube ou p\xE9riph\xE9rique) !"},
     };
     // clang-format on
     for (unsigned code = 0; code <= 0xFFFF; ++code) {

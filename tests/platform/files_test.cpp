@@ -522,6 +522,74 @@ TEST_F(FilesTest, ReadFirstLineEndsAtTheLineEndOrTheLimit) {
     }
 }
 
+TEST_F(FilesTest, APipeOrADeviceIsRefusedUnreadByEveryWayOfOpeningAFile) {
+    // Each open below would wait for ever on the pipe, or read the device without end, if the
+    // file layer used what is not a regular file: ending at all is the first check.
+    ASSERT_EQ(::mkfifo((dir / "PIPE.PRM").c_str(), 0600), 0);
+    fs::create_symlink(dir / "PIPE.PRM", dir / "LINKPIPE.PRM");
+    fs::create_symlink("/dev/zero", dir / "ZERO.PRM");
+    dir.MakeDir("FOLDER.PRM");
+    const std::vector<std::function<void(const std::string&)>> opens = {
+        [this](const std::string& name) { std::ignore = files.ReadFirstLine(name, 100); },
+        [this](const std::string& name) {
+            BinaryFile file(files, 1);
+            file.Assign(name);
+            file.Reset(true);
+        },
+        [this](const std::string& name) {
+            BinaryFile file(files, 1);
+            file.Assign(name);
+            file.Reset(false);
+        },
+        [this](const std::string& name) {
+            BinaryFile file(files, 1);
+            file.Assign(name);
+            file.Rewrite();
+        },
+        [this](const std::string& name) {
+            std::vector<std::uint8_t> bytes;
+            EXPECT_EQ(files.ReadSmallFile(name, 1024, bytes), PlainFileRead::Failed);
+        },
+    };
+    const std::vector<std::pair<std::string, std::uint16_t>> inputs = {
+        {"pipe.prm", status::kNotAFile},
+        {"LINKPIPE.PRM", status::kNotAFile},
+        {"zero.prm", status::kNotAFile},
+        {"FOLDER.PRM", status::kAccessDenied},
+    };
+    for (std::size_t way = 0; way < opens.size(); ++way) {
+        for (const auto& [name, expected] : inputs) {
+            opens[way](dir.Dos(name));
+            EXPECT_EQ(files.IoResult(), expected) << name << " opened the way " << way;
+        }
+    }
+    // A note is never taken through a link: the pipe it leads to is simply not a plain file.
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(files.ReadPlainFile(dir.Dos("PIPE.PRM"), 1024, bytes), PlainFileRead::NotPlain);
+    EXPECT_EQ(files.ReadPlainFile(dir.Dos("ZERO.PRM"), 1024, bytes), PlainFileRead::NotPlain);
+    EXPECT_EQ(files.IoResult(), status::kOk);
+}
+
+TEST_F(FilesTest, ASmallFileIsReadWholeThroughALinkOrNotAtAll) {
+    dir.Write("REAL.INI", "[PRINT_TP1]\n");
+    fs::create_symlink(dir / "REAL.INI", dir / "LINK.INI");
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(files.ReadSmallFile(dir.Dos("link.ini"), 12, bytes), PlainFileRead::Read);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[PRINT_TP1]\n");
+    EXPECT_EQ(files.ReadSmallFile(dir.Dos("LINK.INI"), 11, bytes), PlainFileRead::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    // A file far beyond the bound is not read at all.
+    {
+        std::ofstream big(dir / "BIG.INI", std::ios::binary);
+        big.seekp(std::streamoff{10} << 30);
+        big.put('\0');
+    }
+    EXPECT_EQ(files.ReadSmallFile(dir.Dos("BIG.INI"), 1 << 20, bytes), PlainFileRead::TooLarge);
+    EXPECT_EQ(files.ReadSmallFile(dir.Dos("MISSING.INI"), 12, bytes), PlainFileRead::Failed);
+    EXPECT_EQ(files.IoResult(), status::kFileNotFound);
+}
+
 // --- Names on a case-sensitive disk --------------------------------------------------------------
 
 TEST(NormalizePathTest, TurnsDosSeparatorsIntoSlashes) {
