@@ -19,6 +19,7 @@ build=${2:-build-windows-$arch}
 shift $(($# < 2 ? $# : 2))
 
 bash scripts/install-deps.sh
+export WINEDEBUG=${WINEDEBUG:--all} # the test discovery runs the test programs with Wine
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${QV97_WINDOWS_BUILD_TYPE:-Release} \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-w64-$arch.cmake" -DQV97_WERROR=ON "$@" \
   >/dev/null

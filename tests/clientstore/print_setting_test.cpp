@@ -1,5 +1,6 @@
 /** @file print_setting_test.cpp The print-command setting of the suite's initialisation file. */
 #include "clientstore/print_setting.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -81,12 +82,18 @@ TEST_F(PrintSettingTest, ASmallFileReadWholeAnswersAsALargeOneReadLineByLine) {
 }
 
 TEST(WindowsDirectory, ComesFromTheSettingFirst) {
-    setenv("QV97_WINDIR", "/tmp/qv97-windir", 1);
-    EXPECT_EQ(WindowsDirectory(), "/tmp/qv97-windir");
-    unsetenv("QV97_WINDIR");
-    setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
+    {
+        const test::ScopedVariable windir("QV97_WINDIR", "/tmp/qv97-windir");
+        EXPECT_EQ(WindowsDirectory(), "/tmp/qv97-windir");
+    }
+    const test::ScopedVariable windir("QV97_WINDIR", nullptr);
+#ifdef _WIN32
+    // Then the system's own Windows directory.
+    EXPECT_FALSE(WindowsDirectory().empty());
+#else
+    const test::ScopedVariable xdg("XDG_CONFIG_HOME", "/tmp/xdg");
     EXPECT_EQ(WindowsDirectory(), "/tmp/xdg/qv97");
-    unsetenv("XDG_CONFIG_HOME");
+#endif
 }
 
 TEST(RightTrim, RemovesTrailingBlanksOnly) {

@@ -6,6 +6,8 @@
 
 #include <map>
 #include <windows.h>
+// The interface's own names, not the system's macros for its functions.
+#undef MessageBox
 
 namespace qv97::platform {
 
