@@ -4,6 +4,7 @@
  * [--report FILE.html] */
 #include "batch/batch.h"
 #include "batch/batch_log.h"
+#include "batch/output_file.h"
 #include "batch/progress.h"
 #include "batch/report.h"
 #include "batch/signals.h"
@@ -24,9 +25,11 @@ constexpr const char* kDescription =
     "qv97conv HOSTDIR LASTYEARDIR THISYEARDIR NUMBER does, several at a time. The clients are\n"
     "found by the number in their files' first records; the model clients are left out. A\n"
     "client whose file of this year already exists is skipped unless --force is given, so a\n"
-    "batch that was stopped (Ctrl-C, SIGTERM: the clients in progress are finished first)\n"
-    "continues where it stopped when it is run again. The batch runs in HOSTDIR, where the\n"
-    "host starts qv97conv (its message file FJ7TEMSG.IFX is read there).\n";
+    "batch that was stopped (Ctrl-C, SIGTERM, SIGHUP, its output's reader gone: the clients in\n"
+    "progress are finished first) continues where it stopped when it is run again. Without\n"
+    "--force a client's file is never saved over a file of this year, even one saved meanwhile.\n"
+    "The batch runs in HOSTDIR, where the host starts qv97conv (its message file FJ7TEMSG.IFX\n"
+    "is read there). The log and the report may not be inside the office's directories.\n";
 
 constexpr const char* kExitStatuses =
     "\nExit status: 0 when no client failed, 1 when a client failed or the batch was stopped or\n"
@@ -88,62 +91,82 @@ int main(int argc, char** argv) {
                                           {thisYear, options.thisYearDirectory}}) {
         if (absolute.empty()) {
             std::fprintf(stderr, "qv97batch: %s is not a directory\n", given.c_str());
-            return 2;
+            return 1;
         }
     }
     options.jobs = jobs;
-    // The log and the report are named from where the batch was started.
+    // The log and the report are named from where the batch was started, and never where the
+    // office's files are.
     std::error_code ec;
-    if (!logPath.empty()) {
-        logPath = fs::absolute(logPath, ec).string();
+    for (std::string* path : {&logPath, &reportPath}) {
+        if (path->empty()) {
+            continue;
+        }
+        *path = fs::absolute(*path, ec).lexically_normal().string();
+        if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
+            std::fprintf(stderr, "qv97batch: %s: the log and the report go elsewhere\n",
+                         refused.c_str());
+            return 2;
+        }
     }
-    if (!reportPath.empty()) {
-        reportPath = fs::absolute(reportPath, ec).string();
+    if (!logPath.empty() && logPath == reportPath) {
+        std::fprintf(stderr, "qv97batch: the log and the report cannot both be %s\n",
+                     logPath.c_str());
+        return 2;
     }
     if (::chdir(options.hostDirectory.c_str()) != 0) {
         std::fprintf(stderr, "qv97batch: cannot work in %s\n", options.hostDirectory.c_str());
         return 1;
     }
 
-    BatchLog log;
-    std::string error;
-    if (!logPath.empty() && !log.Open(logPath, error)) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        return 1;
-    }
     Progress progress(stdout, stderr, Progress::ModeFor(stdout, quiet));
     std::mutex output;
-    bool logFailed = false;
     BatchControl control;
-    BatchSummary summary;
-    {
-        const SignalWatcher signals(control, [&](int /*signal*/, int count) {
-            const std::lock_guard<std::mutex> lock(output);
-            progress.Notice(count == 1 ? "stopping: finishing the clients in progress"
-                                       : "still finishing the clients in progress");
-        });
-        summary = RunBatch(options, control,
-                           [&](const ClientRecord& c, std::size_t done, std::size_t total) {
-                               const std::lock_guard<std::mutex> lock(output);
-                               if (!logPath.empty() && !log.Write(c)) {
-                                   logFailed = true;
-                               }
-                               progress.ClientDone(c, done, total);
-                           });
-    }
-    progress.Summary(summary);
+    // Until the last output is written: a stop that comes after the last client still leaves
+    // this run's log and report.
+    SignalWatcher signals(control, [&](int /*signal*/, int count) {
+        const std::lock_guard<std::mutex> lock(output);
+        progress.Notice(count == 1 ? "stopping: finishing the clients in progress"
+                                   : "still finishing the clients in progress");
+    });
+    BatchLog log;
+    OutputFile report;
+    // Opened once the host's lock is held, beside their names: nothing a run may not write is
+    // ever touched.
+    const auto openOutputs = [&](std::string& error) {
+        return (logPath.empty() || log.Open(logPath, error)) &&
+               (reportPath.empty() || report.Create(reportPath, "report", error));
+    };
+    const BatchSummary summary = RunBatch(
+        options, control,
+        [&](const ClientRecord& c, std::size_t done, std::size_t total) {
+            {
+                const std::lock_guard<std::mutex> lock(output);
+                if (log.IsOpen()) {
+                    log.Write(c); // a failed write is told when the log is put in place
+                }
+                progress.ClientDone(c, done, total);
+            }
+            signals.TakeOwnSignals();
+        },
+        openOutputs);
 
     int status = summary.failed > 0 || summary.interrupted || !summary.error.empty() ? 1 : 0;
     if (!summary.error.empty()) {
+        // One cause, one stop: the reason alone, without a summary of clients never looked at.
         std::fprintf(stderr, "qv97batch: %s\n", summary.error.c_str());
+    } else {
+        progress.Summary(summary);
     }
-    if (logFailed) {
-        std::fprintf(stderr, "qv97batch: cannot write the log %s\n", logPath.c_str());
-        status = 1;
-    }
-    if (!reportPath.empty() && !WriteReport(reportPath, ReportHtml(summary, options), error)) {
+    std::string error;
+    if (log.IsOpen() && !log.Commit(error)) {
         std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
         status = 1;
     }
+    if (report.IsOpen() && !(report.Write(ReportHtml(summary, options)) && report.Commit(error))) {
+        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        status = 1;
+    }
+    signals.TakeOwnSignals();
     return status;
 }

@@ -499,14 +499,10 @@ constexpr Section kSections[] = {
     {"quebec", kQuebec, false},
 };
 
-bool IsSharedHead(HeadIndex head) {
-    return HeadName(head).starts_with("FedQc");
-}
-
 /// The list of a form and person within a section, or kNoList when the section has none.
 HeadIndex SectionHead(const Section& section, std::uint8_t form, std::uint8_t person) {
     const HeadIndex head = HeadFor(form, section.declaration, person);
-    if (head == kNoList || IsSharedHead(head) != section.shared) {
+    if (head == kNoList || IsCommonHead(head) != section.shared) {
         return kNoList;
     }
     return head;

@@ -5,24 +5,30 @@
 #include "batch/directory_sync.h"
 #include "batch/discovery.h"
 #include "batch/recording_ui.h"
+#include "clientstore/client_files.h"
 #include "clientstore/host_files.h"
 #include "clientstore/names.h"
 #include "conversion/convert_client.h"
 #include "conversion/exit_status.h"
 #include "conversion/host_lock.h"
 #include "messages/error_reporting.h"
+#include "multipage/utilities.h"
+#include "platform/codepage.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace qv97::batch {
@@ -36,8 +42,12 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/// The names of the batches' private directories: this and six characters.
+constexpr std::string_view kWorkPrefix = "qv97batch-";
+
 /// The private temporary directories of the workers, under one directory made for the batch
-/// (readable by its owner alone: the notes are the clients' own) and removed with it.
+/// (readable by its owner alone: the notes are the clients' own), locked while the batch runs
+/// and removed with it; those that killed batches left are swept first.
 class WorkDirectories {
 public:
     /// Where the workers' directories go by default: TMPDIR when it is set; otherwise the
@@ -48,9 +58,14 @@ public:
 
     WorkDirectories(const std::string& under, unsigned workers, std::string& error) {
         const std::string base = under.empty() ? DefaultBase() : under;
-        root_ = platform::MakePrivateDirectory(base, "qv97batch-");
+        platform::SweepPrivateDirectories(base, kWorkPrefix);
+        root_ = platform::MakePrivateDirectory(base, kWorkPrefix);
         if (root_.empty()) {
             error = "cannot make a temporary directory under " + base;
+            return;
+        }
+        if (!lock_.Take(root_.string())) {
+            error = "cannot lock the temporary directory " + root_.string();
             return;
         }
         for (unsigned i = 1; i <= workers; ++i) {
@@ -66,8 +81,7 @@ public:
     }
     ~WorkDirectories() {
         if (!root_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(root_, ignored);
+            lock_.RemoveWithDirectory(root_.string());
         }
     }
     WorkDirectories(const WorkDirectories&) = delete;
@@ -77,6 +91,7 @@ public:
 
 private:
     fs::path root_;
+    platform::PrivateDirectoryLock lock_;
     std::vector<std::string> dirs_;
 };
 
@@ -100,18 +115,29 @@ std::vector<std::string> EmptyDirectory(const std::string& dir) {
 /// whole batch, instead of one search of a directory of thousands of files per client.
 using ThisYearListing = std::map<std::string, std::vector<std::string>>;
 
-ThisYearListing ThisYearFiles(const std::string& directory) {
+/// The listing of this year's directory; `error` set when it cannot be read whole, since a
+/// client whose file could not be seen would be converted over it.
+ThisYearListing ThisYearFiles(const std::string& directory, std::string& error) {
     ThisYearListing files;
-    std::error_code ec;
-    for (fs::directory_iterator it(platform::NormalizePath(directory), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        files[FoldedName(name)].push_back(name);
+    for (std::string& name : ListDirectory(directory, error)) {
+        std::string folded = FoldedName(name);
+        files[std::move(folded)].push_back(std::move(name));
     }
     for (auto& [folded, names] : files) {
         std::sort(names.begin(), names.end());
     }
     return files;
+}
+
+/// Whether the batch can write this year's files; `error` set when it cannot: one stop for the
+/// whole office rather than one failure per client.
+bool CanWriteIn(const std::string& directory, std::string& error) {
+    if (const std::string why = platform::WhyNotWritable(directory); !why.empty()) {
+        error = "cannot write in this year's directory " + platform::DisplayPath(directory) + ": " +
+                why;
+        return false;
+    }
+    return true;
 }
 
 /// The entries of this year's directory that a conversion of the client whose file is `name`
@@ -137,11 +163,42 @@ struct Shared {
     ThisYearListing thisYear;
 };
 
+/// A conversion context of a worker: this year's directory known from the batch's listing for
+/// the names of this client and of the model (no other worker writes those), so that the
+/// conversion need not read a directory of thousands of files again.
+std::unique_ptr<ConversionContext> WorkerContext(const Shared& shared, const std::string& name,
+                                                 std::unique_ptr<RecordingUserInterface> ui) {
+    auto ctx = std::make_unique<ConversionContext>(shared.settings, std::move(ui));
+    ctx->sys.files.KnowDirectory(shared.options.thisYearDirectory,
+                                 NamesOfClient(shared.thisYear, name));
+    return ctx;
+}
+
+/// Puts back this year's file of a client that has none but the copy an interrupted save left
+/// beside it (its backup): that copy is this year's work. True when the file is back in place;
+/// `problem` set when it could not be put back.
+bool PutBackInterruptedSave(const Shared& shared, const std::string& name,
+                            const std::string& target, std::string& problem) {
+    auto ui = std::make_unique<RecordingUserInterface>();
+    RecordingUserInterface& boxes = *ui;
+    const auto ctx = WorkerContext(shared, name, std::move(ui));
+    ctx->rep.holdFileErrors = true;
+    if (RecoverInterruptedSave(ctx->store, target) != 0) {
+        const std::vector<std::string> shown = boxes.Take();
+        problem = "cannot put back this year's file from " +
+                  platform::DisplayPath(BackupFileName(target)) +
+                  ", the copy an interrupted save left" +
+                  (shown.empty() ? std::string() : ": " + shown.front());
+        return false;
+    }
+    return ExistFichier(ctx->sys.files, target);
+}
+
 ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candidate& candidate,
                         const std::string& swapDir) {
     const BatchOptions& o = shared.options;
     ClientRecord r;
-    r.number = ShownNumber(candidate.number);
+    r.number = platform::CodePage::AnsiToUtf8(ShownNumber(candidate.number));
     r.name = candidate.name;
     r.file = candidate.file;
     if (!candidate.problem.empty()) {
@@ -159,25 +216,38 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
         r.reason = "this year's file already exists";
         return r;
     }
+    if (!o.force && shared.thisYear.contains(FoldedName(BackupFileName(name)))) {
+        if (PutBackInterruptedSave(shared, name, r.target, r.reason)) {
+            r.result = ClientResult::Skipped;
+            r.reason = "this year's file already exists (put back from the copy an interrupted "
+                       "save left beside it)";
+            return r;
+        }
+        if (!r.reason.empty()) {
+            return r;
+        }
+    }
 
     std::vector<std::string> left = EmptyDirectory(swapDir);
     const Clock::time_point start = Clock::now();
     auto ui = std::make_unique<RecordingUserInterface>();
     RecordingUserInterface& boxes = *ui;
-    ConversionContext ctx(shared.settings, std::move(ui));
+    const auto context = WorkerContext(shared, name, std::move(ui));
+    ConversionContext& ctx = *context;
     ctx.trace = &r.trace;
-    // This year's directory as the batch read it at its start, for the names of this client
-    // and of the model (no other worker writes those): the conversion need not read a directory
-    // of thousands of files again.
-    ctx.sys.files.KnowDirectory(o.thisYearDirectory, NamesOfClient(shared.thisYear, name));
     // The worker's own directory: no one else writes there.
     ctx.sys.files.KnowDirectory(swapDir, std::move(left));
     // This year's directory is flushed for several clients at once, after their saves.
-    ctx.sys.files.deferDirectorySyncs = true;
+    ctx.sys.files.DeferDirectorySyncs();
+    // Without --force, the skip is decided again at the save: a file of this year that another
+    // program saved while the batch ran is never replaced.
+    ctx.store.NeverReplace = !o.force;
+    // The file is loaded only if it still holds the client the office's listing found in it.
+    ctx.ExpectedNumber = candidate.number;
     const ConversionOutcome outcome = ConvertClientWithOutcome(
         ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
         swapDir);
-    for (const std::string& dir : ctx.sys.files.deferredSyncs) {
+    for (const std::string& dir : ctx.sys.files.TakeDeferredSyncs()) {
         // A client counts as converted once its file's name lasts through a power cut; a flush
         // that fails leaves the file in place, as a save does.
         syncs.SyncAfter(dir);
@@ -186,9 +256,16 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
     r.milliseconds = MillisecondsSince(start);
     if (outcome.converted) {
         r.result = ClientResult::Converted;
+    } else if (ctx.store.FoundFileAtSave) {
+        r.result = ClientResult::Skipped;
+        r.reason = "this year's file was saved by another program while the batch ran; it was "
+                   "left as it is";
+        r.messages.clear();
+        r.trace = {};
     } else {
         r.result = ClientResult::Failed;
-        r.reason = outcome.reason;
+        r.reason =
+            ctx.LoadRefusal.empty() ? outcome.reason : ctx.LoadRefusal + "; nothing was saved";
         r.trace = {};
     }
     return r;
@@ -229,6 +306,26 @@ bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHol
     return true;
 }
 
+/// Everything a batch does before its first client, each step a stop of the whole batch when it
+/// fails: the host held, the caller's outputs opened (only then: a batch refused by the lock
+/// touches nothing of the one that holds it), this year's directory writable, last year's
+/// clients found and this year's directory listed.
+bool Prepare(const BatchOptions& options, const platform::Settings& settings,
+             const BatchStarted& started, HostHold& host, Discovery& found,
+             ThisYearListing& thisYear, std::string& error) {
+    if (!HoldHost(options, settings, host, error) || (started && !started(error)) ||
+        !CanWriteIn(options.thisYearDirectory, error)) {
+        return false;
+    }
+    found = FindClients(options.lastYearDirectory, host.editionCode);
+    if (!found.error.empty()) {
+        error = found.error;
+        return false;
+    }
+    thisYear = ThisYearFiles(options.thisYearDirectory, error);
+    return error.empty();
+}
+
 } // namespace
 
 const char* ResultName(ClientResult result) {
@@ -243,23 +340,21 @@ const char* ResultName(ClientResult result) {
     return "failed";
 }
 
-BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const ClientDone& done) {
+BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const ClientDone& done,
+                      const BatchStarted& started) {
     BatchSummary summary;
     const Clock::time_point start = Clock::now();
     try {
         const platform::Settings settings = platform::Settings::FromEnvironment();
         HostHold host;
-        if (!HoldHost(options, settings, host, summary.error)) {
+        Discovery found;
+        ThisYearListing thisYear;
+        if (!Prepare(options, settings, started, host, found, thisYear, summary.error)) {
             return summary;
         }
         const char edition = host.editionCode;
-        Discovery found = FindClients(options.lastYearDirectory, edition);
         summary.models = found.models;
         summary.total = found.clients.size();
-        if (!found.error.empty()) {
-            summary.error = found.error;
-            return summary;
-        }
         const unsigned jobs = std::max(
             1u, std::min<unsigned>(options.jobs,
                                    static_cast<unsigned>(std::max<std::size_t>(summary.total, 1))));
@@ -268,7 +363,7 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
             return summary;
         }
 
-        const Shared shared{options, edition, settings, ThisYearFiles(options.thisYearDirectory)};
+        const Shared shared{options, edition, settings, std::move(thisYear)};
         DirectorySyncs syncs;
         std::atomic<std::size_t> next{0};
         std::mutex mutex;

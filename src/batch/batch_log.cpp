@@ -2,9 +2,10 @@
  * conversion did, in plain field names. */
 #include "batch/batch_log.h"
 
+#include "batch/review.h"
+#include "conversion/file_facts.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace qv97::batch {
@@ -48,7 +49,14 @@ Json FormJson(const Trace::FormEvent& e, const char* countName) {
 } // namespace
 
 const char* ReturnName(char TypDeclar) {
-    return TypDeclar == '3' ? "quebec" : "federal";
+    switch (TypDeclar) {
+    case '3':
+        return "quebec";
+    case '0':
+        return "common";
+    default:
+        return "federal";
+    }
 }
 
 std::string LogLine(const ClientRecord& c) {
@@ -58,9 +66,17 @@ std::string LogLine(const ClientRecord& c) {
     j["target"] = c.target;
     j["result"] = ResultName(c.result);
     j["reason"] = c.reason;
+    const Review review = ReviewOf(c);
+    j["status"] = StatusName(review.status);
+    Json reasons = Json::array();
+    for (const ReviewItem& item : review.items) {
+        reasons.push_back({{"reason", ReasonKey(item.reason)}, {"detail", item.detail}});
+    }
+    j["reasons"] = std::move(reasons);
     const Trace& t = c.trace;
     const bool converted = c.result == ClientResult::Converted;
     j["model_used"] = converted && t.ModelStoodIn;
+    j["damage"] = DamageSentences(t.damage);
     j["persons_converted"] = converted ? t.PersonsConverted : 0;
     Json deceased = Json::array();
     for (const Trace::DeceasedEvent& d : t.deceased) {
@@ -74,21 +90,11 @@ std::string LogLine(const ClientRecord& c) {
     Json convertedForms = Json::array();
     Json dropped = Json::array();
     Json emptied = Json::array();
-    for (const Trace::FormEvent& e : t.forms) {
+    for (const Trace::FormEvent& e : FormsOfFiles(t)) {
         switch (e.action) {
-        case Trace::FormAction::Carried: {
-            // The numbers and the texts of one form are carried apart: one entry for both.
-            const auto same = std::find_if(carried.begin(), carried.end(), [&](const Json& f) {
-                return f["form"] == e.form && f["person"] == PersonName(e.person) &&
-                       f["return"] == ReturnName(e.TypDeclar);
-            });
-            if (same != carried.end()) {
-                (*same)["values"] = (*same)["values"].get<int>() + e.count;
-            } else {
-                carried.push_back(FormJson(e, "values"));
-            }
+        case Trace::FormAction::Carried:
+            carried.push_back(FormJson(e, "values"));
             break;
-        }
         case Trace::FormAction::Converted:
             convertedForms.push_back(FormJson(e, "pages"));
             break;
@@ -108,10 +114,12 @@ std::string LogLine(const ClientRecord& c) {
     Json droppedNotes = Json::array();
     Json replaced = Json::array();
     Json renamed = Json::array();
+    for (const std::string& name : t.thisYear.notes) {
+        kept.push_back(name);
+    }
     for (const Trace::NoteEvent& n : t.notes) {
         switch (n.action) {
         case Trace::NoteAction::Kept:
-            kept.push_back(n.name);
             break;
         case Trace::NoteAction::Dropped:
             droppedNotes.push_back({{"name", n.name}, {"reason", n.detail}});
@@ -123,6 +131,9 @@ std::string LogLine(const ClientRecord& c) {
             renamed.push_back({{"name", n.name}, {"to", n.detail}});
             break;
         }
+    }
+    for (const std::string& name : NotesMissing(t)) {
+        droppedNotes.push_back({{"name", name}, {"reason", "not in this year's file"}});
     }
     j["notes"] = {{"kept", std::move(kept)},
                   {"dropped", std::move(droppedNotes)},
@@ -138,28 +149,16 @@ std::string LogLine(const ClientRecord& c) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-BatchLog::~BatchLog() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-}
-
 bool BatchLog::Open(const std::string& path, std::string& error) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (file_ == nullptr) {
-        error = "cannot write the log " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return file_.Create(path, "log", error);
 }
 
 bool BatchLog::Write(const ClientRecord& client) {
-    if (file_ == nullptr) {
-        return false;
-    }
-    const std::string line = LogLine(client) + "\n";
-    return std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
-           std::fflush(file_) == 0;
+    return file_.Write(LogLine(client) + "\n");
+}
+
+bool BatchLog::Commit(std::string& error) {
+    return file_.Commit(error);
 }
 
 } // namespace qv97::batch

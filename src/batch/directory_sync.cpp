@@ -1,9 +1,17 @@
 /** @file directory_sync.cpp One flush of a directory for the switches of several workers. */
 #include "batch/directory_sync.h"
 
-#include "platform/system.h"
+#include "platform/os/directories.h"
 
 namespace qv97::batch {
+
+namespace {
+
+int Flush(const std::string& directory) {
+    return platform::os::FlushDirectory(directory).native;
+}
+
+} // namespace
 
 int DirectorySyncs::SyncAfter(const std::string& directory) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -18,7 +26,7 @@ int DirectorySyncs::SyncAfter(const std::string& directory) {
         group.flushing = true;
         const std::uint64_t covered = group.requested;
         lock.unlock();
-        const int err = platform::FlushDirectory(directory);
+        const int err = Flush(directory);
         lock.lock();
         group.flushing = false;
         group.completed = covered;

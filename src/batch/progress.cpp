@@ -1,9 +1,9 @@
 /** @file progress.cpp The progress line, the plain lines and the summary of a batch. */
 #include "batch/progress.h"
 
-#include "platform/system.h"
+#include "batch/printable.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace qv97::batch {
 
@@ -17,8 +17,14 @@ std::string Format(const char* format, double value) {
     return buffer;
 }
 
+/// The client as the terminal shows it: its number, or its file when the file names no client.
 std::string Who(const ClientRecord& c) {
-    return c.number.empty() ? c.file : c.number;
+    return Printable(c.number.empty() ? c.file : c.number);
+}
+
+/// Why it was skipped or failed, as the terminal shows it.
+std::string Why(const ClientRecord& c) {
+    return Printable(c.reason);
 }
 
 } // namespace
@@ -30,7 +36,7 @@ Progress::Mode Progress::ModeFor(std::FILE* out, bool quiet) {
     if (quiet) {
         return Mode::Quiet;
     }
-    return platform::IsTerminal(::fileno(out)) ? Mode::Terminal : Mode::Lines;
+    return ::isatty(::fileno(out)) != 0 ? Mode::Terminal : Mode::Lines;
 }
 
 void Progress::ClearLine() {
@@ -45,13 +51,13 @@ void Progress::ClientDone(const ClientRecord& c, std::size_t done, std::size_t t
     switch (mode_) {
     case Mode::Quiet:
         if (failed) {
-            std::fprintf(errors_, "qv97batch: %s failed: %s\n", Who(c).c_str(), c.reason.c_str());
+            std::fprintf(errors_, "qv97batch: %s failed: %s\n", Who(c).c_str(), Why(c).c_str());
         }
         return;
     case Mode::Lines:
         std::fprintf(out_, "%s %s", ResultName(c.result), Who(c).c_str());
         if (!c.reason.empty()) {
-            std::fprintf(out_, ": %s", c.reason.c_str());
+            std::fprintf(out_, ": %s", Why(c).c_str());
         }
         std::fputc('\n', out_);
         std::fflush(out_);
@@ -61,7 +67,7 @@ void Progress::ClientDone(const ClientRecord& c, std::size_t done, std::size_t t
     }
     if (failed) {
         ClearLine();
-        std::fprintf(out_, "failed %s: %s\n", Who(c).c_str(), c.reason.c_str());
+        std::fprintf(out_, "failed %s: %s\n", Who(c).c_str(), Why(c).c_str());
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -107,7 +113,7 @@ std::string SummaryText(const BatchSummary& s) {
     std::size_t shown = 0;
     for (const ClientRecord& c : s.clients) {
         if (c.result == ClientResult::Failed && shown < kReasonsShown) {
-            text += "  failed " + Who(c) + ": " + c.reason + "\n";
+            text += "  failed " + Who(c) + ": " + Why(c) + "\n";
             ++shown;
         }
     }

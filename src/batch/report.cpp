@@ -3,9 +3,12 @@
 #include "batch/report.h"
 
 #include "batch/batch_log.h"
-#include "platform/system.h"
+#include "batch/output_file.h"
+#include "batch/printable.h"
+#include "conversion/file_facts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +22,8 @@ namespace {
 
 using Trace = ConversionTrace;
 
-std::string Escape(std::string_view text) {
+std::string Escape(std::string_view raw) {
+    const std::string text = Printable(raw);
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -52,12 +56,41 @@ std::string Person(std::uint8_t person) {
 }
 
 std::string Return(char TypDeclar) {
-    return TypDeclar == '3' ? "Quebec" : "federal";
+    switch (TypDeclar) {
+    case '3':
+        return "Quebec";
+    case '0':
+        return "both returns";
+    default:
+        return "federal";
+    }
 }
 
 std::string FileName(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// The id of a client's section: its number, or the name of its file when the file names no
+/// client of its own (a stray copy, a second file, a file that is no client's), every byte but
+/// letters, digits, "." and "-" written in hexadecimal, so that no two sections share one.
+std::string SectionId(const ClientRecord& c) {
+    if (!c.number.empty()) {
+        return "c" + Escape(c.number);
+    }
+    std::string id = "file-";
+    for (const char ch : FileName(c.file)) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (std::isalnum(byte) != 0 || ch == '.' || ch == '-') {
+            id += ch;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            id += '_';
+            id += kHex[byte >> 4];
+            id += kHex[byte & 0xF];
+        }
+    }
+    return id;
 }
 
 std::string ClientTitle(const ClientRecord& c) {
@@ -96,7 +129,7 @@ ul { margin: .2em 0 .6em; }
 /// The forms of a client as a person reads them: "federal, taxpayer: 1, 15, 29".
 std::string FormsCarried(const Trace& t) {
     std::map<std::pair<char, std::uint8_t>, std::vector<int>> byPerson;
-    for (const Trace::FormEvent& e : t.forms) {
+    for (const Trace::FormEvent& e : FormsOfFiles(t)) {
         if (e.action == Trace::FormAction::Carried || e.action == Trace::FormAction::Converted) {
             auto& forms = byPerson[{e.TypDeclar, e.person}];
             if (std::find(forms.begin(), forms.end(), e.form) == forms.end()) {
@@ -135,7 +168,7 @@ std::vector<std::string> NeedsALook(const ClientRecord& c) {
     if (t.Widowed) {
         items.push_back("The survivor is now marked widowed, and one person was converted.");
     }
-    for (const Trace::FormEvent& e : t.forms) {
+    for (const Trace::FormEvent& e : FormsOfFiles(t)) {
         const std::string where = "Form " + std::to_string(e.form) + " (" + Return(e.TypDeclar) +
                                   ", " + Person(e.person) + "): ";
         if (e.action == Trace::FormAction::PagesDropped) {
@@ -188,7 +221,7 @@ std::vector<std::string> NeedsALook(const ClientRecord& c) {
 }
 
 void ClientSection(std::string& html, const ClientRecord& c) {
-    html += "<section class=\"client\" id=\"c" + Escape(c.number) + "\">\n<h3>" +
+    html += "<section class=\"client\" id=\"" + SectionId(c) + "\">\n<h3>" +
             Escape(ClientTitle(c)) + "</h3>\n";
     if (c.result == ClientResult::Failed) {
         html += "<p class=\"failed\">Not converted: " + Escape(c.reason) + ".</p>\n";
@@ -203,10 +236,7 @@ void ClientSection(std::string& html, const ClientRecord& c) {
         if (!forms.empty()) {
             html += "<p>Forms carried forward:</p>\n<ul>\n" + forms + "</ul>\n";
         }
-        std::size_t kept = 0;
-        for (const Trace::NoteEvent& n : c.trace.notes) {
-            kept += n.action == Trace::NoteAction::Kept ? 1 : 0;
-        }
+        const std::size_t kept = c.trace.thisYear.notes.size();
         html += "<p>" + Plural(kept, "note", "notes") + " in this year's file.";
         if (c.trace.QuebecValuesToFederal > 0) {
             html += " " +
@@ -316,29 +346,8 @@ std::string ReportHtml(const BatchSummary& s, const BatchOptions& o) {
 }
 
 bool WriteReport(const std::string& path, const std::string& html, std::string& error) {
-    const std::string temporary = path + ".part";
-    const int fd = platform::OpenFile(temporary, O_WRONLY | O_CREAT | O_TRUNC);
-    bool ok = fd >= 0;
-    std::size_t written = 0;
-    while (ok && written < html.size()) {
-        const ssize_t n = ::write(fd, html.data() + written, html.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        written += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    const int err = ok ? 0 : errno;
-    if (fd >= 0) {
-        ok = platform::FlushDescriptor(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) {
-        return true;
-    }
-    error = "cannot write the report " + path + ": " + std::strerror(err != 0 ? err : errno);
-    ::unlink(temporary.c_str());
-    return false;
+    OutputFile file;
+    return file.Create(path, "report", error) && file.Write(html) && file.Commit(error);
 }
 
 } // namespace qv97::batch

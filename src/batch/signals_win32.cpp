@@ -18,19 +18,13 @@ struct ConsoleEvents {
         if (watcher == nullptr) {
             return FALSE;
         }
-        const int signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM;
-        watcher->control_->stop.store(true);
-        int expected = 0;
-        watcher->received_.compare_exchange_strong(expected, signal);
-        if (watcher->notice_) {
-            watcher->notice_(signal, ++watcher->count_);
-        }
+        watcher->Deliver(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM);
         return TRUE; // the batch stops after the clients being converted
     }
 };
 
 SignalWatcher::SignalWatcher(BatchControl& control, std::function<void(int, int)> notice)
-    : control_(&control), notice_(std::move(notice)) {
+    : control_(control), notice_(std::move(notice)) {
     ConsoleEvents::Current().store(this);
     ::SetConsoleCtrlHandler(&ConsoleEvents::Handle, TRUE);
 }
@@ -38,6 +32,19 @@ SignalWatcher::SignalWatcher(BatchControl& control, std::function<void(int, int)
 SignalWatcher::~SignalWatcher() {
     ::SetConsoleCtrlHandler(&ConsoleEvents::Handle, FALSE);
     ConsoleEvents::Current().store(nullptr);
+}
+
+void SignalWatcher::TakeOwnSignals() {
+    // A write to a closed pipe fails on Windows; no signal comes for it.
+}
+
+void SignalWatcher::Deliver(int signal) {
+    control_.stop.store(true);
+    int none = 0;
+    received_.compare_exchange_strong(none, signal);
+    if (notice_) {
+        notice_(signal, ++count_);
+    }
 }
 
 } // namespace qv97::batch

@@ -3,6 +3,7 @@
  * status of the load or save under way. */
 #pragma once
 
+#include "clientstore/client_record.h"
 #include "clientstore/vocabulary.h"
 #include "messages/reporting.h"
 #include "model/client_model.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qv97::store {
 
@@ -19,6 +21,19 @@ namespace qv97::store {
 inline constexpr char kDefaultProductCode = platform::kDefaultProductCode;
 /// The product code of this run: the first character of QV97_PRODUCT_CODE, or the default.
 char ProductCodeFromEnvironment();
+
+/// What the last read of a client file met that a sound file does not hold. The reader skips
+/// records of no known kind and keeps what it read of a stream cut short; the conversion tells
+/// the preparer, since values of such a file may be missing.
+struct FileDamage {
+    int unknownRecords = 0; ///< records of no known kind, skipped
+    /// The kinds of the streams that end inside a table or a page: a numeric table without its
+    /// override marker, a text table without the spouse's marker, a numeric page stream that
+    /// ends before the overrides of its last page, a page stream whose markers do not match those
+    /// of its twin (numeric and text).
+    std::string cutStreams;
+    [[nodiscard]] bool Any() const { return unknownRecords > 0 || !cutStreams.empty(); }
+};
 
 struct ClientStore {
     ClientStore(messages::Reporting& reporting, ClientModel& model, PageStore& pageStore)
@@ -42,6 +57,14 @@ struct ClientStore {
     bool Conversion = false;
     /// The last load read the model client because the client has no file of its own.
     bool ModelStoodIn = false;
+    /// The client number of the first record of the file the last load read (nine characters),
+    /// empty when it read none.
+    std::string LoadedNumber;
+    /// A save leaves a client file that is there when it switches its new file in, instead of
+    /// replacing it (a batch that converts only the clients without a file of this year: one that
+    /// another program saved meanwhile is kept); FoundFileAtSave then tells why it failed.
+    bool NeverReplace = false;
+    bool FoundFileAtSave = false;
 
     // State of the load or save under way that outlasts it: its status, and the form and page
     // last read or written. The reader and the writer keep their other working state to
@@ -49,6 +72,10 @@ struct ClientStore {
     std::uint16_t Result = 0; ///< status of the current load or save, 0 = no error
     std::uint8_t NoForm = 0;  ///< form of the pages being read or written
     std::int32_t NoPage = 0;  ///< page number being written
+    /// What the last read met that a sound client file does not hold.
+    FileDamage Damage;
+    /// When set, a save that wrote its file leaves here the records it wrote.
+    std::vector<FicClient>* SavedRecords = nullptr;
 };
 
 } // namespace qv97::store

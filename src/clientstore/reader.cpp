@@ -14,6 +14,8 @@
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
+#include "platform/ascii_case.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -26,6 +28,9 @@
 namespace qv97::store {
 
 namespace {
+
+/// The byte that ends the text of a note file: the host reads a note up to it.
+constexpr std::uint8_t kNoteEof = 0x1A;
 
 constexpr std::string_view kUnnamedClient = "?????????";
 constexpr std::string_view kNoEfileStatus = "00000000000000";
@@ -44,6 +49,14 @@ struct PageStream {
     int overrideIndex = 1;        ///< next element of RecDest.O to fill
     bool skipForm = false;        ///< the form marker named no list: ignore up to the next one
     bool skipPage = false;        ///< the page marker was out of range: ignore up to the next one
+};
+
+/// What the reader saw of the stream of one kind of record, to tell a stream that ends where a
+/// sound file never ends one.
+struct StreamEnd {
+    bool present = false;  ///< the file holds records of the kind
+    bool complete = false; ///< the stream reached a point where a sound file may end it
+    bool lastFull = false; ///< the entry list of its last record ran to the record's end
 };
 
 /// The reading of one client file held in memory, with the working state that lives as long as
@@ -80,6 +93,11 @@ struct Reader {
     std::vector<std::uint8_t> noteBytes; ///< the note being recreated, its chunks put together
     /// RecDest is known to be all clear: nothing was stored in it since it was last cleared.
     bool recDestClear = false;
+    /// The streams seen, by kind of record.
+    std::array<StreamEnd, 128> streams{};
+    int unknownRecords = 0;
+
+    StreamEnd& Stream(char kind) { return streams[static_cast<unsigned char>(kind) & 0x7FU]; }
 };
 
 /// Clears RecDest for the next page, unless nothing was put in it since it was last cleared.
@@ -278,9 +296,13 @@ void ChargeTabNum(Reader& r, const FicClient& rec, char TypDeclar) {
     ClientModel& c = r.c;
     c.SelectTables(TypDeclar);
     const bool keepPrintCmd = TypDeclar == kFederal && r.printCmd;
+    StreamEnd& stream = r.Stream(rec.typ);
+    stream.present = true;
     bool end = false;
     for (int k = 1; k <= kNumEntries && !end; ++k) {
         const NumEntry entry{rec.NumPos(k), rec.NumValeur(k)};
+        // Every table written holds the override marker after the values of both persons.
+        stream.complete = stream.complete || entry.pos == table_marker::kOverrides;
         if (entry.pos == table_marker::kPerson) {
             TakePerson(r, TruncValue(entry.valeur));
             c.TabOveride = false;
@@ -313,6 +335,8 @@ void ChargeTabAlpha(Reader& r, const FicClient& rec, bool DataCode, char TypDecl
     ClientModel& c = r.c;
     c.SelectTables(TypDeclar);
     const auto& codepage = r.s.rep.sys.codepage;
+    StreamEnd& stream = r.Stream(rec.typ);
+    stream.present = true;
     bool end = false;
     for (int k = 1; k <= kAlphaEntries && !end; ++k) {
         const std::int16_t pos = rec.AlpPos(k);
@@ -325,6 +349,8 @@ void ChargeTabAlpha(Reader& r, const FicClient& rec, bool DataCode, char TypDecl
             if (ec != std::errc{} || ptr != text.data() + text.size()) {
                 person = 0; // not a number: an unknown person
             }
+            // Every table written holds the spouse's marker, even for a client without one.
+            stream.complete = stream.complete || person == 2;
             TakePerson(r, person);
         } else if (!r.personIgnored && OneBased<TypAlpha, kAlphaFields>::InRange(pos)) {
             TypAlpha& slot = (*c.A)[c.CJ][pos];
@@ -473,6 +499,8 @@ bool Skipping(const Reader& r) {
 /// Reads one numeric page record (LoadNumMultiPage) into the pages of its forms.
 void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
     const char decl = KindDeclaration(rec.typ);
+    StreamEnd& stream = r.Stream(rec.typ);
+    stream.present = true;
     r.EndLoad = false;
     for (int k = 1; k <= kNumEntries && !r.EndLoad; ++k) {
         const std::int16_t pos = rec.NumPos(k);
@@ -481,6 +509,12 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
                                : pos == page_marker::kPage   ? PageEntry::Page
                                : pos == page_marker::kPerson ? PageEntry::Person
                                                              : PageEntry::Other;
+        // Every page written ends its numbers with the overrides marker.
+        if (what != PageEntry::Other) {
+            stream.complete = false;
+        } else if (pos == page_marker::kOverrides) {
+            stream.complete = true;
+        }
         if (what != PageEntry::Other) {
             PageStreamMarker(r, what, TruncValue(valeur), Page, r.SaveRecordNum, decl);
         } else if (Skipping(r)) {
@@ -510,6 +544,7 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
             r.EndLoad = rec.NumValeur(k + 1).IsZero();
         }
     }
+    stream.lastFull = !r.EndLoad;
     EndOfPageRecord(r, Page, r.SaveRecordNum, decl);
 }
 
@@ -644,6 +679,10 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
         switch (rec.typ) {
         case kind::kFirst: {
             const FirstRecord first = ReadFirstRecord(rec);
+            if (s.LoadedNumber.empty()) {
+                s.LoadedNumber = first.NoClient.str();
+                s.LoadedNumber.resize(9, ' ');
+            }
             CanLoadFile(r, first.SoftWare);
             LoadFirstRecord(r, first);
             break;
@@ -672,10 +711,31 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
                     LoadMultiPage(r, rec, Page);
                     SearchNext(r, Page);
                 }
+            } else if (!IsPageKind(rec.typ)) {
+                ++r.unknownRecords; // skipped, and counted: a sound file has none
             }
-            break; // any other kind is skipped
+            break;
         }
     }
+}
+
+/// What the file's streams tell of its end: a table without the marker every table written
+/// holds, or a numeric page stream whose last record is full and stops before the overrides of
+/// its last page (the file went on in a record that is not there).
+FileDamage DamageOf(Reader& r) {
+    FileDamage damage;
+    damage.unknownRecords = r.unknownRecords;
+    for (const char kind : kind::kAll) {
+        const StreamEnd& stream = r.Stream(kind);
+        const bool table = kind == kind::kNumT1 || kind == kind::kNumTp1 || kind == kind::kAlpT1 ||
+                           kind == kind::kAlpTp1;
+        const bool cut = table ? !stream.complete
+                               : IsNumericPageKind(kind) && stream.lastFull && !stream.complete;
+        if (stream.present && cut) {
+            damage.cutStreams += kind;
+        }
+    }
+    return damage;
 }
 
 /// The identity values a load starts from.
@@ -692,11 +752,24 @@ void ResetIdentity(ClientModel& c) {
 void ReadClientRecords(ClientStore& s, std::span<const FicClient> records, NoteSink& notes,
                        bool showMessages, std::optional<bool> printCmd, bool LoadedTmpMN) {
     if (!printCmd.has_value() && !s.PrintCmdT1FromTP1.has_value()) {
-        s.PrintCmdT1FromTP1 = LoadPrintCmdT1FromTP1(s.WindowsDir);
+        const PrintCmdSetting setting = ReadPrintCmdT1FromTP1(s.rep.sys.files, s.WindowsDir);
+        if (setting.status != 0) {
+            // A pipe, a device or a file of any size under the name: nothing is guessed.
+            if (setting.tooLarge) {
+                messages::ReportFileFailure(s.rep, setting.path, setting.status,
+                                            messages::TextId::FileTooLarge);
+            } else {
+                messages::DisplayWarningWindow(s.rep, setting.path, setting.status);
+            }
+            s.Result = setting.status;
+            return;
+        }
+        s.PrintCmdT1FromTP1 = setting.on;
     }
     Reader r(s, records, notes, showMessages,
              printCmd.has_value() ? *printCmd : *s.PrintCmdT1FromTP1);
     ReadRecords(r, LoadedTmpMN);
+    s.Damage = DamageOf(r);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -738,6 +811,14 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
             messages::DisplayWarningWindow(s.rep, s.rep.CurrentFile, Status);
             return;
         }
+        if (Status == 0 && platform::LinkOutOfDirectory(f.OpenedPath())) {
+            // Another directory's client would be converted under this number, notes and all.
+            CloseAllFile(s, f);
+            Status = platform::status::kAccessDenied;
+            messages::ReportFileFailure(s.rep, s.rep.CurrentFile, Status,
+                                        messages::TextId::LinkOutOfDirectory);
+            return;
+        }
     }
     if (AfficheMes) {
         ShowMessage(s,
@@ -753,7 +834,11 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         c.RandCode = 0;
         c.DataCode = false;
         std::string modelDir;
-        PathPourClientModel(s, modelDir);
+        Status = PathPourClientModel(s, modelDir);
+        if (Status != 0) {
+            CloseAllFile(s, f);
+            return;
+        }
         s.rep.CurrentFile = modelDir + ClientFile(modelFile, c.ParamAt(11), s.Conversion);
         CloseAllFile(s, f);
         Status = 0;
@@ -771,20 +856,29 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
 }
 
 /// Reads the open file whole. The status of the read is taken and handed back: a record cut
-/// short at the end of the file, or a file longer than any client file, is a read error (100)
-/// after the whole records before it, and `damaged` tells it from an error of the disk.
+/// short at the end of the file is a read error (100) after the whole records before it, and a
+/// file of more than kMaxClientRecords records one before any is read (`tooLong`); `damaged`
+/// tells both from an error of the disk.
 std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f, std::uint16_t& status,
-                                     bool& damaged) {
+                                     bool& damaged, bool& tooLong) {
     auto& files = s.rep.sys.files;
     std::vector<FicClient> records;
     damaged = false;
+    tooLong = false;
     const std::int64_t size = f.FileSize();
     status = files.IoResult();
     if (status != 0) {
         return records;
     }
-    const auto count =
-        std::min(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), kMaxClientRecords);
+    if (size > static_cast<std::int64_t>(kMaxClientRecords)) {
+        // Whole or not, more than a client file can hold: not read at all, so that neither the
+        // time nor the memory of the run goes into it.
+        status = platform::status::kDiskRead;
+        damaged = true;
+        tooLong = true;
+        return records;
+    }
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
     records.resize(count);
     const std::size_t got = f.BlockRead(records.data(), count);
     records.resize(got);
@@ -802,12 +896,14 @@ std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f, st
 void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     std::uint16_t readStatus = 0;
     bool damaged = false;
-    const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus, damaged);
+    bool tooLong = false;
+    const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus, damaged, tooLong);
     f.Close();
     const std::uint16_t closeStatus = s.rep.sys.files.IoResult();
     if (damaged) {
         messages::RecordFileFailure(s.rep, s.rep.CurrentFile, readStatus,
-                                    messages::TextId::NotAClientFile);
+                                    tooLong ? messages::TextId::TooManyRecords
+                                            : messages::TextId::NotAClientFile);
     }
     if (readStatus == 0 && !IsWholeClientFile(records)) {
         // Empty, or not beginning with its first record: no client can be read from it.
@@ -931,25 +1027,28 @@ std::uint16_t SwapFileNoteSink::Append(std::string_view name, std::span<const st
     // its file under its own name and the later chunks (of any case) are appended to it; a file
     // of that name that is there all the same is appended to, as a file found without regard to
     // case is.
-    std::string folded = path;
-    for (char& c : folded) {
-        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    const auto known = std::find_if(created_.begin(), created_.end(),
-                                    [&](const auto& c) { return c.first == folded; });
-    file.Assign(known != created_.end() ? known->second : path);
+    const std::string folded = platform::FoldedName(path);
+    auto known = std::find_if(created_.begin(), created_.end(),
+                              [&](const Created& c) { return c.folded == folded; });
+    file.Assign(known != created_.end() ? known->path : path);
     if (known == created_.end()) {
         file.CreateNew();
         if (files.Pending() == 0) {
-            created_.emplace_back(folded, path);
+            created_.push_back({folded, path, std::string(name), false});
+            known = created_.end() - 1;
         } else {
             files.ClearPending();
         }
     }
+    // A second text after a whole one: it takes the place of the end-of-file byte.
+    const bool joined = known != created_.end() && known->endsInEof && !bytes.empty();
     if (!file.IsOpen()) {
         if (ExistFichier(files, path)) {
             file.Reset(false);
             file.SeekEnd();
+            if (joined) {
+                file.Seek(file.FilePos() - 1);
+            }
         } else {
             file.Rewrite();
         }
@@ -970,7 +1069,25 @@ std::uint16_t SwapFileNoteSink::Append(std::string_view name, std::span<const st
     }
     file.Close();
     messages::CheckFileWarning(s_.rep, file, status, false);
+    if (status == 0 && known != created_.end()) {
+        if (joined) {
+            ReportJoinedNotes(known->name, name);
+        }
+        known->name = std::string(name);
+        known->endsInEof = bytes.empty() ? known->endsInEof : bytes.back() == kNoteEof;
+    }
     return status;
+}
+
+void SwapFileNoteSink::ReportJoinedNotes(std::string_view first, std::string_view second) {
+    const std::string names =
+        platform::CodePage::Utf8ToAnsi(first) + ", " + platform::CodePage::Utf8ToAnsi(second);
+    const std::string file =
+        platform::CodePage::Utf8ToAnsi(platform::DisplayPath(s_.rep.CurrentFile));
+    messages::WaitingUi(s_.rep).MessageBox(
+        s_.rep.MainWindow,
+        messages::Text(messages::TextId::NotesJoined, s_.rep.Language, {file, names}),
+        messages::Caption(s_.rep.Language), platform::mb::kOk | platform::mb::kIconExclamation);
 }
 
 std::uint16_t MemoryNoteSink::Append(std::string_view name, std::span<const std::uint8_t> bytes) {
@@ -1046,6 +1163,8 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     // file are not changed by another program while the client is loaded.
     const platform::FileServices::Operation operation(s.rep.sys.files);
     ClientModel& c = s.client;
+    // The host's entry point: a status its own file calls left pending is not this load's, and
+    // must not stop it (each load of the suite starts with the status cleared).
     s.rep.sys.files.ClearPending();
     const std::uint8_t savedCJ = c.CJ;
     const std::uint8_t savedSP = c.SP;
@@ -1053,6 +1172,7 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     ReturnCode = 0;
     s.Result = 0;
     s.ModelStoodIn = false;
+    s.LoadedNumber.clear();
     ResetIdentity(c);
 
     // The client file, open between OuvreFichierClient and the end of LoadClientFile.

@@ -11,6 +11,7 @@
 #include "conversion/cleanup/cleanup.h"
 #include "conversion/failure_report.h"
 #include "conversion/federal/federal_rules.h"
+#include "conversion/file_facts.h"
 #include "conversion/host_lock.h"
 #include "conversion/notes_files.h"
 #include "conversion/pages/page_rules.h"
@@ -22,6 +23,7 @@
 #include "messages/message_file.h"
 #include "messages/texts.h"
 #include "multipage/utilities.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -154,25 +156,6 @@ struct PageCount {
     int empty = 0; ///< pages without any value, text or forced field
 };
 
-bool IsEmptyPage(const Forms& page) {
-    for (const Real48& value : page.N.items) {
-        if (!value.IsZero()) {
-            return false;
-        }
-    }
-    for (const TypAlpha& text : page.A.items) {
-        if (!text.empty()) {
-            return false;
-        }
-    }
-    for (const OverrideEntry& entry : page.O.items) {
-        if (entry.NoElem() != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 PageCount CountPages(const PersonView& p, std::uint8_t form) {
     PageCount count;
     for (TypFormsPtr page = p.FirstPage(form); page != nullptr; page = page->Next) {
@@ -236,10 +219,6 @@ void TraceFormsFilledByRules(ConversionContext& ctx, const PersonView& p) {
     });
 }
 
-int SelectionsHeld(const TransfertSel& selections) {
-    return static_cast<int>(std::count_if(selections.items.begin(), selections.items.end(),
-                                          [](const TypTransfert& t) { return t.cj != 0; }));
-}
 constexpr int kField1372 = 1372; ///< Quebec value kept for the federal return
 
 /// The federal multipage forms converted after the statements, in their order.
@@ -409,6 +388,37 @@ ExitStatus AppelProcessConvertion(ConversionContext& ctx) {
     return ExitStatus::Converted;
 }
 
+namespace {
+
+/// For a caller that expects a client number (ExpectedNumber): 0 when last year's file just
+/// loaded is still there and holds that client, otherwise the failure, recorded for its file.
+std::uint16_t CheckLoadedNumber(ConversionContext& ctx) {
+    const ClientStore& s = ctx.store;
+    if (ctx.ExpectedNumber.empty()) {
+        return 0;
+    }
+    const std::string file = LastYearsFile(ctx);
+    const auto shown = [](std::string number) {
+        number.erase(number.find_last_not_of(' ') + 1);
+        return platform::CodePage::AnsiToUtf8(number);
+    };
+    std::uint16_t status = 0;
+    if (s.ModelStoodIn) {
+        ctx.LoadRefusal = "last year's file " + platform::DisplayPath(file) +
+                          " is gone since the office was listed";
+        status = platform::status::kFileNotFound;
+        ctx.rep.failure = messages::FileFailure{file, status, std::nullopt};
+    } else if (s.LoadedNumber != ctx.ExpectedNumber) {
+        ctx.LoadRefusal = platform::DisplayPath(file) + " holds client " + shown(s.LoadedNumber) +
+                          " since the office was listed, not client " + shown(ctx.ExpectedNumber);
+        status = platform::status::kDiskRead;
+        messages::RecordFileFailure(ctx.rep, file, status, messages::TextId::OtherClient);
+    }
+    return status;
+}
+
+} // namespace
+
 std::uint16_t Chargement(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
     ClientStore& s = ctx.store;
@@ -440,13 +450,22 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     InitTabNum(c);
     InitTabAlpha(c);
     LoadClient(s, ctx.PathLastYear, status, 96);
+    if (status == 0) {
+        status = CheckLoadedNumber(ctx);
+    }
     ctx.LoadStatus = status;
     if (status != 0) {
         return status; // a client that was not read whole is not converted
     }
     Trace(ctx, [&](ConversionTrace& t) {
         t.ModelStoodIn = s.ModelStoodIn;
-        t.SelectionsLastYear = SelectionsHeld(*c.TransSel);
+        t.damage = s.Damage;
+        std::vector<std::string> notes;
+        for (const auto& entry : FindNotes(ctx, "*.NOT")) {
+            notes.push_back(entry.name);
+        }
+        t.lastYear = FactsOfClient(c, ctx.pages, std::move(notes), TableSide::LastYear);
+        t.SelectionsLastYear = t.lastYear.selections;
     });
     SwapNotToMod(ctx, '2');
     EraseMultipage(ctx);
@@ -516,18 +535,21 @@ std::uint16_t Sauvegarde(ConversionContext& ctx) {
     ctx.store.Conversion = false;
     c.Converti = true;
     c.DataCode = true;
-    Trace(ctx, [&](ConversionTrace& t) {
-        t.Widowed = ctx.federal.Veuf;
-        t.SelectionsRebuilt = SelectionsHeld(*c.TransSel);
-        // The notes the save packs into this year's file.
-        for (const auto& entry : FindNotesDescribed(ctx, "*.NOT")) {
-            if (!entry.isDirectory) {
-                t.notes.push_back({entry.name, ConversionTrace::NoteAction::Kept, {}});
-            }
-        }
-    });
+    Trace(ctx, [&](ConversionTrace& t) { t.Widowed = ctx.federal.Veuf; });
+    // The facts of this year's file are read from the records written, as a load would read them.
+    std::vector<FicClient> written;
+    if (ctx.trace != nullptr) {
+        ctx.store.SavedRecords = &written;
+    }
     SaveClient(ctx.store, ctx.PathCurrentYear, c.NoClient.view(), status, Space(8));
+    ctx.store.SavedRecords = nullptr;
     ctx.SaveStatus = status;
+    if (status == 0) {
+        Trace(ctx, [&](ConversionTrace& t) {
+            t.thisYear = FactsOfRecords(ctx, written);
+            t.SelectionsRebuilt = t.thisYear.selections;
+        });
+    }
 
     c.ReleaseTables();
     ctx.NT1Model = {};

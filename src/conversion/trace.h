@@ -3,13 +3,43 @@
  * notes kept or dropped and the Quebec selections rebuilt. Recorded only when asked for. */
 #pragma once
 
+#include "clientstore/client_store.h"
 #include "conversion/vocabulary.h"
+#include "model/values.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace qv97::conversion {
+
+/// What one client file holds, as far as the preparer's report tells it (conversion/file_facts.h
+/// reads it from a client).
+struct FileFacts {
+    bool read = false; ///< the facts were taken
+    /// The form flags packed as in the first record, form f at f - 1: bits 0 and 1 the form in
+    /// use for the taxpayer and the spouse in the federal return, bits 4 and 5 in the Quebec one.
+    std::array<std::uint8_t, kFormNumbers> formFlags{};
+    /// One page list, as a dump of the file lists it; a list that several forms use is told
+    /// once, under the first of them.
+    struct PageList {
+        char section = '1'; ///< '1' federal, '3' Quebec, '0' the lists both returns share
+        std::uint8_t person = 1;
+        std::uint8_t form = 0;
+        int pages = 0;
+        int empty = 0; ///< pages without any value, text or forced field
+    };
+    std::vector<PageList> pages;
+    std::vector<std::string> notes; ///< the note files, by name
+    int selections = 0;             ///< Alt-Q selections held
+    /// The values at the fields of the conversion tables, one per data row and person (index 0
+    /// the taxpayer): for last year's file at the row's field of last year, for this year's at
+    /// the row's field of this year.
+    std::array<std::vector<Real48>, 2> federalNumbers;
+    std::array<std::vector<std::string>, 2> federalTexts;
+    std::array<std::vector<Real48>, 2> quebecNumbers;
+};
 
 /// The trace of one conversion. The engine fills it when the context points to one, and does no
 /// work for it otherwise (one null check per step).
@@ -36,6 +66,7 @@ struct ConversionTrace {
         FormAction action = FormAction::Carried;
         DropReason reason = DropReason::None;
         int count = 0;
+        int valued = 0; ///< of the pages dropped, those that held a value (files compared)
     };
 
     /// What became of one note of last year.
@@ -75,6 +106,13 @@ struct ConversionTrace {
     int SelectionsFromPages = 0;
     /// Last year's Quebec values written into this year's federal return.
     int QuebecValuesToFederal = 0;
+    /// What last year's file (or the model that stood in) held, as read.
+    FileFacts lastYear;
+    /// What this year's file holds, as written.
+    FileFacts thisYear;
+    /// What last year's file held that a sound file does not: records of unknown kinds, streams
+    /// cut short. The reader skipped them or kept what it could read.
+    store::FileDamage damage;
 };
 
 } // namespace qv97::conversion

@@ -4,6 +4,44 @@
 
 namespace qv97::guidepanel {
 
+PanelGate::~PanelGate() {
+    depth_ = 1; // whatever the forms' destruction runs frees nothing more meanwhile
+    released_.clear();
+}
+
+PanelGate::Scope::Scope(PanelGate* gate) : gate_(gate) {
+    if (gate_ != nullptr) {
+        ++gate_->depth_;
+    }
+}
+
+PanelGate::Scope::~Scope() {
+    if (gate_ == nullptr) {
+        return;
+    }
+    if (gate_->depth_ == 1) {
+        gate_->FreeReleased(); // still counted as running: a form's destruction re-enters nothing
+    }
+    --gate_->depth_;
+}
+
+void PanelGate::FreeReleased() {
+    while (!released_.empty()) {
+        std::vector<std::unique_ptr<Form>> forms = std::move(released_);
+        released_.clear();
+        forms.clear();
+    }
+}
+
+void PanelGate::Release(std::unique_ptr<Form> form) {
+    if (!form) {
+        return;
+    }
+    const Scope scope(this); // frees the form on the way out when no other panel code runs
+    form->Retire();
+    released_.push_back(std::move(form));
+}
+
 Control::Control(ControlKind kind, std::string name, Control* parent)
     : kind_(kind), name_(std::move(name)), parent_(parent) {
     if (parent != nullptr) {
@@ -53,6 +91,14 @@ void Control::SetView(ControlView* view) {
     }
 }
 
+PanelGate* Control::Gate() const {
+    const Control* root = this;
+    while (root->parent_ != nullptr) {
+        root = root->parent_;
+    }
+    return root->kind_ == ControlKind::Form ? static_cast<const Form*>(root)->FormGate() : nullptr;
+}
+
 void Control::NotifyChanged() {
     if (view_ != nullptr) {
         view_->Changed(*this);
@@ -60,6 +106,7 @@ void Control::NotifyChanged() {
 }
 
 bool Button::Click() {
+    const PanelGate::Scope scope(Gate());
     if (!Usable()) {
         return false;
     }
@@ -117,6 +164,7 @@ void RadioGroup::SetItemIndex(int index) {
 }
 
 bool RadioGroup::Choose(int index) {
+    const PanelGate::Scope scope(Gate());
     if (!Usable() || index < 0 || index >= static_cast<int>(items.size())) {
         return false;
     }
@@ -140,6 +188,7 @@ void ComboBox::SetItemIndex(int index) {
 }
 
 bool ComboBox::Choose(int index) {
+    const PanelGate::Scope scope(Gate());
     if (!Usable() || index < 0 || index >= static_cast<int>(items_.size())) {
         return false;
     }
@@ -162,6 +211,7 @@ void TabSet::SetTabIndex(int index) {
 }
 
 bool TabSet::Choose(int index) {
+    const PanelGate::Scope scope(Gate());
     if (!Usable()) {
         return false;
     }
@@ -191,6 +241,7 @@ void Notebook::SetPageIndex(int index) {
 }
 
 bool Notebook::Choose(int index) {
+    const PanelGate::Scope scope(Gate());
     if (!Usable()) {
         return false;
     }
@@ -198,17 +249,26 @@ bool Notebook::Choose(int index) {
     return true;
 }
 
-Form::Form(std::string name, platform::WindowSystem& windows)
-    : Control(ControlKind::Form, std::move(name), nullptr), windows_(windows) {
+Form::Form(std::string name, WindowLayer& windows, PanelGate* gate)
+    : Control(ControlKind::Form, std::move(name), nullptr), windows_(windows), gate_(gate) {
     SetVisible(false);
 }
 
 Form::~Form() {
+    DestroyHandle();
+}
+
+void Form::DestroyHandle() {
     if (handle_ != 0) {
         const QvwHandle handle = handle_;
         handle_ = 0;
-        windows_.DestroyWindow(handle);
+        windows_.Destroy(handle);
     }
+}
+
+void Form::Retire() {
+    retired_ = true;
+    DestroyHandle();
 }
 
 void Form::CreateParams(QvwCreateParams& params) {
@@ -221,23 +281,28 @@ void Form::CreateParams(QvwCreateParams& params) {
     params.caption = caption.c_str();
 }
 
+std::int32_t Form::Procedure(void* form, const QvwMessage* message) {
+    auto* self = static_cast<Form*>(form);
+    if (message->message == QVW_WM_DESTROY && message->window == self->handle_) {
+        self->handle_ = 0; // destroyed with its parent window
+    }
+    return 0;
+}
+
 QvwHandle Form::Handle() {
-    if (handle_ == 0) {
+    // Made once: a window its parent took down with it is not made again.
+    if (handle_ == 0 && !created_ && !retired_) {
+        created_ = true;
         QvwCreateParams params{};
         CreateParams(params);
-        handle_ = windows_.CreateWindow(params, [this](const QvwMessage& m) -> std::int32_t {
-            if (m.message == QVW_WM_DESTROY && m.window == handle_) {
-                handle_ = 0; // destroyed with its parent window
-            }
-            return 0;
-        });
+        handle_ = windows_.Create(params, &Form::Procedure, this);
     }
     return handle_;
 }
 
 void Form::Show() {
     if (Handle() != 0) {
-        windows_.ShowWindow(handle_, true);
+        windows_.Show(handle_, true);
     }
     SetVisible(true);
 }

@@ -4,7 +4,7 @@
  * (the Qt rendering, or none in tests) follows them through ControlView. */
 #pragma once
 
-#include "platform/window/window_system.h"
+#include "guidepanel/window_layer.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,12 +73,52 @@ constexpr bool TakesInput(ControlKind kind) {
 }
 
 class Control;
+class Form;
+
+/// Keeps a form alive while the panel's own code runs. The host may destroy the panel from
+/// inside any message the panel sends it, while the handler that sent it is still on the stack:
+/// the form is then retired at once (its window gone, its messages stopped) and freed only when
+/// the last piece of panel code has returned. Every way into the panel's code (an export, a
+/// person's click, a callback of the drawing) holds a Scope.
+class PanelGate {
+public:
+    PanelGate() = default;
+    PanelGate(const PanelGate&) = delete;
+    PanelGate& operator=(const PanelGate&) = delete;
+    ~PanelGate();
+
+    /// Panel code running; a null gate counts nothing.
+    class Scope {
+    public:
+        explicit Scope(PanelGate* gate);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        PanelGate* gate_;
+    };
+
+    [[nodiscard]] bool Busy() const { return depth_ > 0; }
+    /// Retires the form now and frees it once no panel code runs any more (at once when none
+    /// runs).
+    void Release(std::unique_ptr<Form> form);
+
+private:
+    void FreeReleased();
+
+    int depth_ = 0;
+    std::vector<std::unique_ptr<Form>> released_;
+};
 
 /// Follows the controls of a form: told after any change of a control's state.
 class ControlView {
 public:
     virtual ~ControlView() = default;
     virtual void Changed(Control& control) = 0;
+    /// The form is retired: the drawing disappears and takes no more input; it is destroyed
+    /// with the form.
+    virtual void Retire() {}
 };
 
 class Control {
@@ -124,6 +164,9 @@ public:
 
     /// Attaches a view to this control and every control in it (nullptr detaches).
     void SetView(ControlView* view);
+
+    /// The gate of the form this control lies in (null for a control outside a form).
+    [[nodiscard]] PanelGate* Gate() const;
 
 protected:
     void NotifyChanged();
@@ -286,8 +329,14 @@ private:
 /// A form: a top-level control with its own window in the window layer.
 class Form : public Control {
 public:
-    Form(std::string name, platform::WindowSystem& windows);
+    Form(std::string name, WindowLayer& windows, PanelGate* gate = nullptr);
     ~Form() override;
+
+    [[nodiscard]] PanelGate* FormGate() const { return gate_; }
+    /// Destroyed by its owner while its code may still run: its window goes at once, and it
+    /// stays inert (no message leaves it) until it is freed.
+    virtual void Retire();
+    [[nodiscard]] bool Retired() const { return retired_; }
 
     std::string caption;
     int clientWidth = 0;
@@ -300,7 +349,7 @@ public:
     /// Creates the window when needed and puts it on show.
     void Show();
 
-    [[nodiscard]] platform::WindowSystem& Windows() const { return windows_; }
+    [[nodiscard]] WindowLayer& Windows() const { return windows_; }
 
 protected:
     /// The window's creation parameters; a form adjusts them after the defaults (a popup window
@@ -308,8 +357,14 @@ protected:
     virtual void CreateParams(QvwCreateParams& params);
 
 private:
-    platform::WindowSystem& windows_;
+    void DestroyHandle();
+    static std::int32_t Procedure(void* form, const QvwMessage* message);
+
+    WindowLayer& windows_;
+    PanelGate* gate_;
     QvwHandle handle_ = 0;
+    bool created_ = false;
+    bool retired_ = false;
 };
 
 } // namespace qv97::guidepanel

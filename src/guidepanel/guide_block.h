@@ -33,30 +33,34 @@ inline std::string FieldText(const char* field, std::size_t width) {
 /// replace at any time. Without a block every field reads as 0 (or empty) and writes are dropped.
 class GuideBlockAccess {
 public:
-    explicit GuideBlockAccess(TGuideBlock* const& pointer) : pointer_(pointer) {}
+    explicit GuideBlockAccess(TGuideBlock* const& pointer) : source_(&pointer) {}
 
-    [[nodiscard]] bool Present() const { return pointer_ != nullptr; }
-    [[nodiscard]] std::uint16_t HostWnd() const { return Present() ? pointer_->HostWnd : 0; }
+    /// No block from now on: for a panel the host has destroyed, which may free its block.
+    void Detach() { source_ = &kNoBlock; }
+
+    [[nodiscard]] bool Present() const { return *source_ != nullptr; }
+    [[nodiscard]] std::uint16_t HostWnd() const { return Present() ? (*source_)->HostWnd : 0; }
     [[nodiscard]] std::uint8_t HelpAvailable() const {
-        return Present() ? pointer_->HelpAvailable : 0;
+        return Present() ? (*source_)->HelpAvailable : 0;
     }
-    [[nodiscard]] int QuestionNo() const { return Present() ? pointer_->QuestionNo : 0; }
-    [[nodiscard]] int QuestionKind() const { return Present() ? pointer_->QuestionKind : 0; }
-    [[nodiscard]] int PageNo() const { return Present() ? pointer_->PageNo : 0; }
+    [[nodiscard]] int QuestionNo() const { return Present() ? (*source_)->QuestionNo : 0; }
+    [[nodiscard]] int QuestionKind() const { return Present() ? (*source_)->QuestionKind : 0; }
+    [[nodiscard]] int PageNo() const { return Present() ? (*source_)->PageNo : 0; }
     [[nodiscard]] std::string StepTitle() const {
-        return Present() ? FieldText(pointer_->StepTitle, sizeof pointer_->StepTitle) : "";
+        return Present() ? FieldText((*source_)->StepTitle, sizeof(*source_)->StepTitle) : "";
     }
     [[nodiscard]] std::string StepText() const {
-        return Present() ? FieldText(pointer_->StepText, sizeof pointer_->StepText) : "";
+        return Present() ? FieldText((*source_)->StepText, sizeof(*source_)->StepText) : "";
     }
     void SetQuestionNo(int value) const {
         if (Present()) {
-            pointer_->QuestionNo = static_cast<std::int16_t>(value);
+            (*source_)->QuestionNo = static_cast<std::int16_t>(value);
         }
     }
 
 private:
-    TGuideBlock* const& pointer_;
+    static constexpr TGuideBlock* kNoBlock = nullptr;
+    TGuideBlock* const* source_;
 };
 
 } // namespace qv97::guidepanel

@@ -361,6 +361,10 @@ const FormMapRow* FindFormMapRow(std::uint8_t form) {
     return i < 0 ? nullptr : &kRows[static_cast<std::size_t>(i)];
 }
 
+bool IsCommonHead(HeadIndex head) {
+    return HeadName(head).starts_with("FedQc");
+}
+
 std::string_view HeadName(HeadIndex head) {
     return head < kHeadCount ? kHeadNames[head] : std::string_view{"none"};
 }

@@ -48,6 +48,9 @@ const FormMapRow* FindFormMapRow(std::uint8_t form);
 
 /// The head's name: "Fed", "Qc" or "FedQc", the form in three digits and the person digit.
 std::string_view HeadName(HeadIndex head);
+/// True for a list that both returns share (its name begins with "FedQc"): the writer keeps its
+/// pages in the common section.
+bool IsCommonHead(HeadIndex head);
 /// The head of that name, if there is one.
 std::optional<HeadIndex> FindHead(std::string_view name);
 

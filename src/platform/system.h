@@ -3,6 +3,7 @@
  * the private temporary directories of a batch. */
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,23 +20,41 @@ std::string SystemWindowsDirectory();
 /// Whether descriptor `fd` is a terminal (a console on Windows).
 bool IsTerminal(int fd);
 
-/// Opens `path` with the open(2) `flags` (O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, ...), binary (no
-/// line-end translation) and not inherited by programs started later, mode 0644 for a file it
-/// creates; -1 with errno set. Without `followLinks`, a link (a reparse point on Windows) at
-/// `path` is refused (ELOOP) and only reading is asked for.
-int OpenFile(const std::string& path, int flags, bool followLinks = true);
-/// Flushes the data written through `fd` to the disk: 0, or the errno of the failure.
-int FlushDescriptor(int fd);
-/// Flushes directory `dir` to the disk, so that the names created, renamed or deleted in it stay
-/// after a power cut: 0, or the errno of the failure. A system that keeps a directory's names as
-/// it changes them (Windows, or a file system that cannot flush one) has nothing to do.
-int FlushDirectory(const std::string& dir);
+/// Why the program cannot make files in directory `dir`, in the system's words; empty when it
+/// can (as far as the system tells before trying).
+std::string WhyNotWritable(const std::string& dir);
 
 /// Where a batch makes its private temporary directories when it is not told: TMPDIR when set,
 /// else /dev/shm when it can be written, else /tmp; on Windows the user's temporary folder.
 std::string TemporaryBase();
-/// Makes a new directory under `base`, named `prefix` followed by a unique suffix, that its
-/// owner alone can read; its path, or empty when it cannot be made.
+/// Makes a new directory under `base`, named `prefix` followed by six characters that make it
+/// unique, that its owner alone can read; its path, or empty when it cannot be made.
 std::string MakePrivateDirectory(const std::string& base, std::string_view prefix);
+
+/// The lock a batch holds on its private directory while it runs, with the mark it puts in it
+/// once it holds it: a directory without the mark may be one being made right now, and is never
+/// swept (SweepPrivateDirectories).
+class PrivateDirectoryLock {
+public:
+    PrivateDirectoryLock() = default;
+    ~PrivateDirectoryLock();
+    PrivateDirectoryLock(const PrivateDirectoryLock&) = delete;
+    PrivateDirectoryLock& operator=(const PrivateDirectoryLock&) = delete;
+
+    /// Locks the directory `dir` and marks it; false when it cannot.
+    bool Take(const std::string& dir);
+    /// Removes the directory with everything in it and gives the lock back (on Linux after the
+    /// removal, on Windows, where an open mark keeps its directory, before it).
+    void RemoveWithDirectory(const std::string& dir);
+
+private:
+    void Release();
+    std::intptr_t handle_ = -1; ///< the descriptor (Linux) or handle (Windows) that holds it
+};
+
+/// Removes the private directories under `base` that batches which were killed left there,
+/// with the clients' notes in them: only those named `prefix` and six characters, of this user,
+/// not links, marked, and whose batch no longer holds their lock.
+void SweepPrivateDirectories(const std::string& base, std::string_view prefix);
 
 } // namespace qv97::platform

@@ -5,7 +5,6 @@
 
 #include "guidepanel/resources/artwork.h"
 #include "platform/ui.h"
-#include "platform/window/qt_event_loop.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace qv97::guidepanel {
@@ -146,7 +146,8 @@ QColor ToQt(Rgb c) {
 }
 
 QFont ToQt(const Font& f) {
-    // The panel's fonts where they are installed, else the nearest narrow sans-serif faces.
+    // The panel's fonts where they are installed, else the face it is designed for, Liberation
+    // Sans Narrow (fonts-liberation, which scripts/install-deps.sh installs), else the nearest.
     QFont font;
     font.setFamilies({QString::fromStdString(f.name), "Liberation Sans Narrow", "Arial Narrow",
                       "DejaVu Sans Condensed", "Liberation Sans"});
@@ -196,10 +197,10 @@ class QtPanelView final : public ControlView {
 public:
     QtPanelView(TForm1& form, QWidget* parent) : form_(form) {
         root_ = Build(form, parent);
-        const auto info = form.Windows().WindowInfo(form.Handle());
+        const auto info = form.Windows().Info(form.Handle());
         root_->setGeometry(info ? info->x : 0, info ? info->y : 0, form.clientWidth,
                            form.clientHeight);
-        form.Windows().SetNativeView(form.Handle(), QVW_NATIVE_QWIDGET, root_.data());
+        form.Windows().BindView(form.Handle(), QVW_NATIVE_QWIDGET, root_.data());
         SyncAll(form);
         ApplyTabOrder();
         // The active control takes the focus; for the notebook, its row of tabs.
@@ -214,9 +215,38 @@ public:
 
     ~QtPanelView() override {
         if (form_.HandleAllocated()) {
-            form_.Windows().SetNativeView(form_.Handle(), QVW_NATIVE_QWIDGET, nullptr);
+            form_.Windows().BindView(form_.Handle(), QVW_NATIVE_QWIDGET, nullptr);
         }
-        delete root_.data(); // unless the host's widget took it down already
+        if (*running_ == 0) {
+            delete root_.data(); // unless the host's widget took it down already
+            return;
+        }
+        // The host destroyed the panel from inside a person's input: Qt's code of the widget
+        // that took it is still on the stack, so the widgets go from Qt's loop, cut off from the
+        // panel that is gone.
+        for (const QMetaObject::Connection& connection : connections_) {
+            QObject::disconnect(connection);
+        }
+        for (auto& [control, entry] : entries_) {
+            if (entry.tabs) {
+                entry.tabs->onChoose = nullptr;
+            }
+            for (const auto& radio : entry.radios) {
+                if (auto* model = dynamic_cast<ModelRadioButton*>(radio.data())) {
+                    model->onArrow = nullptr;
+                }
+            }
+        }
+        if (root_) {
+            root_->hide();
+            root_->deleteLater();
+        }
+    }
+
+    void Retire() override {
+        if (root_) {
+            root_->hide();
+        }
     }
 
     QtPanelView(const QtPanelView&) = delete;
@@ -252,7 +282,27 @@ private:
     void KeepFocusAfterClick(Button& clicked);
     void MoveInGroup(RadioGroup& group, int key);
 
+    /// Runs a person's input into the panel. The host may destroy the panel from inside it: the
+    /// panel's code stays alive until the input is done, and the widgets, whose Qt code is still
+    /// on the stack, are deleted later from Qt's loop.
+    template <typename F>
+    void Input(F&& input) {
+        const std::shared_ptr<int> running = running_; // outlives the view
+        ++*running;
+        {
+            const PanelGate::Scope scope(form_.FormGate());
+            input();
+        } // may free the form and this view: nothing of them is touched below
+        --*running;
+    }
+    template <typename Sender, typename Signal, typename Slot>
+    void Connect(Sender* sender, Signal signal, Slot slot) {
+        connections_.push_back(QObject::connect(sender, signal, slot));
+    }
+
     TForm1& form_;
+    std::shared_ptr<int> running_ = std::make_shared<int>(0);
+    std::vector<QMetaObject::Connection> connections_;
     QPointer<QWidget> root_;
     std::map<const Control*, Entry> entries_;
 };
@@ -309,7 +359,9 @@ QWidget* QtPanelView::BuildOwn(Control& control, QWidget* parent, Entry& entry) 
             tabs->addTab(ToQt(page->caption));
         }
         tabs->setGeometry(2, 0, notebook.bounds.width - 4, notebook.Pages().front()->bounds.y - 2);
-        tabs->onChoose = [&notebook](int index) { notebook.Choose(index); };
+        tabs->onChoose = [this, &notebook](int index) {
+            Input([&notebook, index] { notebook.Choose(index); });
+        };
         entry.tabs = tabs;
         return widget;
     }
@@ -321,7 +373,9 @@ QWidget* QtPanelView::BuildOwn(Control& control, QWidget* parent, Entry& entry) 
         for (const std::string& caption : tabSet.tabs) {
             tabs->addTab(ToQt(caption));
         }
-        tabs->onChoose = [&tabSet](int index) { tabSet.Choose(index); };
+        tabs->onChoose = [this, &tabSet](int index) {
+            Input([&tabSet, index] { tabSet.Choose(index); });
+        };
         entry.tabs = tabs;
         return tabs;
     }
@@ -350,12 +404,14 @@ QWidget* QtPanelView::BuildOwn(Control& control, QWidget* parent, Entry& entry) 
             push->setIconSize(QSize(s, s));
         }
         push->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        QObject::connect(push, &QPushButton::clicked, [this, &button, push] {
-            const bool focused = push->window()->focusWidget() == push;
-            button.Click();
-            if (focused) {
-                KeepFocusAfterClick(button);
-            }
+        Connect(push, &QPushButton::clicked, [this, &button, push] {
+            Input([this, &button, push] {
+                const bool focused = push->window()->focusWidget() == push;
+                button.Click();
+                if (focused && !form_.Retired()) {
+                    KeepFocusAfterClick(button);
+                }
+            });
         });
         return push;
     }
@@ -390,8 +446,11 @@ QWidget* QtPanelView::BuildOwn(Control& control, QWidget* parent, Entry& entry) 
             auto* radio = new ModelRadioButton(ToQt(group.items[static_cast<std::size_t>(i)]), box);
             radio->setObjectName(QString::fromStdString(group.Name() + "Item" + std::to_string(i)));
             radio->setAutoExclusive(false); // the group's selection comes from the control
-            QObject::connect(radio, &QRadioButton::clicked, [&group, i] { group.Choose(i); });
-            radio->onArrow = [this, &group](int key) { MoveInGroup(group, key); };
+            Connect(radio, &QRadioButton::clicked,
+                    [this, &group, i] { Input([&group, i] { group.Choose(i); }); });
+            radio->onArrow = [this, &group](int key) {
+                Input([this, &group, key] { MoveInGroup(group, key); });
+            };
             grid->addWidget(radio, i % rows, i / rows);
             entry.radios.emplace_back(radio);
         }
@@ -402,7 +461,8 @@ QWidget* QtPanelView::BuildOwn(Control& control, QWidget* parent, Entry& entry) 
         auto* list = new QComboBox(parent);
         list->setEditable(false);
         list->setMaxVisibleItems(combo.dropDownCount);
-        QObject::connect(list, &QComboBox::activated, [&combo](int index) { combo.Choose(index); });
+        Connect(list, &QComboBox::activated,
+                [this, &combo](int index) { Input([&combo, index] { combo.Choose(index); }); });
         return list;
     }
     }
@@ -529,6 +589,9 @@ void QtPanelView::MoveInGroup(RadioGroup& group, int key) {
     const int count = static_cast<int>(it->second.radios.size());
     const int target = ArrowTarget(group.ItemIndex(), key, count, it->second.rows);
     group.Choose(target); // runs the group's click handler when the selection changes
+    if (form_.Retired()) {
+        return;
+    }
     const auto& radios = entries_[&group].radios;
     if (target >= 0 && target < static_cast<int>(radios.size()) && radios[target]) {
         radios[static_cast<std::size_t>(target)]->setFocus(Qt::TabFocusReason);
@@ -552,13 +615,13 @@ ViewFactory QtViewFactory() {
             notDrawn = "no QApplication runs in this process";
             return nullptr;
         }
-        platform::WindowSystem& windows = form.Windows();
-        const auto info = windows.WindowInfo(form.Handle());
+        WindowLayer& windows = form.Windows();
+        const auto info = windows.Info(form.Handle());
         if (!info) {
             notDrawn = "the host window link word names no window to be its parent";
             return nullptr;
         }
-        auto* parent = static_cast<QWidget*>(windows.NativeView(info->parent, QVW_NATIVE_QWIDGET));
+        auto* parent = static_cast<QWidget*>(windows.BoundView(info->parent, QVW_NATIVE_QWIDGET));
         if (parent == nullptr) {
             char handle[8];
             std::snprintf(handle, sizeof handle, "0x%04X", info->parent);
@@ -567,9 +630,7 @@ ViewFactory QtViewFactory() {
                        "CREATESLTWNDLINK)";
             return nullptr;
         }
-        if (!windows.HasEventLoop()) {
-            platform::DeliverPostedMessagesFromQt(windows);
-        }
+        windows.EnsureQtEventLoop(); // the posted commands arrive from QApplication's loop
         return MakeQtView(form, parent);
     };
 }

@@ -1,10 +1,15 @@
 /** @file system.cpp The process's small services on POSIX systems. */
 #include "platform/system.h"
 
+#include "platform/private_directories.h"
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv97::platform {
@@ -21,23 +26,8 @@ bool IsTerminal(int fd) {
     return ::isatty(fd) != 0;
 }
 
-int OpenFile(const std::string& path, int flags, bool followLinks) {
-    return ::open(path.c_str(), flags | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW), 0644);
-}
-
-int FlushDescriptor(int fd) {
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-int FlushDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    // A file system that cannot flush a directory (EINVAL) keeps its names as it goes.
-    const int err = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
-    ::close(fd);
-    return err;
+std::string WhyNotWritable(const std::string& dir) {
+    return ::access(dir.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
 }
 
 std::string TemporaryBase() {
@@ -54,6 +44,60 @@ std::string MakePrivateDirectory(const std::string& base, std::string_view prefi
         return {};
     }
     return pattern;
+}
+
+PrivateDirectoryLock::~PrivateDirectoryLock() {
+    Release();
+}
+
+void PrivateDirectoryLock::Release() {
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+        handle_ = -1;
+    }
+}
+
+bool PrivateDirectoryLock::Take(const std::string& dir) {
+    Release();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    handle_ = fd;
+    const int mark = ::flock(fd, LOCK_EX) != 0
+                         ? -1
+                         : ::openat(fd, kOwnerMark, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (mark < 0) {
+        return false;
+    }
+    ::close(mark);
+    return true;
+}
+
+void PrivateDirectoryLock::RemoveWithDirectory(const std::string& dir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    Release();
+}
+
+void SweepPrivateDirectories(const std::string& base, std::string_view prefix) {
+    for (const std::string& name : PrivateDirectoryNames(base, prefix)) {
+        const std::string path = (std::filesystem::path(base) / name).string();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st {};
+        struct stat mark {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(fd, kOwnerMark, &mark, AT_SYMLINK_NOFOLLOW) == 0) {
+            // Held by this sweep while it goes: a second batch sweeping at once passes it by.
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        ::close(fd);
+    }
 }
 
 } // namespace qv97::platform

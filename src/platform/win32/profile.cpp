@@ -3,6 +3,7 @@
 
 #include "platform/win32/wide.h"
 
+#include <algorithm>
 #include <vector>
 #include <windows.h>
 
@@ -10,7 +11,9 @@ namespace qv97::platform {
 
 std::optional<std::string> ReadProfileString(std::string_view dosPath, std::string_view section,
                                              std::string_view key, std::size_t maxLength) {
-    const std::wstring path = win32::Wide(dosPath);
+    std::string given(dosPath);
+    std::replace(given.begin(), given.end(), '/', '\\');
+    const std::wstring path = win32::Wide(given);
     if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return std::nullopt;
     }

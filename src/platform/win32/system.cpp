@@ -1,13 +1,13 @@
 /** @file system.cpp The process's small services on Windows. */
 #include "platform/system.h"
 
+#include "platform/private_directories.h"
 #include "platform/win32/wide.h"
 
 #include <cerrno>
-#include <fcntl.h>
+#include <filesystem>
 #include <io.h>
 #include <random>
-#include <sys/stat.h>
 #include <windows.h>
 
 namespace qv97::platform {
@@ -55,41 +55,17 @@ bool IsTerminal(int fd) {
     return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
 
-int OpenFile(const std::string& path, int flags, bool followLinks) {
-    if (followLinks) {
-        return ::_wopen(Wide(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+std::string WhyNotWritable(const std::string& dir) {
+    // The folder's rights are the system's to check when a file is made; a missing folder, a
+    // file in its place or a read-only folder is told now.
+    const DWORD attributes = ::GetFileAttributesW(Wide(dir.empty() ? "." : dir).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return "the folder cannot be found";
     }
-    // The entry itself, not what a reparse point at it leads to, and refused when it is one.
-    HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD err = ::GetLastError();
-        errno = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
-        return -1;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return "it is not a folder";
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (::GetFileInformationByHandle(file, &info) == 0 ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-        ::CloseHandle(file);
-        errno = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : ELOOP;
-        return -1;
-    }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
-    if (fd < 0) {
-        ::CloseHandle(file);
-    }
-    return fd;
-}
-
-int FlushDescriptor(int fd) {
-    return ::_commit(fd) == 0 ? 0 : errno;
-}
-
-int FlushDirectory(const std::string& /*dir*/) {
-    // NTFS journals its names as it changes them, and the replace that puts a file in place is
-    // written through (MOVEFILE_WRITE_THROUGH): a directory has nothing to flush.
-    return 0;
+    return {};
 }
 
 std::string TemporaryBase() {
@@ -127,6 +103,67 @@ std::string MakePrivateDirectory(const std::string& base, std::string_view prefi
         }
     }
     return {};
+}
+
+namespace {
+/// Opens the mark of the private directory `dir` with no sharing at all: held so, it tells every
+/// other batch that the directory is in use.
+HANDLE OpenMark(const std::string& dir, DWORD disposition) {
+    return ::CreateFileW(Wide(dir + "\\" + kOwnerMark).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                         nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+}
+} // namespace
+
+PrivateDirectoryLock::~PrivateDirectoryLock() {
+    Release();
+}
+
+void PrivateDirectoryLock::Release() {
+    if (handle_ != -1) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        handle_ = -1;
+    }
+}
+
+bool PrivateDirectoryLock::Take(const std::string& dir) {
+    Release();
+    const DWORD attributes = ::GetFileAttributesW(Wide(dir).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return false;
+    }
+    HANDLE mark = OpenMark(dir, CREATE_NEW);
+    if (mark == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(mark);
+    return true;
+}
+
+void PrivateDirectoryLock::RemoveWithDirectory(const std::string& dir) {
+    Release(); // an open mark would keep the directory
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(Wide(dir)), ignored);
+}
+
+void SweepPrivateDirectories(const std::string& base, std::string_view prefix) {
+    // The user's temporary folder is the user's alone: what is in it is this user's.
+    for (const std::string& name : PrivateDirectoryNames(base, prefix)) {
+        const std::string path = base + "\\" + name;
+        const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            continue;
+        }
+        // A mark that opens is no batch's any more; a mark held open is its running batch's.
+        HANDLE mark = OpenMark(path, OPEN_EXISTING);
+        if (mark == INVALID_HANDLE_VALUE) {
+            continue;
+        }
+        ::CloseHandle(mark);
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(Wide(path)), ignored);
+    }
 }
 
 } // namespace qv97::platform

@@ -30,6 +30,7 @@ class QtPanel : public PanelTest {
 protected:
     explicit QtPanel(HostSetUp setUp = HostSetUp::QtLoop) {
         library.makeView = QtViewFactory();
+        layer.ensureLoop = [this] { return platform::EnsureQtEventLoop(windows); };
         if (setUp == HostSetUp::QtLoop) {
             platform::UseQtEventLoop(windows);
         }
@@ -357,9 +358,11 @@ TEST(PanelWithoutAWidget, IsNotDrawnAndTheHostIsToldWhyOnce) {
     // A host window without a QWidget bound: the panel runs undrawn and says so, once.
     test::TempDir dir{"qv97-undrawn"};
     platform::WindowSystem windows;
+    SystemWindowLayer layer{windows};
+    layer.ensureLoop = [&windows] { return platform::EnsureQtEventLoop(windows); };
     TGuideBlock block{};
     FakeHost host{windows, block};
-    Library library{windows, QtViewFactory()};
+    Library library{layer, QtViewFactory()};
     library.titlesFile = (dir.path() / "IntrvA.r").string();
     windows.SetMessageBoxHandler([](QvwHandle, auto, auto, unsigned) { return QVW_IDOK; });
     InitSltDll(library, &block);
@@ -405,6 +408,57 @@ TEST_F(QtPanel, DestroyingThePanelRemovesItsWidgets) {
     DestroySltWndLink(library);
     EXPECT_TRUE(drawn.isNull());
     EXPECT_TRUE(hostWidget.findChildren<QPushButton*>().isEmpty());
+}
+
+TEST_F(QtPanel, TheHostClosesThePanelFromInsideAClickOnIt) {
+    // The host closes the guide from the message of a click, with Qt's code of the clicked
+    // widget still on the stack: the panel's widgets go from Qt's loop, and nothing more is sent.
+    struct Input {
+        const char* what;
+        std::uint16_t message;
+        std::function<void()> act;
+    };
+    const Input inputs[] = {
+        {"Next", GM_NEXTSTEP,
+         [this] { QTest::mouseClick(Find<QPushButton>("BitBtn1Next"), Qt::LeftButton); }},
+        {"Help", GM_HELP,
+         [this] { QTest::mouseClick(Find<QPushButton>("BitBtn1Help"), Qt::LeftButton); }},
+        {"page tab", GM_PAGELEAVE, [this] { ClickTab(Find<QTabBar>("TabbedNotebook1Tabs"), 2); }},
+        {"Form by Form", GM_PAGELEAVE, [this] { ClickTab(Find<QTabBar>("TabSet1"), 1); }},
+        {"question list", GM_QUESTIONCHOSEN,
+         [this] { QTest::keyClick(Find<QComboBox>("ComboBox1"), Qt::Key_Down); }},
+        {"Enter on Next", GM_STEPBEGIN,
+         [this] {
+             auto* next = Find<QPushButton>("BitBtn1Next");
+             next->setFocus();
+             QTest::keyClick(next, Qt::Key_Return);
+         }},
+    };
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.what);
+        if (library.state.Form1 == nullptr) {
+            link = host.handle;
+            CreateSltWndLink(library, &link);
+            form = library.state.Form1.get();
+            root = QtViewWidget(form->View());
+        }
+        QPointer<QWidget> drawn(root);
+        host.log.clear();
+        host.on.clear();
+        host.on[input.message] = [this](TGuideBlock&, const QvwMessage&) {
+            DestroySltWndLink(library);
+        };
+        input.act();
+        const std::size_t atDestroy = host.log.size();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(library.state.Form1, nullptr);
+        EXPECT_TRUE(drawn.isNull());
+        EXPECT_EQ(host.log.size(), atDestroy) << "the destroyed panel went on sending";
+        ASSERT_FALSE(host.log.empty());
+        EXPECT_EQ(host.log.back().message, input.message);
+    }
+    host.on.clear();
 }
 
 } // namespace

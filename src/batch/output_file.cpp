@@ -1,0 +1,148 @@
+/** @file output_file.cpp Outputs written beside their names and switched into place, and the
+ * paths refused for them. */
+#include "batch/output_file.h"
+
+#include "platform/os/directories.h"
+#include "platform/os/file_io.h"
+#include "platform/os/names.h"
+
+#include <filesystem>
+#include <random>
+
+namespace qv97::batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+namespace os = platform::os;
+
+std::string Failure(const std::string& what, const std::string& path, const os::Error& err) {
+    // A failure of the system in its own words; the two this file finds itself in plain ones.
+    std::string why = os::Describe(err);
+    if (err.native == 0 && err.status == platform::status::kDiskFull) {
+        why = "the disk took nothing more";
+    } else if (err.native == 0 && err.status == platform::status::kFileNotOpen) {
+        why = "the file is not open";
+    }
+    return "cannot write the " + what + " " + path + ": " + why;
+}
+
+/// A path made absolute, with its links and "." and ".." steps resolved as far as it exists.
+fs::path Resolved(const fs::path& path) {
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? fs::absolute(path, ec).lexically_normal() : resolved;
+}
+
+bool Inside(const fs::path& path, const fs::path& directory) {
+    const auto [end, at] =
+        std::mismatch(directory.begin(), directory.end(), path.begin(), path.end());
+    // A trailing separator of the directory reads as an empty last step.
+    return end == directory.end() || (std::next(end) == directory.end() && end->empty());
+}
+
+/// Whether a name is that of a client file, of either year, or of what a save writes beside
+/// one: eight characters, a dot, a ninth, the product letter J or M and a year digit or the
+/// last letter of the save's new file or backup (any case).
+bool ClientFileLike(const std::string& name) {
+    if (name.size() != 12 || name[8] != '.') {
+        return false;
+    }
+    const char letter = static_cast<char>(name[10] & ~0x20);
+    const char last = static_cast<char>(name[11] & ~0x20);
+    return (letter == 'J' || letter == 'M') &&
+           (name[11] == '6' || name[11] == '7' || last == 'K' || last == 'N');
+}
+
+} // namespace
+
+OutputFile::~OutputFile() {
+    if (file_.IsOpen()) {
+        file_.Reset();
+        os::RemoveFile(temporary_);
+    }
+}
+
+bool OutputFile::Create(const std::string& path, const char* what, std::string& error) {
+    path_ = path;
+    what_ = what;
+    // A name of its own beside `path`: ".part-" and six characters, made anew while one is taken.
+    constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int kTries = 100;
+    std::random_device random;
+    os::Error failed;
+    for (int i = 0; i < kTries; ++i) {
+        temporary_ = path + ".part-";
+        for (int k = 0; k < 6; ++k) {
+            temporary_ += kLetters[random() % kLetters.size()];
+        }
+        failed =
+            os::OpenFile(temporary_, {os::Access::ReadWrite, os::Disposition::CreateNew}, file_);
+        if (failed.failure != os::Failure::Exists) {
+            break;
+        }
+    }
+    if (failed.Failed()) {
+        error = Failure(what_, path_, failed);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+    while (file_.IsOpen() && !writeError_.Failed() && !bytes.empty()) {
+        std::size_t put = 0;
+        writeError_ = os::WriteSome(file_, bytes.data(), bytes.size(), put);
+        if (!writeError_.Failed() && put == 0) {
+            writeError_ = {os::Failure::Other, platform::status::kDiskFull, 0};
+        }
+        bytes.remove_prefix(put);
+    }
+    return file_.IsOpen() && !writeError_.Failed();
+}
+
+bool OutputFile::Commit(std::string& error) {
+    if (!file_.IsOpen()) {
+        error = Failure(what_, path_, {os::Failure::Other, platform::status::kFileNotOpen, 0});
+        return false;
+    }
+    os::Error err = writeError_;
+    if (!err.Failed()) {
+        err = os::Flush(file_);
+    }
+    if (const os::Error closed = file_.Close(); !err.Failed()) {
+        err = closed;
+    }
+    if (!err.Failed()) {
+        err = os::RenameReplace(temporary_, path_);
+    }
+    if (err.Failed()) {
+        os::RemoveFile(temporary_);
+        error = Failure(what_, path_, err);
+        return false;
+    }
+    const std::string dir = fs::path(path_).parent_path().string();
+    os::FlushDirectory(dir.empty() ? "." : dir);
+    return true;
+}
+
+std::string RefusedOutput(const std::string& path, const BatchOptions& options) {
+    const fs::path resolved = Resolved(path);
+    if (ClientFileLike(resolved.filename().string()) ||
+        ClientFileLike(fs::path(path).filename().string())) {
+        return path + " is named like a client file";
+    }
+    for (const auto& [directory, which] :
+         {std::pair{&options.hostDirectory, "the host's directory"},
+          {&options.lastYearDirectory, "last year's directory"},
+          {&options.thisYearDirectory, "this year's directory"}}) {
+        if (Inside(resolved, Resolved(*directory))) {
+            return path + " is inside " + which + " " + *directory;
+        }
+    }
+    return {};
+}
+
+} // namespace qv97::batch

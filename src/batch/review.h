@@ -1,0 +1,58 @@
+/** @file review.h What the preparer should look at for one client: its status (ready, review
+ * with its reasons, failed) and the reasons in plain words, the same for the report, the CSV and
+ * the season's record. */
+#pragma once
+
+#include "batch/batch.h"
+#include "batch/vocabulary.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv97::batch {
+
+enum class ClientStatus : std::uint8_t { Ready, Review, Failed, Skipped };
+
+/// The reasons worth a look, in the order the report groups them. Routine outcomes (pages of
+/// forms no carry-forward carries, Quebec pages the federal ones stand for) are none of them.
+enum class ReviewReason : std::uint8_t {
+    Failed,            ///< not converted
+    DamagedFile,       ///< last year's file held records of unknown kinds or was cut short
+    NewFromModel,      ///< no file of last year: made from the model client
+    PersonDeceased,    ///< a person died last year and was erased
+    SpouseMovedUp,     ///< the taxpayer died: the spouse is this year's taxpayer
+    PagesWithAmounts,  ///< pages that held amounts were dropped by a form's rule
+    NotesDropped,      ///< notes of last year are not in this year's file
+    SelectionsRebuilt, ///< Quebec selections offered to the federal return were rebuilt
+};
+inline constexpr ReviewReason kReviewReasons[] = {
+    ReviewReason::Failed,         ReviewReason::DamagedFile,      ReviewReason::NewFromModel,
+    ReviewReason::PersonDeceased, ReviewReason::SpouseMovedUp,    ReviewReason::PagesWithAmounts,
+    ReviewReason::NotesDropped,   ReviewReason::SelectionsRebuilt};
+
+/// One reason and what it is about, in plain English.
+struct ReviewItem {
+    ReviewReason reason;
+    std::string detail;
+};
+
+struct Review {
+    ClientStatus status = ClientStatus::Ready;
+    std::vector<ReviewItem> items;
+};
+
+/// The status and reasons of a client done by this batch.
+Review ReviewOf(const ClientRecord& client);
+
+/// "ready", "review", "failed" or "skipped".
+const char* StatusName(ClientStatus status);
+/// The reason as a heading: "Damaged or odd file of last year".
+const char* ReasonTitle(ReviewReason reason);
+/// The reason as a short key for the CSV and the record: "damaged-file".
+const char* ReasonKey(ReviewReason reason);
+
+/// What a damaged file of last year held, one plain sentence each (none for a sound file).
+std::vector<std::string> DamageSentences(const store::FileDamage& damage);
+
+} // namespace qv97::batch
