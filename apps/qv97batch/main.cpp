@@ -1,7 +1,7 @@
 /** @file main.cpp qv97batch: carries forward every client of last year's directory, as qv97conv
  * carries forward one, several at a time, with progress, a summary, a log and a report.
- * Usage: qv97batch HOSTDIR LASTYEARDIR THISYEARDIR [--jobs N] [--force] [--quiet] [--log FILE]
- * [--report FILE.html] */
+ * Usage: qv97batch HOSTDIR LASTYEARDIR THISYEARDIR [--jobs N] [--memory MIB] [--force] [--quiet]
+ * [--log FILE] [--report FILE.html] */
 #include "batch/batch.h"
 #include "batch/batch_log.h"
 #include "batch/output_file.h"
@@ -19,6 +19,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+/// More workers than this only share the same cores and disk: each has a context and a private
+/// notes directory of its own.
+constexpr unsigned kMaxJobs = 256;
 
 constexpr const char* kDescription =
     "Carries forward every client of last year's directory to this year's, each exactly as\n"
@@ -51,6 +55,28 @@ std::string AbsoluteDirectory(const std::string& given) {
     return text;
 }
 
+/// Makes the paths of the log and the report absolute, named from where the batch was started;
+/// why they may not be written (empty when they may): never where the office's files are, and
+/// never one file for both.
+std::string CheckOutputs(const qv97::batch::BatchOptions& options, std::string& logPath,
+                         std::string& reportPath) {
+    std::error_code ec;
+    for (std::string* path : {&logPath, &reportPath}) {
+        if (path->empty()) {
+            continue;
+        }
+        *path = fs::absolute(*path, ec).lexically_normal().string();
+        if (std::string refused = qv97::batch::RefusedOutput(*path, options); !refused.empty()) {
+            return refused + ": the log and the report go elsewhere";
+        }
+    }
+    if (!logPath.empty() && !reportPath.empty() &&
+        fs::weakly_canonical(logPath, ec) == fs::weakly_canonical(reportPath, ec)) {
+        return "the log and the report cannot both be " + logPath;
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,8 +93,14 @@ int main(int argc, char** argv) {
         ->required();
     app.add_option("THISYEARDIR", thisYear, "the directory this year's client files go to")
         ->required();
-    app.add_option("-j,--jobs", jobs, "clients converted at once (default: the number of cores)")
-        ->check(CLI::Range(1u, 1024u));
+    app.add_option("-j,--jobs", jobs,
+                   "clients converted at once, 1 to 256 (default: the number of cores)")
+        ->check(CLI::Range(1u, kMaxJobs));
+    std::uint64_t memoryMiB = 0;
+    app.add_option("--memory", memoryMiB,
+                   "MiB the clients converted at once may take together; a larger client waits "
+                   "for the others (default: half of the machine's available memory)")
+        ->check(CLI::Range(std::uint64_t{64}, std::uint64_t{1} << 30));
     app.add_flag("-f,--force", options.force,
                  "convert also the clients whose file of this year already exists");
     app.add_flag("-q,--quiet", quiet, "show nothing but failures");
@@ -95,23 +127,9 @@ int main(int argc, char** argv) {
         }
     }
     options.jobs = jobs;
-    // The log and the report are named from where the batch was started, and never where the
-    // office's files are.
-    std::error_code ec;
-    for (std::string* path : {&logPath, &reportPath}) {
-        if (path->empty()) {
-            continue;
-        }
-        *path = fs::absolute(*path, ec).lexically_normal().string();
-        if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
-            std::fprintf(stderr, "qv97batch: %s: the log and the report go elsewhere\n",
-                         refused.c_str());
-            return 2;
-        }
-    }
-    if (!logPath.empty() && logPath == reportPath) {
-        std::fprintf(stderr, "qv97batch: the log and the report cannot both be %s\n",
-                     logPath.c_str());
+    options.memoryBudget = memoryMiB << 20;
+    if (const std::string refused = CheckOutputs(options, logPath, reportPath); !refused.empty()) {
+        std::fprintf(stderr, "qv97batch: %s\n", refused.c_str());
         return 2;
     }
     if (::chdir(options.hostDirectory.c_str()) != 0) {

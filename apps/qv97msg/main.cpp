@@ -1,8 +1,10 @@
 /** @file main.cpp qv97msg: makes the message file FJ7TEMSG.IFX from a readable UTF-8 source of
  * bilingual messages, or prints the source of an existing message file. The source format is
  * described in messages/message_builder.h and by --help. */
+#include "messages/error_reporting.h"
 #include "messages/message_builder.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <charconv>
@@ -45,19 +47,26 @@ QV97_OEM_CODEPAGE environment variable, else 850). --dump prints the source of M
 which builds the same file again.
 )";
 
-bool ReadWhole(const std::string& path, std::string& bytes) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
+/// The longest input read: a message file holds at most 32,767 records of 163 bytes, and its
+/// source is of the same order.
+constexpr std::uint64_t kMaxInputBytes = std::uint64_t{64} << 20;
+
+/// Reads a regular file of at most kMaxInputBytes whole (a pipe or a device is never waited on
+/// or read); `error` says why it could not be.
+bool ReadWhole(const std::string& path, std::string& bytes, std::string& error) {
+    qv97::platform::FileServices files;
+    std::vector<std::uint8_t> read;
+    const auto outcome = files.ReadSmallFile(path, kMaxInputBytes, read);
+    if (outcome == qv97::platform::PlainFileRead::TooLarge) {
+        error = "larger than 64 MiB";
         return false;
     }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        bytes.append(buffer, n);
+    if (const std::uint16_t status = files.IoResult(); status != 0) {
+        error = qv97::messages::ErrorMessage(status, 'A');
+        return false;
     }
-    const bool ok = std::ferror(in) == 0;
-    std::fclose(in);
-    return ok;
+    bytes.assign(read.begin(), read.end());
+    return true;
 }
 
 int Fail(const std::string& what) {
@@ -103,8 +112,8 @@ int main(int argc, char** argv) {
                                                   : qv97::platform::CodePage::FromEnvironment();
 
     std::string input;
-    if (!ReadWhole(files[0], input)) {
-        return Fail("cannot read " + files[0] + ": " + std::strerror(errno));
+    if (std::string error; !ReadWhole(files[0], input, error)) {
+        return Fail("cannot read " + files[0] + ": " + error);
     }
     if (dump) {
         std::cout << qv97::messages::FormatMessageSource(

@@ -5,7 +5,7 @@
 #include "batch/batch_log.h"
 #include "batch/output_file.h"
 #include "batch/printable.h"
-#include "conversion/file_facts.h"
+#include "conversion/driver/file_facts.h"
 
 #include <algorithm>
 #include <cctype>

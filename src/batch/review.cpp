@@ -2,8 +2,8 @@
  * the two files hold. */
 #include "batch/review.h"
 
-#include "conversion/file_facts.h"
-#include "conversion/pages/statement_slots.h"
+#include "conversion/driver/file_facts.h"
+#include "conversion/toolkit/statement_slots.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include "clientstore/reader.h"
 #include "clientstore/writer.h"
-#include "conversion/conversion_context.h"
+#include "conversion/context/conversion_context.h"
 #include "messages/message_builder.h"
 #include "multipage/page_store.h"
 #include "support/file_contents.h"

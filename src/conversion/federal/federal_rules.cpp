@@ -4,6 +4,8 @@
 #include "conversion/federal/exception_t1_tables.h"
 #include "conversion/federal/form19_form78_tables.h"
 #include "conversion/federal/statement_tables.h"
+#include "model/tax_year.h"
+#include "model/well_known_fields.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,11 +17,9 @@ namespace qv97::conversion {
 namespace {
 using namespace federal;
 
-constexpr char kEditionWithQuebecReturn = 'J';
-
-/// The edition code of the host's parameters (position 11).
+/// The edition code of the host's parameters.
 char EditionCode(const PersonView& p) {
-    return p.Context().client.ParamAt(11);
+    return p.Context().client.EditionCode();
 }
 /// The edition of the suite's own product switches on two rules of the address and field 4133.
 bool IsProductEdition(const PersonView& p) {
@@ -180,8 +180,8 @@ void MoveDate3350On(const PersonView& p) {
     if (date == 0.0) {
         return;
     }
-    if (date != 10196.0) {
-        p.SetN2(3350, 10197.0);
+    if (date != kFirstDayOfLastYearDDMMYY) {
+        p.SetN2(3350, kFirstDayDDMMYY);
     }
     p.SetInput(58);
 }
@@ -192,8 +192,8 @@ void MoveDate3351OnOrDropForm58(const PersonView& p) {
     if (date == 0.0) {
         return;
     }
-    if (date == 311296.0) {
-        p.SetN2(3351, 311297.0);
+    if (date == kLastDayOfLastYearDDMMYY) {
+        p.SetN2(3351, kLastDayDDMMYY);
         p.SetInput(58);
         return;
     }
@@ -286,7 +286,7 @@ void RecodeMaritalStatus(const PersonView& p) {
 
 // 25. Field 1000 is carried unless the other person died last year.
 void Carry1000UnlessOtherPersonDied(const PersonView& p) {
-    if (p.Other().N(49) == 0.0) {
+    if (p.Other().N(kDeceasedT1) == 0.0) {
         CarryField(p, 1000);
     }
 }
@@ -551,10 +551,11 @@ void ConvT1139(const PersonView& p, std::uint8_t NoFormT1139) {
                 continue;
             }
             const int c = Etat[Indice] - 1; // the T1139 column of statement page Indice
+            const T1139Slots& at = kT1139Slots;
             ReportToEtat(p, statement->form, static_cast<std::uint8_t>(Indice),
-                         Value(reserves.N[129 + c]) + Value(reserves.N[194 + c]),
-                         Value(reserves.N[84 + c]) + Value(reserves.N[96 + c]),
-                         Value(reserves.N[47 + c]));
+                         Value(reserves.N[at.amount + c]) + Value(reserves.N[at.amountToo + c]),
+                         Value(reserves.N[at.reserve + c]) + Value(reserves.N[at.reserveToo + c]),
+                         Value(reserves.N[at.income + c]));
         }
     }
     // The T1139 is not carried into this year, whether or not its statement has pages.
@@ -578,7 +579,7 @@ void Form019(const PersonView& p) {
             continue;
         }
         const form019::Form78Row& to = form019::Pos78[j++];
-        p.SetN2(to.year, 96.0);
+        p.SetN2(to.year, kLastYearInField);
         CarryTo(p, row.key, to.key);
         CarryTo(p, row.code, to.code);
         CarryTo(p, row.kind, to.kind);
@@ -614,9 +615,15 @@ void Form220(const PersonView& p) {
         return;
     }
     const auto& N = kept->N;
-    const bool amounts = Value(N[29]) > 0.0 ||
-                         Value(N[47]) + Value(N[48]) + Value(N[49]) + Value(N[50]) > 0.0 ||
-                         Value(N[96]) + Value(N[97]) + Value(N[98]) + Value(N[99]) > 0.0;
+    const auto run = [&N](std::int16_t first) {
+        double sum = 0.0;
+        for (std::int16_t k = first; k < first + kForm220Slots.runLength; ++k) {
+            sum += Value(N[k]);
+        }
+        return sum;
+    };
+    const bool amounts = Value(N[kForm220Slots.single]) > 0.0 ||
+                         run(kForm220Slots.firstRun) > 0.0 || run(kForm220Slots.secondRun) > 0.0;
     p.SetN2(4753, amounts ? 1.0 : 0.0);
     kept.reset();
     // Form 220 is not carried as pages; its mark stays.
