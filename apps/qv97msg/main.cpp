@@ -5,6 +5,7 @@
 #include "messages/message_builder.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/settings.h"
 
 #include <cerrno>
 #include <charconv>
@@ -43,8 +44,10 @@ of blocks, one per message:
   own caption, {123} is a literal "{".
 
 Texts go from UTF-8 to the Windows code page and then to the OEM code page N (default: the
-QV97_OEM_CODEPAGE environment variable, else 850). --dump prints the source of MESSAGEFILE,
-which builds the same file again.
+QV97_OEM_CODEPAGE environment variable, else 850; one that names no code page this system can
+convert is an error). --dump prints the source of MESSAGEFILE, which builds the same file again.
+Exit status 0 on success, 1 when a file cannot be read or written, the source is wrong or the
+code page cannot be used, 2 for a wrong command line.
 )";
 
 /// The longest input read: a message file holds at most 32,767 records of 163 bytes, and its
@@ -74,10 +77,29 @@ int Fail(const std::string& what) {
     return 1;
 }
 
+/// The code page that --codepage gives, else the one of QV97_OEM_CODEPAGE; nothing, with the
+/// reason, when the one named is no code page this system can convert.
+qv97::platform::OemCodePageChoice ChooseCodePage(const std::optional<std::string>& given) {
+    if (!given) {
+        return qv97::platform::ChooseOemCodePage(qv97::platform::Settings::FromEnvironment());
+    }
+    qv97::platform::OemCodePageChoice chosen;
+    int cp = 0;
+    const auto [end, ec] = std::from_chars(given->data(), given->data() + given->size(), cp);
+    if (ec != std::errc() || end != given->data() + given->size() || cp <= 0 || cp > 65535) {
+        chosen.problem = "--codepage needs a code page number (1 to 65535), not \"" + *given + "\"";
+    } else if (!qv97::platform::CodePage::Converts(cp)) {
+        chosen.problem = "--codepage " + *given + " is not a code page this system can convert";
+    } else {
+        chosen.codepage.emplace(cp);
+    }
+    return chosen;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::optional<int> oemCodePage;
+    std::optional<std::string> codePageGiven;
     bool dump = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -89,13 +111,7 @@ int main(int argc, char** argv) {
         if (arg == "--dump") {
             dump = true;
         } else if (arg == "--codepage" && i + 1 < argc) {
-            const std::string value = argv[++i];
-            int cp = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), cp);
-            if (ec != std::errc() || end != value.data() + value.size() || cp <= 0) {
-                return Fail("--codepage needs a code page number, not \"" + value + "\"");
-            }
-            oemCodePage = cp;
+            codePageGiven = argv[++i];
         } else if (!arg.empty() && arg.front() == '-') {
             std::cerr << "qv97msg: unknown option " << arg << "\n" << kUsage;
             return 2;
@@ -107,9 +123,11 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    const qv97::platform::CodePage codepage = oemCodePage
-                                                  ? qv97::platform::CodePage(*oemCodePage)
-                                                  : qv97::platform::CodePage::FromEnvironment();
+    const qv97::platform::OemCodePageChoice chosen = ChooseCodePage(codePageGiven);
+    if (!chosen.codepage) {
+        return Fail(chosen.problem);
+    }
+    const qv97::platform::CodePage& codepage = *chosen.codepage;
 
     std::string input;
     if (std::string error; !ReadWhole(files[0], input, error)) {

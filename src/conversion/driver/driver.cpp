@@ -625,6 +625,12 @@ int RunConversionProgram(const std::vector<std::string>& arguments,
                        platform::mb::kOk | platform::mb::kIconStop);
         return ExitCode(ExitStatus::Converted);
     }
+    // The suite's texts are never read in a code page other than the one the office set.
+    if (const std::string problem = platform::OemCodePageProblem(settings); !problem.empty()) {
+        ui->MessageBox(0, platform::CodePage::Utf8ToAnsi(problem + ". No file was converted."),
+                       messages::Caption('A'), platform::mb::kOk | platform::mb::kIconStop);
+        return ExitCode(ExitStatus::SettingRefused);
+    }
 
     ConversionContext ctx(settings, std::move(ui));
     const ExitStatus outcome = RunConversion(ctx, parameters);

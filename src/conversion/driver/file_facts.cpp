@@ -116,7 +116,8 @@ void CountCarried(std::span<const TypPair> table, const std::array<std::vector<V
                 ++byForm[form];
             }
         });
-        for (const auto& [form, count] : byForm) {
+        for (const auto& [byFormKey, count] : byForm) {
+            const std::uint8_t form = byFormKey; // clang 14 cannot capture a binding in a lambda
             const auto same = std::find_if(out.begin(), out.end(), [&](const Event& e) {
                 return e.action == Trace::FormAction::Carried && e.TypDeclar == declaration &&
                        e.person == person && e.form == form;
@@ -218,6 +219,21 @@ void FormsInUseByRules(const FileFacts& now, std::vector<Event>& out) {
     }
 }
 
+/// The flag tables of every form, one byte per form: bit 2k + person - 1 of table k.
+void FillFormFlags(const ClientModel& c, FileFacts& facts) {
+    const TypInputArray* const flags[] = {c.TabInput.get(), c.TabF9.get(), c.TabInputTp1.get(),
+                                          c.TabF9Tp1.get()};
+    for (int f = 1; f <= kFormNumbers; ++f) {
+        unsigned byte = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if ((*flags[bit / 2])[1 + static_cast<int>(bit % 2)][f]) {
+                byte |= 1U << bit;
+            }
+        }
+        facts.formFlags[static_cast<std::size_t>(f - 1)] = static_cast<std::uint8_t>(byte);
+    }
+}
+
 } // namespace
 
 bool IsEmptyPage(const Forms& page) {
@@ -243,17 +259,7 @@ FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
                         std::vector<std::string> notes, TableSide side) {
     FileFacts facts;
     facts.read = true;
-    const TypInputArray* const flags[] = {c.TabInput.get(), c.TabF9.get(), c.TabInputTp1.get(),
-                                          c.TabF9Tp1.get()};
-    for (int f = 1; f <= kFormNumbers; ++f) {
-        unsigned byte = 0;
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            if ((*flags[bit / 2])[1 + static_cast<int>(bit % 2)][f]) {
-                byte |= 1U << bit;
-            }
-        }
-        facts.formFlags[static_cast<std::size_t>(f - 1)] = static_cast<std::uint8_t>(byte);
-    }
+    FillFormFlags(c, facts);
     for (const Section& section : kSections) {
         for (std::uint8_t person = 1; person <= kPersons; ++person) {
             // A list that several forms use (71, 210, 231 and 241) is told once, by its first.
