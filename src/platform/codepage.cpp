@@ -126,10 +126,9 @@ bool CodePage::Converts(int oemCodePage) {
     if (oemCodePage == kDefaultOemCodePage) {
         return true;
     }
-    // The tables are built whenever the converters open (BuildTable).
-    const Converter toAnsi("CP1252", OemName(oemCodePage));
-    const Converter toOem(OemName(oemCodePage), "CP1252");
-    return toAnsi.Valid() && toOem.Valid();
+    // The tables are built whenever the converters open (BuildConversionTable).
+    constexpr int kAnsi = 1252;
+    return ConverterAvailable(kAnsi, oemCodePage) && ConverterAvailable(oemCodePage, kAnsi);
 }
 
 std::string OemCodePageProblem(const Settings& settings) {

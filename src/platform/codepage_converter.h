@@ -12,5 +12,7 @@ namespace qv97::platform {
 /// system's converter offers, else "?"; a byte the source code page leaves undefined (five of
 /// Windows-1252's) becomes "?". False when the system cannot convert between the two at all.
 bool BuildConversionTable(int toCodePage, int fromCodePage, std::array<std::uint8_t, 256>& table);
+/// Whether the system's converter converts from code page `fromCodePage` to `toCodePage`.
+bool ConverterAvailable(int toCodePage, int fromCodePage);
 
 } // namespace qv97::platform

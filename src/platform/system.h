@@ -20,6 +20,10 @@ std::string SystemWindowsDirectory();
 /// Whether descriptor `fd` is a terminal (a console on Windows).
 bool IsTerminal(int fd);
 
+/// The memory the system can still give the process without paging (MemAvailable on Linux,
+/// the available physical memory on Windows), in bytes; 0 when it cannot be told.
+std::uint64_t AvailableMemory();
+
 /// Why the program cannot make files in directory `dir`, in the system's words; empty when it
 /// can (as far as the system tells before trying).
 std::string WhyNotWritable(const std::string& dir);

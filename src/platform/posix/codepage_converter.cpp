@@ -135,6 +135,10 @@ std::string OemName(int codePage) {
 
 } // namespace
 
+bool ConverterAvailable(int toCodePage, int fromCodePage) {
+    return Converter(OemName(toCodePage), OemName(fromCodePage)).Valid();
+}
+
 bool BuildConversionTable(int toCodePage, int fromCodePage, std::array<std::uint8_t, 256>& table) {
     return BuildTable(OemName(toCodePage), OemName(fromCodePage), table);
 }

@@ -4,6 +4,7 @@
 #include "platform/private_directories.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -24,6 +25,26 @@ std::string SystemWindowsDirectory() {
 
 bool IsTerminal(int fd) {
     return ::isatty(fd) != 0;
+}
+
+std::uint64_t AvailableMemory() {
+    if (std::FILE* info = std::fopen("/proc/meminfo", "re")) {
+        char line[256];
+        unsigned long long kib = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, info) != nullptr) {
+            found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+        }
+        std::fclose(info);
+        if (found) {
+            return static_cast<std::uint64_t>(kib) * 1024;
+        }
+    }
+    const long pages = ::sysconf(_SC_AVPHYS_PAGES);
+    const long size = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0
+               ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size)
+               : 0;
 }
 
 std::string WhyNotWritable(const std::string& dir) {

@@ -31,6 +31,11 @@ unsigned ToByte(int to, wchar_t wide, bool bestFit) {
 
 } // namespace
 
+bool ConverterAvailable(int toCodePage, int fromCodePage) {
+    return ::IsValidCodePage(static_cast<UINT>(toCodePage)) != FALSE &&
+           ::IsValidCodePage(static_cast<UINT>(fromCodePage)) != FALSE;
+}
+
 bool BuildConversionTable(int toCodePage, int fromCodePage, std::array<std::uint8_t, 256>& table) {
     if (::IsValidCodePage(static_cast<UINT>(toCodePage)) == FALSE ||
         ::IsValidCodePage(static_cast<UINT>(fromCodePage)) == FALSE) {

@@ -55,6 +55,12 @@ bool IsTerminal(int fd) {
     return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
 
+std::uint64_t AvailableMemory() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return ::GlobalMemoryStatusEx(&status) != 0 ? status.ullAvailPhys : 0;
+}
+
 std::string WhyNotWritable(const std::string& dir) {
     // The folder's rights are the system's to check when a file is made; a missing folder, a
     // file in its place or a read-only folder is told now.
