@@ -251,9 +251,9 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
     ctx.store.NeverReplace = !o.force;
     // The file is loaded only if it still holds the client the office's listing found in it.
     ctx.ExpectedNumber = candidate.number;
-    const ConversionOutcome outcome = ConvertClientWithOutcome(
+    const ConversionOutcome outcome = RunConversion(
         ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
-        swapDir);
+        RunOptions::BatchWorker(swapDir));
     for (const std::string& dir : ctx.sys.files.TakeDeferredSyncs()) {
         // A client counts as converted once its file's name lasts through a power cut; a flush
         // that fails leaves the file in place, as a save does.
@@ -304,7 +304,7 @@ bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHol
     }
     ctx.rep.Language = ctx.client.LanguageCode();
     hold.editionCode = ctx.client.EditionCode();
-    if (LockHostDirectory(ctx, hold.lock, &error) != ExitStatus::Converted) {
+    if (LockHostDirectory(ctx, hold.lock, &error)) {
         return false;
     }
     return true;
