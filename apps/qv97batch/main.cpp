@@ -1,15 +1,18 @@
 /** @file main.cpp qv97batch: carries forward every client of last year's directory, as qv97conv
  * carries forward one, several at a time, with progress, a summary, a log and a report.
  * Usage: qv97batch HOSTDIR LASTYEARDIR THISYEARDIR [--jobs N] [--force] [--quiet] [--log FILE]
- * [--report FILE.html] */
+ * [--report FILE.html] [--csv FILE] */
 #include "batch/batch.h"
 #include "batch/batch_log.h"
 #include "batch/progress.h"
 #include "batch/report.h"
+#include "batch/review.h"
+#include "batch/season.h"
 #include "batch/signals.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -48,12 +51,40 @@ std::string AbsoluteDirectory(const std::string& given) {
     return text;
 }
 
+/// The local time as a person reads it: "2027-01-02 09:15".
+std::string Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+/// What the report and the CSV tell of each client: this batch's clients, and for those it
+/// skipped what an earlier batch of the season recorded.
+std::vector<qv97::batch::ClientSummary>
+ReportClients(const qv97::batch::BatchSummary& run,
+              const std::vector<qv97::batch::ClientSummary>& done,
+              const qv97::batch::SeasonRecord& season) {
+    using namespace qv97::batch;
+    std::vector<ClientSummary> clients;
+    clients.reserve(run.clients.size());
+    for (std::size_t i = 0; i < run.clients.size() && i < done.size(); ++i) {
+        const ClientSummary* earlier = run.clients[i].result == ClientResult::Skipped
+                                           ? season.Find(run.clients[i].number)
+                                           : nullptr;
+        clients.push_back(earlier != nullptr ? *earlier : done[i]);
+    }
+    return clients;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace qv97::batch;
     BatchOptions options;
-    std::string host, lastYear, thisYear, logPath, reportPath;
+    std::string host, lastYear, thisYear, logPath, reportPath, csvPath;
     bool quiet = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 
@@ -71,6 +102,7 @@ int main(int argc, char** argv) {
     app.add_flag("-q,--quiet", quiet, "show nothing but failures");
     app.add_option("--log", logPath, "write one JSON line per client to FILE");
     app.add_option("--report", reportPath, "write the carry-forward report page to FILE.html");
+    app.add_option("--csv", csvPath, "write one line per client (number, name, status, reasons)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -100,6 +132,9 @@ int main(int argc, char** argv) {
     if (!reportPath.empty()) {
         reportPath = fs::absolute(reportPath, ec).string();
     }
+    if (!csvPath.empty()) {
+        csvPath = fs::absolute(csvPath, ec).string();
+    }
     if (::chdir(options.hostDirectory.c_str()) != 0) {
         std::fprintf(stderr, "qv97batch: cannot work in %s\n", options.hostDirectory.c_str());
         return 1;
@@ -111,6 +146,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
         return 1;
     }
+    // What is written at the end is known to be writable before the first client.
+    if ((!reportPath.empty() && !CanWriteBeside(reportPath, "the report", error)) ||
+        (!csvPath.empty() && !CanWriteBeside(csvPath, "the CSV", error))) {
+        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        return 1;
+    }
+    SeasonRecord season;
+    if (!season.Open(SeasonRecord::PathFor(options.thisYearDirectory), error)) {
+        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string started = Now();
+    std::vector<ClientSummary> summaries;
+    bool seasonFailed = false;
     Progress progress(stdout, stderr, Progress::ModeFor(stdout, quiet));
     std::mutex output;
     bool logFailed = false;
@@ -122,14 +171,18 @@ int main(int argc, char** argv) {
             progress.Notice(count == 1 ? "stopping: finishing the clients in progress"
                                        : "still finishing the clients in progress");
         });
-        summary = RunBatch(options, control,
-                           [&](const ClientRecord& c, std::size_t done, std::size_t total) {
-                               const std::lock_guard<std::mutex> lock(output);
-                               if (!logPath.empty() && !log.Write(c)) {
-                                   logFailed = true;
-                               }
-                               progress.ClientDone(c, done, total);
-                           });
+        summary = RunBatch(
+            options, control, [&](const ClientRecord& c, std::size_t done, std::size_t total) {
+                const std::lock_guard<std::mutex> lock(output);
+                if (!logPath.empty() && !log.Write(c)) {
+                    logFailed = true;
+                }
+                summaries.push_back(SummaryOf(c, started));
+                if (c.result == ClientResult::Converted && !season.Add(summaries.back())) {
+                    seasonFailed = true;
+                }
+                progress.ClientDone(c, done, total);
+            });
     }
     progress.Summary(summary);
 
@@ -141,7 +194,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qv97batch: cannot write the log %s\n", logPath.c_str());
         status = 1;
     }
-    if (!reportPath.empty() && !WriteReport(reportPath, ReportHtml(summary, options), error)) {
+    if (!season.Close(error) || seasonFailed) {
+        std::fprintf(stderr, "qv97batch: %s\n",
+                     error.empty() ? "cannot keep the season's record" : error.c_str());
+        status = 1;
+    }
+    const std::vector<ClientSummary> clients = ReportClients(summary, summaries, season);
+    const ReportInput report{summary, options, clients, Now(), QV97_VERSION};
+    if (!reportPath.empty() && !WriteReport(reportPath, ReportHtml(report), error)) {
+        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        status = 1;
+    }
+    if (!csvPath.empty() && !WriteWholeFile(csvPath, ReportCsv(clients), "the CSV", error)) {
         std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
         status = 1;
     }

@@ -3,10 +3,12 @@
 #include "conversion/file_facts.h"
 
 #include "clientstore/reader.h"
+#include "conversion/quebec/tab_tp1_to_t1.h"
 #include "conversion/rules/pair_table.h"
 #include "conversion/transfer/tab_alpha_t1.h"
 #include "conversion/transfer/tab_num_t1.h"
 #include "conversion/transfer/tab_num_tp1.h"
+#include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 
 #include <algorithm>
@@ -23,6 +25,10 @@ using Event = ConversionTrace::FormEvent;
 
 constexpr std::uint8_t kTaxpayer = 1;
 constexpr std::uint8_t kSpouse = 2;
+constexpr std::uint8_t kDonationsForm = 182; ///< the couple's gifts, one page
+constexpr int kFirstGiftRow = 19;
+constexpr int kLastGiftRow = 50;
+constexpr int kGiftAmountSlot = 99;          ///< the amount of row i is in slot 99 + i
 constexpr std::uint8_t kFederalInUse = 0x01; ///< packed flag of the taxpayer; the spouse's next
 constexpr std::uint8_t kQuebecInUse = 0x10;
 
@@ -285,6 +291,18 @@ FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
     TableValues(TabNumT1, *c.NT1, side, facts.federalNumbers, number);
     TableValues(TabAlphaT1, *c.AT1, side, facts.federalTexts, text);
     TableValues(TabNumTP1, *c.NTp1, side, facts.quebecNumbers, number);
+    TableValues(TabTP1ToT1, side == TableSide::LastYear ? *c.NTp1 : *c.NT1, side,
+                facts.quebecToFederal, number);
+    if (const HeadIndex head = HeadFor(kDonationsForm, kFederal, 1);
+        head != kNoList && pages.heads[head] != nullptr) {
+        const Forms& page = FirstPage(pages.heads[head])->Page;
+        for (int row = kFirstGiftRow; row <= kLastGiftRow; ++row) {
+            facts.gifts.push_back(page.N[kGiftAmountSlot + row].ToDouble());
+        }
+    }
+    const std::string last((*c.AT1)[1][kLastNameField].view());
+    const std::string first((*c.AT1)[1][kFirstNameT1].view());
+    facts.taxpayer = first.empty() ? last : last + ", " + first;
     return facts;
 }
 

@@ -1,0 +1,88 @@
+/** @file season.cpp The season's record read, added to as clients are done, and written whole. */
+#include "batch/season.h"
+
+#include "batch/report.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
+namespace qv97::batch {
+
+std::string SeasonRecord::PathFor(const std::string& thisYearDirectory) {
+    std::string path = thisYearDirectory;
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
+    }
+    return path + "qv97batch-season.jsonl";
+}
+
+SeasonRecord::~SeasonRecord() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool SeasonRecord::Open(const std::string& path, std::string& error) {
+    path_ = path;
+    {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            ClientSummary client;
+            if (SummaryFromJson(line, client)) {
+                clients_[client.number] = std::move(client);
+            }
+        }
+    }
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        error = "cannot keep the season's record " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+const ClientSummary* SeasonRecord::Find(const std::string& number) const {
+    const auto it = clients_.find(number);
+    return it == clients_.end() ? nullptr : &it->second;
+}
+
+bool SeasonRecord::Add(const ClientSummary& client) {
+    ClientSummary kept = client;
+    kept.thisRun = false;
+    const std::string line = "\n" + SummaryJson(kept) + "\n";
+    clients_[client.number] = std::move(kept);
+    if (fd_ < 0) {
+        return false;
+    }
+    // The line begins with a line feed: after a line cut short by a crash, it starts afresh.
+    std::size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SeasonRecord::Close(std::string& error) {
+    if (fd_ < 0) {
+        return true;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    std::string text;
+    for (const auto& [number, client] : clients_) {
+        text += SummaryJson(client) + "\n";
+    }
+    return WriteWholeFile(path_, text, "the season's record", error);
+}
+
+} // namespace qv97::batch

@@ -1,0 +1,42 @@
+/** @file season.h The season's record: what became of each client converted this season, kept
+ * beside this year's client files, so that the report of a rerun still tells the clients an
+ * earlier batch converted. */
+#pragma once
+
+#include "batch/review.h"
+#include "batch/vocabulary.h"
+
+#include <map>
+#include <string>
+
+namespace qv97::batch {
+
+/// One JSON line per client converted (the latest of a client wins), appended as each client is
+/// done and written anew, whole, when the batch ends. A line cut short by a crash is ignored.
+class SeasonRecord {
+public:
+    /// The record of the season whose client files of this year are in `thisYearDirectory`.
+    static std::string PathFor(const std::string& thisYearDirectory);
+
+    SeasonRecord() = default;
+    ~SeasonRecord();
+    SeasonRecord(const SeasonRecord&) = delete;
+    SeasonRecord& operator=(const SeasonRecord&) = delete;
+
+    /// Reads the record at `path`, if there is one, and opens it to add to it; false with
+    /// `error` set when it cannot be written.
+    bool Open(const std::string& path, std::string& error);
+    /// The summary an earlier batch kept of the client, or null.
+    [[nodiscard]] const ClientSummary* Find(const std::string& number) const;
+    /// Adds a client converted now; false when it could not be written.
+    bool Add(const ClientSummary& client);
+    /// Writes the whole record anew (beside it, then switched in place); false with `error` set.
+    bool Close(std::string& error);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    std::map<std::string, ClientSummary> clients_;
+};
+
+} // namespace qv97::batch
