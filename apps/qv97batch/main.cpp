@@ -154,8 +154,9 @@ int main(int argc, char** argv) {
     }
     SeasonRecord season;
     if (!season.Open(SeasonRecord::PathFor(options.thisYearDirectory), error)) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        return 1;
+        std::fprintf(stderr, "qv97batch: %s; the report tells the clients of this batch only\n",
+                     error.c_str());
+        error.clear();
     }
     const std::string started = Now();
     std::vector<ClientSummary> summaries;
@@ -184,7 +185,6 @@ int main(int argc, char** argv) {
                 progress.ClientDone(c, done, total);
             });
     }
-    progress.Summary(summary);
 
     int status = summary.failed > 0 || summary.interrupted || !summary.error.empty() ? 1 : 0;
     if (!summary.error.empty()) {
@@ -201,13 +201,24 @@ int main(int argc, char** argv) {
     }
     const std::vector<ClientSummary> clients = ReportClients(summary, summaries, season);
     const ReportInput report{summary, options, clients, Now(), QV97_VERSION};
+    SummaryExtras extras{logPath, reportPath, csvPath, 0};
+    for (const ClientSummary& c : clients) {
+        extras.needALook +=
+            c.status == ClientStatus::Review || c.status == ClientStatus::Failed ? 1 : 0;
+    }
     if (!reportPath.empty() && !WriteReport(reportPath, ReportHtml(report), error)) {
         std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        extras.report.clear();
         status = 1;
     }
     if (!csvPath.empty() && !WriteWholeFile(csvPath, ReportCsv(clients), "the CSV", error)) {
         std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        extras.csv.clear();
         status = 1;
     }
+    if (logFailed) {
+        extras.log.clear();
+    }
+    progress.Summary(summary, extras);
     return status;
 }

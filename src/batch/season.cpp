@@ -12,11 +12,11 @@
 namespace qv97::batch {
 
 std::string SeasonRecord::PathFor(const std::string& thisYearDirectory) {
-    std::string path = thisYearDirectory;
-    if (!path.empty() && path.back() != '/') {
-        path += '/';
+    std::string dir = thisYearDirectory;
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
     }
-    return path + "qv97batch-season.jsonl";
+    return dir + ".qv97season.jsonl";
 }
 
 SeasonRecord::~SeasonRecord() {
@@ -36,12 +36,8 @@ bool SeasonRecord::Open(const std::string& path, std::string& error) {
             }
         }
     }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-        error = "cannot keep the season's record " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    writable_ = CanWriteBeside(path, "the season's record", error);
+    return writable_;
 }
 
 const ClientSummary* SeasonRecord::Find(const std::string& number) const {
@@ -54,8 +50,15 @@ bool SeasonRecord::Add(const ClientSummary& client) {
     kept.thisRun = false;
     const std::string line = "\n" + SummaryJson(kept) + "\n";
     clients_[client.number] = std::move(kept);
+    added_ = true;
+    if (!writable_) {
+        return true; // told once, when the record was opened
+    }
     if (fd_ < 0) {
-        return false;
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            return false;
+        }
     }
     // The line begins with a line feed: after a line cut short by a crash, it starts afresh.
     std::size_t written = 0;
@@ -73,11 +76,13 @@ bool SeasonRecord::Add(const ClientSummary& client) {
 }
 
 bool SeasonRecord::Close(std::string& error) {
-    if (fd_ < 0) {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!writable_ || !added_) {
         return true;
     }
-    ::close(fd_);
-    fd_ = -1;
     std::string text;
     for (const auto& [number, client] : clients_) {
         text += SummaryJson(client) + "\n";

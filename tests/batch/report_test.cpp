@@ -173,7 +173,7 @@ TEST_F(ReportContentTest, ARerunStillTellsTheClientsAnEarlierBatchConverted) {
     EXPECT_NE(html.find("by an earlier batch"), std::string::npos);
     EXPECT_EQ(html.find("no earlier batch of this season"), std::string::npos);
     // The record is whole lines of JSON, one per client converted.
-    std::ifstream in(current / "qv97batch-season.jsonl");
+    std::ifstream in(root / "97.qv97season.jsonl");
     std::size_t lines = 0;
     for (std::string line; std::getline(in, line); ++lines) {
         EXPECT_TRUE(clientjson::ParseJsonText(line).is_object());
