@@ -11,6 +11,7 @@
 #include "batch/signals.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -79,6 +80,60 @@ ReportClients(const qv97::batch::BatchSummary& run,
     return clients;
 }
 
+/// A file named on the command line, made absolute (an empty name stays empty).
+void MakeAbsolute(std::string& path) {
+    std::error_code ec;
+    if (!path.empty()) {
+        path = fs::absolute(path, ec).string();
+    }
+}
+
+/// The clients needing a look, or failed.
+std::size_t NeedALook(const std::vector<qv97::batch::ClientSummary>& clients) {
+    using qv97::batch::ClientStatus;
+    return static_cast<std::size_t>(
+        std::count_if(clients.begin(), clients.end(), [](const auto& c) {
+            return c.status == ClientStatus::Review || c.status == ClientStatus::Failed;
+        }));
+}
+
+/// Opens the season's record; one that cannot be written is told, and the batch goes on.
+void OpenSeason(qv97::batch::SeasonRecord& season, const std::string& thisYearDirectory) {
+    std::string error;
+    if (!season.Open(qv97::batch::SeasonRecord::PathFor(thisYearDirectory), error)) {
+        std::fprintf(stderr, "qv97batch: %s; the report tells the clients of this batch only\n",
+                     error.c_str());
+    }
+}
+
+/// Whether the report and the CSV, when asked for, can be written where they go.
+bool CanWriteAtTheEnd(const std::string& reportPath, const std::string& csvPath,
+                      std::string& error) {
+    using qv97::batch::CanWriteBeside;
+    return (reportPath.empty() || CanWriteBeside(reportPath, "the report", error)) &&
+           (csvPath.empty() || CanWriteBeside(csvPath, "the CSV", error));
+}
+
+/// Writes the report and the CSV that were asked for (`extras` names them); one that cannot be
+/// written is told and left out of `extras`. False when one could not be written.
+bool WriteReportAndCsv(const qv97::batch::ReportInput& report, qv97::batch::SummaryExtras& extras) {
+    using namespace qv97::batch;
+    bool ok = true;
+    std::string error;
+    if (!extras.report.empty() && !WriteReport(extras.report, ReportHtml(report), error)) {
+        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        extras.report.clear();
+        ok = false;
+    }
+    if (!extras.csv.empty() &&
+        !WriteWholeFile(extras.csv, ReportCsv(report.clients), "the CSV", error)) {
+        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        extras.csv.clear();
+        ok = false;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -125,15 +180,8 @@ int main(int argc, char** argv) {
     }
     options.jobs = jobs;
     // The log and the report are named from where the batch was started.
-    std::error_code ec;
-    if (!logPath.empty()) {
-        logPath = fs::absolute(logPath, ec).string();
-    }
-    if (!reportPath.empty()) {
-        reportPath = fs::absolute(reportPath, ec).string();
-    }
-    if (!csvPath.empty()) {
-        csvPath = fs::absolute(csvPath, ec).string();
+    for (std::string* path : {&logPath, &reportPath, &csvPath}) {
+        MakeAbsolute(*path);
     }
     if (::chdir(options.hostDirectory.c_str()) != 0) {
         std::fprintf(stderr, "qv97batch: cannot work in %s\n", options.hostDirectory.c_str());
@@ -147,17 +195,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     // What is written at the end is known to be writable before the first client.
-    if ((!reportPath.empty() && !CanWriteBeside(reportPath, "the report", error)) ||
-        (!csvPath.empty() && !CanWriteBeside(csvPath, "the CSV", error))) {
+    if (!CanWriteAtTheEnd(reportPath, csvPath, error)) {
         std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
         return 1;
     }
     SeasonRecord season;
-    if (!season.Open(SeasonRecord::PathFor(options.thisYearDirectory), error)) {
-        std::fprintf(stderr, "qv97batch: %s; the report tells the clients of this batch only\n",
-                     error.c_str());
-        error.clear();
-    }
+    OpenSeason(season, options.thisYearDirectory);
     const std::string started = Now();
     std::vector<ClientSummary> summaries;
     bool seasonFailed = false;
@@ -175,13 +218,11 @@ int main(int argc, char** argv) {
         summary = RunBatch(
             options, control, [&](const ClientRecord& c, std::size_t done, std::size_t total) {
                 const std::lock_guard<std::mutex> lock(output);
-                if (!logPath.empty() && !log.Write(c)) {
-                    logFailed = true;
-                }
+                logFailed = (!logPath.empty() && !log.Write(c)) || logFailed;
                 summaries.push_back(SummaryOf(c, started));
-                if (c.result == ClientResult::Converted && !season.Add(summaries.back())) {
-                    seasonFailed = true;
-                }
+                seasonFailed =
+                    (c.result == ClientResult::Converted && !season.Add(summaries.back())) ||
+                    seasonFailed;
                 progress.ClientDone(c, done, total);
             });
     }
@@ -195,29 +236,14 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (!season.Close(error) || seasonFailed) {
-        std::fprintf(stderr, "qv97batch: %s\n",
-                     error.empty() ? "cannot keep the season's record" : error.c_str());
+        std::fprintf(stderr, "qv97batch: cannot keep the season's record: %s\n", error.c_str());
         status = 1;
     }
     const std::vector<ClientSummary> clients = ReportClients(summary, summaries, season);
-    const ReportInput report{summary, options, clients, Now(), QV97_VERSION};
-    SummaryExtras extras{logPath, reportPath, csvPath, 0};
-    for (const ClientSummary& c : clients) {
-        extras.needALook +=
-            c.status == ClientStatus::Review || c.status == ClientStatus::Failed ? 1 : 0;
-    }
-    if (!reportPath.empty() && !WriteReport(reportPath, ReportHtml(report), error)) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        extras.report.clear();
+    SummaryExtras extras{logFailed ? std::string() : logPath, reportPath, csvPath,
+                         NeedALook(clients)};
+    if (!WriteReportAndCsv({summary, options, clients, Now(), QV97_VERSION}, extras)) {
         status = 1;
-    }
-    if (!csvPath.empty() && !WriteWholeFile(csvPath, ReportCsv(clients), "the CSV", error)) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        extras.csv.clear();
-        status = 1;
-    }
-    if (logFailed) {
-        extras.log.clear();
     }
     progress.Summary(summary, extras);
     return status;

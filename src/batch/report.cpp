@@ -206,34 +206,31 @@ std::string CsvField(std::string text) {
 
 } // namespace
 
-std::string ReportHtml(const ReportInput& in) {
-    std::vector<const ClientSummary*> all;
-    for (const ClientSummary& c : in.clients) {
-        all.push_back(&c);
-    }
-    std::sort(all.begin(), all.end(), ByNumber);
-    const auto ids = Anchors(all);
-    std::map<ClientStatus, std::size_t> counts;
-    std::map<ReviewReason, std::vector<const ClientSummary*>> byReason;
-    for (const ClientSummary* c : all) {
-        ++counts[c->status];
-        for (const ReviewItem& item : c->items) {
-            auto& list = byReason[item.reason];
-            if (list.empty() || list.back() != c) {
-                list.push_back(c);
-            }
-        }
-    }
+namespace {
+
+using Clients = std::vector<const ClientSummary*>;
+using Ids = std::map<const ClientSummary*, std::string>;
+using ByReason = std::map<ReviewReason, Clients>;
+
+void Heading(std::string& html, const ReportInput& in) {
     const BatchOptions& o = in.options;
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<title>Carry-forward report</title>\n<style>";
+    html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<title>Carry-forward report</title>\n<style>";
     html += kStyle;
     html += "</style>\n</head>\n<body>\n<h1>Carry-forward report</h1>\n";
     html += "<p class=\"meta\">Made " + Escape(in.made) + " by qv97batch " + Escape(in.version) +
             " (" + Escape(OptionsText(o)) + "). Last year: " + Escape(o.lastYearDirectory) +
             "; this year: " + Escape(o.thisYearDirectory) +
             "; host directory: " + Escape(o.hostDirectory) + ".</p>\n";
+}
 
+/// The one-screen summary: the counts, then the reasons with how many clients each.
+void SummarySection(std::string& html, const ReportInput& in, const Clients& all,
+                    const ByReason& byReason) {
+    std::map<ClientStatus, std::size_t> counts;
+    for (const ClientSummary* c : all) {
+        ++counts[c->status];
+    }
     html += "<section id=\"summary\">\n<h2>Summary</h2>\n<table class=\"counts\">\n";
     const auto row = [&html](const std::string& label, std::size_t n, const char* cls = "") {
         html += "<tr><th>" + label + "</th><td class=\"n " + cls + "\">" + std::to_string(n) +
@@ -268,33 +265,40 @@ std::string ReportHtml(const ReportInput& in) {
     }
     html += "<p class=\"screen\"><a href=\"#index\">Index of the clients</a> \xC2\xB7 "
             "<a href=\"#details\">Details of each client</a></p>\n</section>\n";
+}
 
-    if (!byReason.empty()) {
-        html += "<section id=\"look\">\n<h2>Clients needing a look</h2>\n";
-        for (const auto& [reason, list] : byReason) {
-            html += std::string("<h3 id=\"r-") + ReasonKey(reason) + "\">" + ReasonTitle(reason) +
-                    " (" + std::to_string(list.size()) + ")</h3>\n<ul class=\"look\">\n";
-            for (const ClientSummary* c : list) {
-                std::string details;
-                for (const ReviewItem& item : c->items) {
-                    if (item.reason == reason) {
-                        details += (details.empty() ? "" : "; ") + item.detail;
-                    }
-                }
-                html += "<li>" + Link(ids, *c) + ": " + Escape(details) + "</li>\n";
-            }
-            html += "</ul>\n";
-        }
-        html += "</section>\n";
+/// The clients needing a look, one group per reason, each linked to its details.
+void LookSection(std::string& html, const ByReason& byReason, const Ids& ids) {
+    if (byReason.empty()) {
+        return;
     }
+    html += "<section id=\"look\">\n<h2>Clients needing a look</h2>\n";
+    for (const auto& [reason, list] : byReason) {
+        html += std::string("<h3 id=\"r-") + ReasonKey(reason) + "\">" + ReasonTitle(reason) +
+                " (" + std::to_string(list.size()) + ")</h3>\n<ul class=\"look\">\n";
+        for (const ClientSummary* c : list) {
+            std::string details;
+            for (const ReviewItem& item : c->items) {
+                if (item.reason == reason) {
+                    details += (details.empty() ? "" : "; ") + item.detail;
+                }
+            }
+            html += "<li>" + Link(ids, *c) + ": " + Escape(details) + "</li>\n";
+        }
+        html += "</ul>\n";
+    }
+    html += "</section>\n";
+}
 
+/// The index of every client, by number and by name.
+void IndexSection(std::string& html, const Clients& all, const Ids& ids) {
     html += "<section id=\"index\" class=\"screen\">\n<h2>Index</h2>\n<h3>By number</h3>\n"
             "<div class=\"cols\">\n";
     for (const ClientSummary* c : all) {
         html += Link(ids, *c) + " " + StatusCell(*c) + "<br>\n";
     }
     html += "</div>\n<h3>By name</h3>\n<div class=\"cols\">\n";
-    std::vector<const ClientSummary*> byName = all;
+    Clients byName = all;
     std::stable_sort(byName.begin(), byName.end(),
                      [](const auto* a, const auto* b) { return a->name < b->name; });
     for (const ClientSummary* c : byName) {
@@ -303,8 +307,33 @@ std::string ReportHtml(const ReportInput& in) {
                        (c->number.empty() ? FileName(c->file) : c->number)) +
                 "</a><br>\n";
     }
-    html += "</div>\n</section>\n<section id=\"details\" class=\"screen\">\n<h2>Details of each "
-            "client</h2>\n";
+    html += "</div>\n</section>\n";
+}
+
+} // namespace
+
+std::string ReportHtml(const ReportInput& in) {
+    Clients all;
+    for (const ClientSummary& c : in.clients) {
+        all.push_back(&c);
+    }
+    std::sort(all.begin(), all.end(), ByNumber);
+    const Ids ids = Anchors(all);
+    ByReason byReason;
+    for (const ClientSummary* c : all) {
+        for (const ReviewItem& item : c->items) {
+            Clients& list = byReason[item.reason];
+            if (list.empty() || list.back() != c) {
+                list.push_back(c);
+            }
+        }
+    }
+    std::string html;
+    Heading(html, in);
+    SummarySection(html, in, all, byReason);
+    LookSection(html, byReason, ids);
+    IndexSection(html, all, ids);
+    html += "<section id=\"details\" class=\"screen\">\n<h2>Details of each client</h2>\n";
     for (const ClientSummary* c : all) {
         Details(html, *c, ids.at(c));
     }

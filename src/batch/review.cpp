@@ -77,6 +77,32 @@ bool AmountsLost(const Trace::FormEvent& e, const std::vector<Trace::FormEvent>&
     });
 }
 
+/// One item per person who died, naming the returns the person was erased from.
+template <typename Add>
+void AddDeceased(const Trace& t, const Add& add) {
+    for (const std::uint8_t person : {std::uint8_t{1}, std::uint8_t{2}}) {
+        std::vector<std::string> returns;
+        bool movedUp = false;
+        for (const Trace::DeceasedEvent& d : t.deceased) {
+            if (d.person == person) {
+                returns.push_back(Return(d.TypDeclar));
+                movedUp = movedUp || d.spouseTookTaxpayersPlace;
+            }
+        }
+        if (returns.empty()) {
+            continue;
+        }
+        const std::string where = returns.size() == 1
+                                      ? "the " + returns.front()
+                                      : "the " + returns[0] + " and the " + returns[1];
+        add(ReviewReason::PersonDeceased,
+            "the " + Person(person) + " died last year: their data of " + where + " were erased");
+        if (movedUp) {
+            add(ReviewReason::SpouseMovedUp, "the spouse is now the taxpayer of " + where);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> DamageSentences(const store::FileDamage& damage) {
@@ -114,28 +140,7 @@ Review ReviewOf(const ClientRecord& c) {
         add(ReviewReason::NewFromModel, "no file of last year: this year's file holds the model "
                                         "client's values only");
     }
-    // One item per person, naming the returns the person was erased from.
-    for (const std::uint8_t person : {std::uint8_t{1}, std::uint8_t{2}}) {
-        std::vector<std::string> returns;
-        bool movedUp = false;
-        for (const Trace::DeceasedEvent& d : t.deceased) {
-            if (d.person == person) {
-                returns.push_back(Return(d.TypDeclar));
-                movedUp = movedUp || d.spouseTookTaxpayersPlace;
-            }
-        }
-        if (returns.empty()) {
-            continue;
-        }
-        const std::string where = returns.size() == 1
-                                      ? "the " + returns.front()
-                                      : "the " + returns[0] + " and the " + returns[1];
-        add(ReviewReason::PersonDeceased,
-            "the " + Person(person) + " died last year: their data of " + where + " were erased");
-        if (movedUp) {
-            add(ReviewReason::SpouseMovedUp, "the spouse is now the taxpayer of " + where);
-        }
-    }
+    AddDeceased(t, add);
     const std::vector<Trace::FormEvent> forms = FormsOfFiles(t);
     for (const Trace::FormEvent& e : forms) {
         if (AmountsLost(e, forms)) {
@@ -305,6 +310,43 @@ std::vector<std::string> RoutineLines(const Trace& t, const std::vector<Trace::F
     return lines;
 }
 
+/// Last year's person whose Quebec values this year's person takes (0: none).
+std::uint8_t QuebecSource(const Trace& t, std::uint8_t person) {
+    std::uint8_t from = person;
+    for (const Trace::DeceasedEvent& d : t.deceased) {
+        if (d.TypDeclar != kQuebec) {
+            continue;
+        }
+        if (d.spouseTookTaxpayersPlace) {
+            from = person == 1 ? 2 : 0;
+        } else if (person == 2) {
+            from = 0;
+        }
+    }
+    return from;
+}
+
+/// The Quebec values the federal return takes over, field by field, for one person.
+void QuebecToFederalRows(const Trace& t, std::uint8_t person, std::vector<BalanceRow>& rows) {
+    const std::uint8_t from = QuebecSource(t, person);
+    const auto& now = t.thisYear.quebecToFederal[person - 1U];
+    std::size_t i = 0;
+    for (const TypPair& row : TabTP1ToT1) {
+        if (IsMarker(row)) {
+            continue;
+        }
+        const double before = from == 0 ? 0.0 : t.lastYear.quebecToFederal[from - 1U][i].ToDouble();
+        const double after = i < now.size() ? now[i].ToDouble() : 0.0;
+        if (before != 0.0 || after != 0.0) {
+            rows.push_back({"Quebec field " + std::to_string(row[TabLastYear]) +
+                                " to federal field " + std::to_string(row[TabCurrentYear]) + ", " +
+                                Person(person),
+                            before, after});
+        }
+        ++i;
+    }
+}
+
 /// The amounts the special rules carry or compute, last year's against this year's.
 std::vector<BalanceRow> Balances(const Trace& t) {
     std::vector<BalanceRow> rows;
@@ -312,30 +354,7 @@ std::vector<BalanceRow> Balances(const Trace& t) {
         return rows;
     }
     for (std::uint8_t person = 1; person <= kPersons; ++person) {
-        std::uint8_t from = person;
-        for (const Trace::DeceasedEvent& d : t.deceased) {
-            if (d.TypDeclar == kQuebec) {
-                from =
-                    d.spouseTookTaxpayersPlace ? (person == 1 ? 2 : 0) : (person == 2 ? 0 : from);
-            }
-        }
-        const auto& now = t.thisYear.quebecToFederal[person - 1U];
-        std::size_t i = 0;
-        for (const TypPair& row : TabTP1ToT1) {
-            if (IsMarker(row)) {
-                continue;
-            }
-            const double before =
-                from == 0 ? 0.0 : t.lastYear.quebecToFederal[from - 1U][i].ToDouble();
-            const double after = now[i].ToDouble();
-            if (before != 0.0 || after != 0.0) {
-                rows.push_back({"Quebec field " + std::to_string(row[TabLastYear]) +
-                                    " to federal field " + std::to_string(row[TabCurrentYear]) +
-                                    ", " + Person(person),
-                                before, after});
-            }
-            ++i;
-        }
+        QuebecToFederalRows(t, person, rows);
     }
     const auto total = [](const std::vector<double>& gifts) {
         return std::accumulate(gifts.begin(), gifts.end(), 0.0);

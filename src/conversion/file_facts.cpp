@@ -123,9 +123,10 @@ void CountCarried(std::span<const TypPair> table, const std::array<std::vector<V
             }
         });
         for (const auto& [form, count] : byForm) {
+            const std::uint8_t f = form;
             const auto same = std::find_if(out.begin(), out.end(), [&](const Event& e) {
                 return e.action == Trace::FormAction::Carried && e.TypDeclar == declaration &&
-                       e.person == person && e.form == form;
+                       e.person == person && e.form == f;
             });
             if (same != out.end()) {
                 same->count += count;
@@ -245,10 +246,11 @@ bool IsEmptyPage(const Forms& page) {
     return true;
 }
 
-FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
-                        std::vector<std::string> notes, TableSide side) {
-    FileFacts facts;
-    facts.read = true;
+namespace {
+
+/// The form flags packed as the first record packs them.
+std::array<std::uint8_t, kFormNumbers> PackedFlags(const ClientModel& c) {
+    std::array<std::uint8_t, kFormNumbers> packed{};
     const TypInputArray* const flags[] = {c.TabInput.get(), c.TabF9.get(), c.TabInputTp1.get(),
                                           c.TabF9Tp1.get()};
     for (int f = 1; f <= kFormNumbers; ++f) {
@@ -258,27 +260,43 @@ FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
                 byte |= 1U << bit;
             }
         }
-        facts.formFlags[static_cast<std::size_t>(f - 1)] = static_cast<std::uint8_t>(byte);
+        packed[static_cast<std::size_t>(f - 1)] = static_cast<std::uint8_t>(byte);
     }
+    return packed;
+}
+
+/// The page lists of one section and person, a list that several forms use (71, 210, 231 and
+/// 241) told once, by its first form.
+void SectionLists(const PageStore& pages, const Section& section, std::uint8_t person,
+                  std::vector<FileFacts::PageList>& out) {
+    std::array<bool, kHeadCount> told{};
+    for (int f = 1; f <= kFormNumbers; ++f) {
+        const auto form = static_cast<std::uint8_t>(f);
+        const HeadIndex head = HeadFor(form, section.declaration, person);
+        if (head == kNoList || IsCommonHead(head) != section.shared ||
+            pages.heads[head] == nullptr || told[head]) {
+            continue;
+        }
+        told[head] = true;
+        FileFacts::PageList list{section.section, person, form, 0, 0};
+        for (TypFormsPtr p = FirstPage(pages.heads[head]); p != nullptr; p = p->Next) {
+            ++list.pages;
+            list.empty += IsEmptyPage(p->Page) ? 1 : 0;
+        }
+        out.push_back(list);
+    }
+}
+
+} // namespace
+
+FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
+                        std::vector<std::string> notes, TableSide side) {
+    FileFacts facts;
+    facts.read = true;
+    facts.formFlags = PackedFlags(c);
     for (const Section& section : kSections) {
         for (std::uint8_t person = 1; person <= kPersons; ++person) {
-            // A list that several forms use (71, 210, 231 and 241) is told once, by its first.
-            std::array<bool, kHeadCount> told{};
-            for (int f = 1; f <= kFormNumbers; ++f) {
-                const auto form = static_cast<std::uint8_t>(f);
-                const HeadIndex head = HeadFor(form, section.declaration, person);
-                if (head == kNoList || IsCommonHead(head) != section.shared ||
-                    pages.heads[head] == nullptr || told[head]) {
-                    continue;
-                }
-                told[head] = true;
-                FileFacts::PageList list{section.section, person, form, 0, 0};
-                for (TypFormsPtr p = FirstPage(pages.heads[head]); p != nullptr; p = p->Next) {
-                    ++list.pages;
-                    list.empty += IsEmptyPage(p->Page) ? 1 : 0;
-                }
-                facts.pages.push_back(list);
-            }
+            SectionLists(pages, section, person, facts.pages);
         }
     }
     std::sort(notes.begin(), notes.end());
