@@ -41,7 +41,7 @@ int main(void) {
 
     /* 4. The event loop delivers what is posted; without a person to click Next on the Print
        page, the host posts itself the command that ends the guide. */
-    QvwPostMessage(host, QVW_WM_COMMAND, CMD_GUIDEEND, 0);
+    QvwPostMessage(host, QVW_WM_COMMAND, STEPL97_CMD_GUIDEEND, 0);
     const int code = QvwRunEventLoop();
 
     /* 5. The panel first, then the block, then the host's own window. */

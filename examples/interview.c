@@ -33,7 +33,7 @@ static const Step kSteps[] = {
 static const int kStepCount = (int)(sizeof kSteps / sizeof kSteps[0]);
 
 static void Write(Interview* interview, const Step* step) {
-    TGuideBlock* block = &interview->block;
+    STEPL97_GuideBlock* block = &interview->block;
     block->PageNo = step->page;
     if (step->page == 0) {
         block->QuestionNo = step->questionNo;
@@ -80,17 +80,17 @@ typedef struct Named {
 } Named;
 /* clang-format off */
 static const Named kMessages[] = {
-    {GM_VERIFYPAGE, "GM_VERIFYPAGE"},         {GM_INTERVIEWPAGE, "GM_INTERVIEWPAGE"},
-    {GM_PAGELEAVE, "GM_PAGELEAVE"},           {GM_STEPBEGIN, "GM_STEPBEGIN"},
-    {GM_NEXTSTEP, "GM_NEXTSTEP"},             {GM_PREVSTEP, "GM_PREVSTEP"},
-    {GM_SLIPCHOSEN, "GM_SLIPCHOSEN"},         {GM_STATEMENTCHOSEN, "GM_STATEMENTCHOSEN"},
-    {GM_HELP, "GM_HELP"},                     {GM_QUESTIONSHOWN, "GM_QUESTIONSHOWN"},
-    {GM_BALANCECHOSEN, "GM_BALANCECHOSEN"},   {GM_QUESTIONCHOSEN, "GM_QUESTIONCHOSEN"},
+    {STEPL97_GM_VERIFYPAGE, "GM_VERIFYPAGE"},         {STEPL97_GM_INTERVIEWPAGE, "GM_INTERVIEWPAGE"},
+    {STEPL97_GM_PAGELEAVE, "GM_PAGELEAVE"},           {STEPL97_GM_STEPBEGIN, "GM_STEPBEGIN"},
+    {STEPL97_GM_NEXTSTEP, "GM_NEXTSTEP"},             {STEPL97_GM_PREVSTEP, "GM_PREVSTEP"},
+    {STEPL97_GM_SLIPCHOSEN, "GM_SLIPCHOSEN"},         {STEPL97_GM_STATEMENTCHOSEN, "GM_STATEMENTCHOSEN"},
+    {STEPL97_GM_HELP, "GM_HELP"},                     {STEPL97_GM_QUESTIONSHOWN, "GM_QUESTIONSHOWN"},
+    {STEPL97_GM_BALANCECHOSEN, "GM_BALANCECHOSEN"},   {STEPL97_GM_QUESTIONCHOSEN, "GM_QUESTIONCHOSEN"},
 };
 static const Named kCommands[] = {
-    {CMD_PRINTRETURN, "CMD_PRINTRETURN"},     {CMD_PRINTERSETUP, "CMD_PRINTERSETUP"},
-    {CMD_PRINTTEST, "CMD_PRINTTEST"},         {CMD_FORMBYFORM, "CMD_FORMBYFORM"},
-    {CMD_GUIDEEND, "CMD_GUIDEEND"},           {CMD_SAVE, "CMD_SAVE"},
+    {STEPL97_CMD_PRINTRETURN, "CMD_PRINTRETURN"},     {STEPL97_CMD_PRINTERSETUP, "CMD_PRINTERSETUP"},
+    {STEPL97_CMD_PRINTTEST, "CMD_PRINTTEST"},         {STEPL97_CMD_FORMBYFORM, "CMD_FORMBYFORM"},
+    {STEPL97_CMD_GUIDEEND, "CMD_GUIDEEND"},           {STEPL97_CMD_SAVE, "CMD_SAVE"},
 };
 /* clang-format on */
 
@@ -113,29 +113,30 @@ static const char* Name(const QvwMessage* m) {
 /* The answer to one message. The panel reads the block again once a sent message returns. */
 static int32_t Answer(Interview* interview, const QvwMessage* m) {
     switch (m->message) {
-    case GM_PAGELEAVE:
+    case STEPL97_GM_PAGELEAVE:
         return 1; /* the page may be left; 0 would make the panel skip the new page's refresh */
-    case GM_STEPBEGIN:
-        return 0;     /* a Next or Previous step begins; nothing to write yet */
-    case GM_NEXTSTEP: /* lParam: the page on show; write the step that follows */
+    case STEPL97_GM_STEPBEGIN:
+        return 0;             /* a Next or Previous step begins; nothing to write yet */
+    case STEPL97_GM_NEXTSTEP: /* lParam: the page on show; write the step that follows */
         if (kSteps[interview->step].page != m->lParam) {
             interview->step = FirstStepOf((int)m->lParam);
         }
         GoTo(interview, interview->step + 1);
         return 0;
-    case GM_PREVSTEP:
+    case STEPL97_GM_PREVSTEP:
         if (kSteps[interview->step].page != m->lParam) {
             interview->step = FirstStepOf((int)m->lParam);
         }
         GoTo(interview, interview->step - 1);
         return 0;
-    case GM_INTERVIEWPAGE: /* the panel moves to Interview: write the current question */
+    case STEPL97_GM_INTERVIEWPAGE: /* the panel moves to Interview: write the current question */
         GoTo(interview, interview->lastQuestion);
         return 0;
-    case GM_VERIFYPAGE: /* the panel moves to Verification: write the verification item */
+    case STEPL97_GM_VERIFYPAGE: /* the panel moves to Verification: write the verification item */
         GoTo(interview, FirstStepOf(1));
         return 0;
-    case GM_QUESTIONCHOSEN: { /* the person picked a question: QuestionNo already holds it */
+    case STEPL97_GM_QUESTIONCHOSEN: { /* the person picked a question: QuestionNo already holds it
+                                       */
         const int chosen = interview->block.QuestionNo;
         for (int i = 0; i < kStepCount; ++i) {
             if (kSteps[i].page == 0 && kSteps[i].questionNo == chosen) {
@@ -147,18 +148,18 @@ static int32_t Answer(Interview* interview, const QvwMessage* m) {
         Write(interview, &other);
         return 0;
     }
-    case GM_SLIPCHOSEN: /* lParam: the entry chosen in the group; may come twice */
-    case GM_STATEMENTCHOSEN:
-    case GM_BALANCECHOSEN:
-    case GM_QUESTIONSHOWN: /* the question is on show as title and text */
-    case GM_HELP:          /* lParam: the page whose Help button was clicked */
+    case STEPL97_GM_SLIPCHOSEN: /* lParam: the entry chosen in the group; may come twice */
+    case STEPL97_GM_STATEMENTCHOSEN:
+    case STEPL97_GM_BALANCECHOSEN:
+    case STEPL97_GM_QUESTIONSHOWN: /* the question is on show as title and text */
+    case STEPL97_GM_HELP:          /* lParam: the page whose Help button was clicked */
         return 0;
     case QVW_WM_COMMAND:
-        if (m->wParam == CMD_GUIDEEND) {
+        if (m->wParam == STEPL97_CMD_GUIDEEND) {
             QvwPostQuitMessage(0); /* the guide is over: this example ends */
         }
-        return 0; /* CMD_SAVE, CMD_PRINT...: the host would save or print; CMD_FORMBYFORM:
-                     it would leave the guide for its forms */
+        return 0; /* STEPL97_CMD_SAVE, STEPL97_CMD_PRINT...: the host would save or print;
+                     STEPL97_CMD_FORMBYFORM: it would leave the guide for its forms */
     default:
         return 0; /* QVW_WM_CREATE, QVW_WM_DESTROY of the host's own window */
     }

@@ -12,10 +12,10 @@ extern "C" {
 
 /** What the host keeps: the block it shares with the panel and where it is in its interview. */
 typedef struct Interview {
-    TGuideBlock block; /**< must stay in place from INITSLTDLL to DONESLTDLL */
-    int step;          /**< the step of the interview the block holds */
-    int lastQuestion;  /**< the last interview question shown, for a return to the Interview page */
-    int quiet;         /**< 1: print nothing */
+    STEPL97_GuideBlock block; /**< must stay in place from INITSLTDLL to DONESLTDLL */
+    int step;                 /**< the step of the interview the block holds */
+    int lastQuestion; /**< the last interview question shown, for a return to the Interview page */
+    int quiet;        /**< 1: print nothing */
 } Interview;
 
 /** Puts the interview's first step into the block and names the host window in it. */

@@ -31,6 +31,37 @@ for file in "$prefix"/lib*/*.so "$prefix"/bin/*; do
   done
 done
 
+# Each library is installed under its versioned SONAME and exports exactly the C functions its
+# headers declare, each under the interface's version node; STEPL97 takes from the window layer
+# only such functions.
+lib=$(ls -d "$prefix"/lib*/ | head -n 1)
+include=$prefix/include/stepl97
+check_exports() { # LIBRARY SONAME NODE DECLARED-NAMES...
+  local library=$1 soname=$2 node=$3; shift 3
+  readelf -d "$library" | grep -q "SONAME.*\[$soname\]" ||
+    { echo "$library: SONAME is not $soname" >&2; exit 1; }
+  local exported declared
+  exported=$(nm -D --defined-only "$library" | awk '$2 != "A" {print $2, $3}' | sort)
+  declared=$(printf "T %s@@$node\n" "$@" | sort)
+  if [ "$exported" != "$declared" ]; then
+    echo "$library exports other symbols than its headers declare:" >&2
+    diff <(echo "$declared") <(echo "$exported") >&2 || true
+    exit 1
+  fi
+}
+mapfile -t window_functions < <(cat "$include/window.h" "$include"/window_qt.h 2>/dev/null |
+  grep -oE '^[A-Za-z_0-9]+[ *]+Qvw[A-Za-z0-9]+\(' | grep -oE 'Qvw[A-Za-z0-9]+\($' | tr -d '(')
+mapfile -t panel_functions < <(grep -oE '^STEPL97_API .* STEPL97_CALL [A-Z]+\(' "$include/stepl97.h" |
+  grep -oE '[A-Z]+\($' | tr -d '(')
+[ "${#panel_functions[@]}" -eq 9 ] || { echo "stepl97.h declares ${#panel_functions[@]} exports, not 9" >&2; exit 1; }
+check_exports "$lib/libSTEPL97.so.1" libSTEPL97.so.1 STEPL97_1.0 "${panel_functions[@]}"
+check_exports "$lib/libqv97_window.so.1" libqv97_window.so.1 QVW_1.0 "${window_functions[@]}"
+window_exports=$(nm -D --defined-only "$lib/libqv97_window.so.1" | awk '$2 == "T" {print $3}')
+for used in $(nm -D --undefined-only "$lib/libSTEPL97.so.1" | awk '{print $2}' | grep '@QVW'); do
+  grep -qx "${used/@QVW/@@QVW}" <<< "$window_exports" ||
+    { echo "libSTEPL97 uses $used, which the window layer does not export" >&2; exit 1; }
+done
+
 # The CMake way: find_package(STEPL97).
 for project in examples tests/guidepanel/install; do
   log=$logs/${project//\//-}
@@ -47,6 +78,11 @@ ${CC:-cc} -std=c11 $flags $warnings $(pkg-config --cflags stepl97) \
   "$source/examples/c_host.c" "$source/examples/interview.c" \
   $link_flags $(pkg-config --libs stepl97) -Wl,-rpath,"$(pkg-config --variable=libdir stepl97)" \
   -o "$work/c_host_pkgconfig"
+# shellcheck disable=SC2046,SC2086
+${CC:-cc} -std=c99 $flags $warnings $(pkg-config --cflags stepl97) \
+  "$source/tests/guidepanel/install/version_host.c" \
+  $link_flags $(pkg-config --libs stepl97) -Wl,-rpath,"$(pkg-config --variable=libdir stepl97)" \
+  -o "$work/version_host"
 
 # Run them where a titles file made by the installed tool lies, without a display.
 cd "$work/run"
@@ -56,6 +92,7 @@ for host in "$work/examples/c_host" "$work/c_host_pkgconfig"; do
   "$host" > "$logs/$(basename "$host").log" 2>&1
   grep -q "^posted CMD_GUIDEEND" "$logs/$(basename "$host").log"
 done
+"$work/version_host" > "$logs/version_host.log" 2>&1
 "$work/examples/qt_host" qt_host.png > "$logs/qt_host.log" 2>&1
 test -s qt_host.png
 "$work/tests/guidepanel/install/installed_host" installed_host.png > "$logs/installed_host.log" 2>&1

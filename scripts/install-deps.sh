@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core nlohmann-json3-dev libinih-dev
+  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation nlohmann-json3-dev libinih-dev
   clang clang-format clang-tidy libclang-rt-14-dev
   libcli11-dev chromium hyperfine
 )

@@ -94,7 +94,8 @@ void InterviewScript::Follow(int page) {
     }
 }
 
-void InterviewScript::Apply(const ScriptStep& step, TGuideBlock& block, std::string& note) const {
+void InterviewScript::Apply(const ScriptStep& step, STEPL97_GuideBlock& block,
+                            std::string& note) const {
     block.PageNo = static_cast<std::int16_t>(step.page);
     if (step.page == 0) {
         block.QuestionNo = static_cast<std::int16_t>(step.questionNo);
@@ -108,13 +109,13 @@ void InterviewScript::Apply(const ScriptStep& step, TGuideBlock& block, std::str
            ", help " + std::to_string(block.HelpAvailable);
 }
 
-void InterviewScript::Start(TGuideBlock& block) {
+void InterviewScript::Start(STEPL97_GuideBlock& block) {
     std::string ignored;
     cursor_ = lastQuestion_ = 0;
     Apply(steps_[cursor_], block, ignored);
 }
 
-std::int32_t InterviewScript::Answer(const QvwMessage& message, TGuideBlock& block,
+std::int32_t InterviewScript::Answer(const QvwMessage& message, STEPL97_GuideBlock& block,
                                      std::string& note) {
     const auto move = [&](int by) {
         Follow(message.lParam);
@@ -127,24 +128,24 @@ std::int32_t InterviewScript::Answer(const QvwMessage& message, TGuideBlock& blo
         Apply(steps_[cursor_], block, note);
     };
     switch (message.message) {
-    case GM_PAGELEAVE:
+    case STEPL97_GM_PAGELEAVE:
         note = "the page may be left";
         return 1;
-    case GM_NEXTSTEP:
+    case STEPL97_GM_NEXTSTEP:
         move(+1);
         return 0;
-    case GM_PREVSTEP:
+    case STEPL97_GM_PREVSTEP:
         move(-1);
         return 0;
-    case GM_INTERVIEWPAGE:
+    case STEPL97_GM_INTERVIEWPAGE:
         cursor_ = lastQuestion_;
         Apply(steps_[cursor_], block, note);
         return 0;
-    case GM_VERIFYPAGE:
+    case STEPL97_GM_VERIFYPAGE:
         cursor_ = FirstOf(1);
         Apply(steps_[cursor_], block, note);
         return 0;
-    case GM_QUESTIONCHOSEN: {
+    case STEPL97_GM_QUESTIONCHOSEN: {
         const int chosen = block.QuestionNo;
         for (std::size_t i = 0; i < steps_.size(); ++i) {
             if (steps_[i].page == 0 && steps_[i].questionNo == chosen) {
@@ -161,23 +162,23 @@ std::int32_t InterviewScript::Answer(const QvwMessage& message, TGuideBlock& blo
         Apply(free, block, note);
         return 0;
     }
-    case GM_SLIPCHOSEN:
-    case GM_STATEMENTCHOSEN:
-    case GM_BALANCECHOSEN:
+    case STEPL97_GM_SLIPCHOSEN:
+    case STEPL97_GM_STATEMENTCHOSEN:
+    case STEPL97_GM_BALANCECHOSEN:
         note = "choice " + std::to_string(message.lParam);
         return 0;
-    case GM_HELP:
+    case STEPL97_GM_HELP:
         note = "help for page " + std::to_string(message.lParam);
         return 0;
     case QVW_WM_COMMAND:
         switch (message.wParam) {
-        case CMD_GUIDEEND:
+        case STEPL97_CMD_GUIDEEND:
             note = "the guide has ended";
             break;
-        case CMD_FORMBYFORM:
+        case STEPL97_CMD_FORMBYFORM:
             note = "the host would show its forms now";
             break;
-        case CMD_SAVE:
+        case STEPL97_CMD_SAVE:
             note = "the host would save the return";
             break;
         default:

@@ -28,15 +28,15 @@ public:
 
     /// The host's handling of one message: updates the block and returns the answer; `note`
     /// says what the host did, for the log.
-    std::int32_t Answer(const QvwMessage& message, TGuideBlock& block, std::string& note);
+    std::int32_t Answer(const QvwMessage& message, STEPL97_GuideBlock& block, std::string& note);
 
     /// Puts the current step into the block (the state before the panel is created).
-    void Start(TGuideBlock& block);
+    void Start(STEPL97_GuideBlock& block);
 
     [[nodiscard]] const std::vector<ScriptStep>& Steps() const { return steps_; }
 
 private:
-    void Apply(const ScriptStep& step, TGuideBlock& block, std::string& note) const;
+    void Apply(const ScriptStep& step, STEPL97_GuideBlock& block, std::string& note) const;
     /// Follows the panel: when it shows another page than the current step's, the host goes to
     /// that page's first step (the last question seen, for the Interview page).
     void Follow(int page);

@@ -5,6 +5,7 @@
 #include "apps/guidehost/interview_script.h"
 #include "guidepanel/message_names.h"
 #include "guidepanel/stepl97.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/window/window.h"
 #include "platform/window/window_qt.h"
@@ -86,6 +87,12 @@ std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
         } else if (arg == "--data") {
             options.data = FromStart(value);
         } else if (arg == "--screenshot") {
+            // The picture is always a PNG: a name that says otherwise would mislead its reader.
+            if (value.size() < 5 ||
+                !QString::fromStdString(value).endsWith(".png", Qt::CaseInsensitive)) {
+                return "--screenshot writes a PNG file: its name ends in .png, not \"" + value +
+                       "\"";
+            }
             options.screenshot = FromStart(value);
         } else {
             const char* end = value.data() + value.size();
@@ -116,15 +123,15 @@ void EnsureRuntimeDirectory() {
 
 /// The nine exports, found by name in the loaded library.
 struct Exports {
-    CREATESLTWNDLINK_t CREATESLTWNDLINK = nullptr;
-    STEPL97_Procedure_t DESTROYSLTWNDLINK = nullptr;
-    INITSLTDLL_t INITSLTDLL = nullptr;
-    STEPL97_Procedure_t DONESLTDLL = nullptr;
-    STEPL97_Procedure_t GOTOENTREVUE = nullptr;
-    STEPL97_Procedure_t GOTOCONTROL = nullptr;
-    STEPL97_Procedure_t GOTOSAVE = nullptr;
-    STEPL97_Procedure_t GOTOPRINT = nullptr;
-    STEPL97_Procedure_t GOTOENTREVUEFROMPDMENU = nullptr;
+    STEPL97_PFN_CREATESLTWNDLINK CREATESLTWNDLINK = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK DESTROYSLTWNDLINK = nullptr;
+    STEPL97_PFN_INITSLTDLL INITSLTDLL = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK DONESLTDLL = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK GOTOENTREVUE = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK GOTOCONTROL = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK GOTOSAVE = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK GOTOPRINT = nullptr;
+    STEPL97_PFN_DESTROYSLTWNDLINK GOTOENTREVUEFROMPDMENU = nullptr;
 };
 
 /// Loads the library and finds its exports; `loaded` names the file the loader took.
@@ -183,7 +190,7 @@ public:
         side->addWidget(log_, 1);
         side->addWidget(new QLabel("Page jumps by the host:"));
         auto* jumps = new QGridLayout;
-        const std::pair<const char*, STEPL97_Procedure_t> buttons[] = {
+        const std::pair<const char*, STEPL97_PFN_DESTROYSLTWNDLINK> buttons[] = {
             {"GOTOENTREVUE", exports.GOTOENTREVUE},
             {"GOTOCONTROL", exports.GOTOCONTROL},
             {"GOTOSAVE", exports.GOTOSAVE},
@@ -291,7 +298,7 @@ private:
 
     Exports exports_;
     InterviewScript script_;
-    TGuideBlock block_{};
+    STEPL97_GuideBlock block_{};
     QWidget window_;
     QWidget* frame_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
@@ -312,6 +319,13 @@ int Run(int argc, char** argv) {
     if (options.help) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (const std::string bad = platform::Settings::FromEnvironment().invalidOemCodePage;
+        !bad.empty()) {
+        std::fprintf(stderr,
+                     "guidehost: QV97_OEM_CODEPAGE=%s is not a code page number (1 to 65535)\n",
+                     bad.c_str());
+        return 2;
     }
     const bool screenshot = !options.screenshot.empty();
     if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -358,7 +372,8 @@ int Run(int argc, char** argv) {
 
     if (screenshot) {
         QCoreApplication::processEvents();
-        const bool saved = host.Window().grab().save(QString::fromStdString(options.screenshot));
+        const bool saved =
+            host.Window().grab().save(QString::fromStdString(options.screenshot), "PNG");
         host.Stop();
         if (!saved) {
             std::fprintf(stderr, "guidehost: cannot write %s\n", options.screenshot.c_str());

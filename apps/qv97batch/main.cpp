@@ -4,6 +4,7 @@
  * [--report FILE.html] [--csv FILE] */
 #include "batch/batch.h"
 #include "batch/batch_log.h"
+#include "batch/output_file.h"
 #include "batch/progress.h"
 #include "batch/report.h"
 #include "batch/review.h"
@@ -28,9 +29,11 @@ constexpr const char* kDescription =
     "qv97conv HOSTDIR LASTYEARDIR THISYEARDIR NUMBER does, several at a time. The clients are\n"
     "found by the number in their files' first records; the model clients are left out. A\n"
     "client whose file of this year already exists is skipped unless --force is given, so a\n"
-    "batch that was stopped (Ctrl-C, SIGTERM: the clients in progress are finished first)\n"
-    "continues where it stopped when it is run again. The batch runs in HOSTDIR, where the\n"
-    "host starts qv97conv (its message file FJ7TEMSG.IFX is read there).\n";
+    "batch that was stopped (Ctrl-C, SIGTERM, SIGHUP, its output's reader gone: the clients in\n"
+    "progress are finished first) continues where it stopped when it is run again. Without\n"
+    "--force a client's file is never saved over a file of this year, even one saved meanwhile.\n"
+    "The batch runs in HOSTDIR, where the host starts qv97conv (its message file FJ7TEMSG.IFX\n"
+    "is read there). The log and the report may not be inside the office's directories.\n";
 
 constexpr const char* kExitStatuses =
     "\nExit status: 0 when no client failed, 1 when a client failed or the batch was stopped or\n"
@@ -80,14 +83,6 @@ ReportClients(const qv97::batch::BatchSummary& run,
     return clients;
 }
 
-/// A file named on the command line, made absolute (an empty name stays empty).
-void MakeAbsolute(std::string& path) {
-    std::error_code ec;
-    if (!path.empty()) {
-        path = fs::absolute(path, ec).string();
-    }
-}
-
 /// The clients needing a look, or failed.
 std::size_t NeedALook(const std::vector<qv97::batch::ClientSummary>& clients) {
     using qv97::batch::ClientStatus;
@@ -106,32 +101,19 @@ void OpenSeason(qv97::batch::SeasonRecord& season, const std::string& thisYearDi
     }
 }
 
-/// Whether the report and the CSV, when asked for, can be written where they go.
-bool CanWriteAtTheEnd(const std::string& reportPath, const std::string& csvPath,
-                      std::string& error) {
-    using qv97::batch::CanWriteBeside;
-    return (reportPath.empty() || CanWriteBeside(reportPath, "the report", error)) &&
-           (csvPath.empty() || CanWriteBeside(csvPath, "the CSV", error));
-}
-
-/// Writes the report and the CSV that were asked for (`extras` names them); one that cannot be
-/// written is told and left out of `extras`. False when one could not be written.
-bool WriteReportAndCsv(const qv97::batch::ReportInput& report, qv97::batch::SummaryExtras& extras) {
-    using namespace qv97::batch;
-    bool ok = true;
+/// Puts one output made at the start in place with its content; one that cannot be is told and
+/// left out of what the summary names. False when it could not be.
+bool CommitOutput(qv97::batch::OutputFile& file, const std::string& content, std::string& named) {
     std::string error;
-    if (!extras.report.empty() && !WriteReport(extras.report, ReportHtml(report), error)) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        extras.report.clear();
-        ok = false;
+    if (!file.IsOpen()) {
+        return true;
     }
-    if (!extras.csv.empty() &&
-        !WriteWholeFile(extras.csv, ReportCsv(report.clients), "the CSV", error)) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        extras.csv.clear();
-        ok = false;
+    if (file.Write(content) && file.Commit(error)) {
+        return true;
     }
-    return ok;
+    std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+    named.clear();
+    return false;
 }
 
 } // namespace
@@ -175,64 +157,87 @@ int main(int argc, char** argv) {
                                           {thisYear, options.thisYearDirectory}}) {
         if (absolute.empty()) {
             std::fprintf(stderr, "qv97batch: %s is not a directory\n", given.c_str());
-            return 2;
+            return 1;
         }
     }
     options.jobs = jobs;
-    // The log and the report are named from where the batch was started.
+    // The log and the report are named from where the batch was started, and never where the
+    // office's files are.
+    std::error_code ec;
     for (std::string* path : {&logPath, &reportPath, &csvPath}) {
-        MakeAbsolute(*path);
+        if (path->empty()) {
+            continue;
+        }
+        *path = fs::absolute(*path, ec).lexically_normal().string();
+        if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
+            std::fprintf(
+                stderr, "qv97batch: %s: the log and the report go elsewhere, and so does the CSV\n",
+                refused.c_str());
+            return 2;
+        }
+    }
+    for (const auto& [a, b] : {std::pair{&logPath, &reportPath}, std::pair{&logPath, &csvPath},
+                               std::pair{&reportPath, &csvPath}}) {
+        if (!a->empty() && *a == *b) {
+            std::fprintf(stderr, "qv97batch: two outputs cannot both be %s\n", a->c_str());
+            return 2;
+        }
     }
     if (::chdir(options.hostDirectory.c_str()) != 0) {
         std::fprintf(stderr, "qv97batch: cannot work in %s\n", options.hostDirectory.c_str());
         return 1;
     }
 
+    Progress progress(stdout, stderr, Progress::ModeFor(stdout, quiet));
+    std::mutex output;
+    BatchControl control;
+    // Until the last output is written: a stop that comes after the last client still leaves
+    // this run's log and report.
+    SignalWatcher signals(control, [&](int /*signal*/, int count) {
+        const std::lock_guard<std::mutex> lock(output);
+        progress.Notice(count == 1 ? "stopping: finishing the clients in progress"
+                                   : "still finishing the clients in progress");
+    });
     BatchLog log;
-    std::string error;
-    if (!logPath.empty() && !log.Open(logPath, error)) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        return 1;
-    }
-    // What is written at the end is known to be writable before the first client.
-    if (!CanWriteAtTheEnd(reportPath, csvPath, error)) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        return 1;
-    }
+    OutputFile report;
+    OutputFile csv;
     SeasonRecord season;
-    OpenSeason(season, options.thisYearDirectory);
+    // Opened once the host's lock is held, beside their names: nothing a run may not write is
+    // ever touched, and what is written at the end is known to be writable before the first
+    // client.
+    const auto openOutputs = [&](std::string& error) {
+        OpenSeason(season, options.thisYearDirectory);
+        return (logPath.empty() || log.Open(logPath, error)) &&
+               (reportPath.empty() || report.Create(reportPath, "report", error)) &&
+               (csvPath.empty() || csv.Create(csvPath, "CSV", error));
+    };
     const std::string started = Now();
     std::vector<ClientSummary> summaries;
     bool seasonFailed = false;
-    Progress progress(stdout, stderr, Progress::ModeFor(stdout, quiet));
-    std::mutex output;
-    bool logFailed = false;
-    BatchControl control;
-    BatchSummary summary;
-    {
-        const SignalWatcher signals(control, [&](int /*signal*/, int count) {
-            const std::lock_guard<std::mutex> lock(output);
-            progress.Notice(count == 1 ? "stopping: finishing the clients in progress"
-                                       : "still finishing the clients in progress");
-        });
-        summary = RunBatch(
-            options, control, [&](const ClientRecord& c, std::size_t done, std::size_t total) {
+    const BatchSummary summary = RunBatch(
+        options, control,
+        [&](const ClientRecord& c, std::size_t done, std::size_t total) {
+            {
                 const std::lock_guard<std::mutex> lock(output);
-                logFailed = (!logPath.empty() && !log.Write(c)) || logFailed;
+                if (log.IsOpen()) {
+                    log.Write(c); // a failed write is told when the log is put in place
+                }
                 summaries.push_back(SummaryOf(c, started));
                 seasonFailed =
                     (c.result == ClientResult::Converted && !season.Add(summaries.back())) ||
                     seasonFailed;
                 progress.ClientDone(c, done, total);
-            });
-    }
+            }
+            signals.TakeOwnSignals();
+        },
+        openOutputs);
 
     int status = summary.failed > 0 || summary.interrupted || !summary.error.empty() ? 1 : 0;
-    if (!summary.error.empty()) {
-        std::fprintf(stderr, "qv97batch: %s\n", summary.error.c_str());
-    }
-    if (logFailed) {
-        std::fprintf(stderr, "qv97batch: cannot write the log %s\n", logPath.c_str());
+    std::string error;
+    std::string logShown = log.IsOpen() ? logPath : std::string();
+    if (log.IsOpen() && !log.Commit(error)) {
+        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+        logShown.clear();
         status = 1;
     }
     if (!season.Close(error) || seasonFailed) {
@@ -240,11 +245,18 @@ int main(int argc, char** argv) {
         status = 1;
     }
     const std::vector<ClientSummary> clients = ReportClients(summary, summaries, season);
-    SummaryExtras extras{logFailed ? std::string() : logPath, reportPath, csvPath,
-                         NeedALook(clients)};
-    if (!WriteReportAndCsv({summary, options, clients, Now(), QV97_VERSION}, extras)) {
-        status = 1;
+    SummaryExtras extras{logShown, report.IsOpen() ? reportPath : std::string(),
+                         csv.IsOpen() ? csvPath : std::string(), NeedALook(clients)};
+    const bool reportWritten = CommitOutput(
+        report, ReportHtml({summary, options, clients, Now(), QV97_VERSION}), extras.report);
+    const bool csvWritten = CommitOutput(csv, ReportCsv(clients), extras.csv);
+    status = reportWritten && csvWritten ? status : 1;
+    if (!summary.error.empty()) {
+        // One cause, one stop: the reason alone, without a summary of clients never looked at.
+        std::fprintf(stderr, "qv97batch: %s\n", summary.error.c_str());
+    } else {
+        progress.Summary(summary, extras);
     }
-    progress.Summary(summary, extras);
+    signals.TakeOwnSignals();
     return status;
 }

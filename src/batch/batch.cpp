@@ -5,23 +5,32 @@
 #include "batch/directory_sync.h"
 #include "batch/discovery.h"
 #include "batch/recording_ui.h"
+#include "clientstore/client_files.h"
 #include "clientstore/host_files.h"
 #include "clientstore/names.h"
 #include "conversion/convert_client.h"
 #include "conversion/exit_status.h"
 #include "conversion/host_lock.h"
 #include "messages/error_reporting.h"
+#include "multipage/utilities.h"
+#include "platform/codepage.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -36,8 +45,41 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/// The mark a batch puts in its private directory once it holds the directory's lock: a
+/// directory without it may be one being made right now, and is never swept.
+constexpr const char* kOwnerMark = "owner";
+constexpr std::string_view kWorkPrefix = "qv97batch-";
+
+/// Removes the private directories under `base` that batches which were killed left there,
+/// with the clients' notes in them: only directories of a batch (by name and mark), of this
+/// user, not links, and whose batch no longer holds their lock.
+void SweepLeftBehind(const std::string& base) {
+    std::string ignored;
+    for (const std::string& name : ListDirectory(base, ignored)) {
+        if (name.size() != kWorkPrefix.size() + 6 || !name.starts_with(kWorkPrefix)) {
+            continue;
+        }
+        const std::string path = (fs::path(base) / name).string();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st {};
+        struct stat mark {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(fd, kOwnerMark, &mark, AT_SYMLINK_NOFOLLOW) == 0) {
+            // Held by this sweep while it goes: a second batch sweeping at once passes it by.
+            std::error_code failed;
+            fs::remove_all(path, failed);
+        }
+        ::close(fd);
+    }
+}
+
 /// The private temporary directories of the workers, under one directory made for the batch
-/// (readable by its owner alone: the notes are the clients' own) and removed with it.
+/// (readable by its owner alone: the notes are the clients' own), locked while the batch runs
+/// and removed with it; those that killed batches left are swept first.
 class WorkDirectories {
 public:
     /// Where the workers' directories go by default: TMPDIR when it is set; otherwise the
@@ -52,12 +94,23 @@ public:
 
     WorkDirectories(const std::string& under, unsigned workers, std::string& error) {
         const std::string base = under.empty() ? DefaultBase() : under;
-        std::string pattern = (fs::path(base) / "qv97batch-XXXXXX").string();
+        SweepLeftBehind(base);
+        std::string pattern = (fs::path(base) / (std::string(kWorkPrefix) + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             error = "cannot make a temporary directory under " + base;
             return;
         }
         root_ = pattern;
+        lock_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int mark =
+            lock_ < 0 || ::flock(lock_, LOCK_EX) != 0
+                ? -1
+                : ::openat(lock_, kOwnerMark, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (mark < 0) {
+            error = "cannot lock the temporary directory " + root_.string();
+            return;
+        }
+        ::close(mark);
         for (unsigned i = 1; i <= workers; ++i) {
             const fs::path dir = root_ / std::to_string(i);
             std::error_code ec;
@@ -74,6 +127,9 @@ public:
             std::error_code ignored;
             fs::remove_all(root_, ignored);
         }
+        if (lock_ >= 0) {
+            ::close(lock_);
+        }
     }
     WorkDirectories(const WorkDirectories&) = delete;
     WorkDirectories& operator=(const WorkDirectories&) = delete;
@@ -82,6 +138,7 @@ public:
 
 private:
     fs::path root_;
+    int lock_ = -1;
     std::vector<std::string> dirs_;
 };
 
@@ -105,18 +162,29 @@ std::vector<std::string> EmptyDirectory(const std::string& dir) {
 /// whole batch, instead of one search of a directory of thousands of files per client.
 using ThisYearListing = std::map<std::string, std::vector<std::string>>;
 
-ThisYearListing ThisYearFiles(const std::string& directory) {
+/// The listing of this year's directory; `error` set when it cannot be read whole, since a
+/// client whose file could not be seen would be converted over it.
+ThisYearListing ThisYearFiles(const std::string& directory, std::string& error) {
     ThisYearListing files;
-    std::error_code ec;
-    for (fs::directory_iterator it(platform::NormalizePath(directory), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        files[FoldedName(name)].push_back(name);
+    for (std::string& name : ListDirectory(directory, error)) {
+        std::string folded = FoldedName(name);
+        files[std::move(folded)].push_back(std::move(name));
     }
     for (auto& [folded, names] : files) {
         std::sort(names.begin(), names.end());
     }
     return files;
+}
+
+/// Whether the batch can write this year's files; `error` set when it cannot: one stop for the
+/// whole office rather than one failure per client.
+bool CanWriteIn(const std::string& directory, std::string& error) {
+    if (::access(directory.c_str(), W_OK | X_OK) != 0) {
+        error = "cannot write in this year's directory " + platform::DisplayPath(directory) + ": " +
+                std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 /// The entries of this year's directory that a conversion of the client whose file is `name`
@@ -142,11 +210,42 @@ struct Shared {
     ThisYearListing thisYear;
 };
 
+/// A conversion context of a worker: this year's directory known from the batch's listing for
+/// the names of this client and of the model (no other worker writes those), so that the
+/// conversion need not read a directory of thousands of files again.
+std::unique_ptr<ConversionContext> WorkerContext(const Shared& shared, const std::string& name,
+                                                 std::unique_ptr<RecordingUserInterface> ui) {
+    auto ctx = std::make_unique<ConversionContext>(shared.settings, std::move(ui));
+    ctx->sys.files.KnowDirectory(shared.options.thisYearDirectory,
+                                 NamesOfClient(shared.thisYear, name));
+    return ctx;
+}
+
+/// Puts back this year's file of a client that has none but the copy an interrupted save left
+/// beside it (its backup): that copy is this year's work. True when the file is back in place;
+/// `problem` set when it could not be put back.
+bool PutBackInterruptedSave(const Shared& shared, const std::string& name,
+                            const std::string& target, std::string& problem) {
+    auto ui = std::make_unique<RecordingUserInterface>();
+    RecordingUserInterface& boxes = *ui;
+    const auto ctx = WorkerContext(shared, name, std::move(ui));
+    ctx->rep.holdFileErrors = true;
+    if (RecoverInterruptedSave(ctx->store, target) != 0) {
+        const std::vector<std::string> shown = boxes.Take();
+        problem = "cannot put back this year's file from " +
+                  platform::DisplayPath(BackupFileName(target)) +
+                  ", the copy an interrupted save left" +
+                  (shown.empty() ? std::string() : ": " + shown.front());
+        return false;
+    }
+    return ExistFichier(ctx->sys.files, target);
+}
+
 ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candidate& candidate,
                         const std::string& swapDir) {
     const BatchOptions& o = shared.options;
     ClientRecord r;
-    r.number = ShownNumber(candidate.number);
+    r.number = platform::CodePage::AnsiToUtf8(ShownNumber(candidate.number));
     r.name = candidate.name;
     r.file = candidate.file;
     if (!candidate.problem.empty()) {
@@ -164,25 +263,38 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
         r.reason = "this year's file already exists";
         return r;
     }
+    if (!o.force && shared.thisYear.contains(FoldedName(BackupFileName(name)))) {
+        if (PutBackInterruptedSave(shared, name, r.target, r.reason)) {
+            r.result = ClientResult::Skipped;
+            r.reason = "this year's file already exists (put back from the copy an interrupted "
+                       "save left beside it)";
+            return r;
+        }
+        if (!r.reason.empty()) {
+            return r;
+        }
+    }
 
     std::vector<std::string> left = EmptyDirectory(swapDir);
     const Clock::time_point start = Clock::now();
     auto ui = std::make_unique<RecordingUserInterface>();
     RecordingUserInterface& boxes = *ui;
-    ConversionContext ctx(shared.settings, std::move(ui));
+    const auto context = WorkerContext(shared, name, std::move(ui));
+    ConversionContext& ctx = *context;
     ctx.trace = &r.trace;
-    // This year's directory as the batch read it at its start, for the names of this client
-    // and of the model (no other worker writes those): the conversion need not read a directory
-    // of thousands of files again.
-    ctx.sys.files.KnowDirectory(o.thisYearDirectory, NamesOfClient(shared.thisYear, name));
     // The worker's own directory: no one else writes there.
     ctx.sys.files.KnowDirectory(swapDir, std::move(left));
     // This year's directory is flushed for several clients at once, after their saves.
-    ctx.sys.files.deferDirectorySyncs = true;
+    ctx.sys.files.DeferDirectorySyncs();
+    // Without --force, the skip is decided again at the save: a file of this year that another
+    // program saved while the batch ran is never replaced.
+    ctx.store.NeverReplace = !o.force;
+    // The file is loaded only if it still holds the client the office's listing found in it.
+    ctx.ExpectedNumber = candidate.number;
     const ConversionOutcome outcome = ConvertClientWithOutcome(
         ctx, {o.hostDirectory, o.lastYearDirectory, o.thisYearDirectory, candidate.number},
         swapDir);
-    for (const std::string& dir : ctx.sys.files.deferredSyncs) {
+    for (const std::string& dir : ctx.sys.files.TakeDeferredSyncs()) {
         // A client counts as converted once its file's name lasts through a power cut; a flush
         // that fails leaves the file in place, as a save does.
         syncs.SyncAfter(dir);
@@ -191,9 +303,16 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
     r.milliseconds = MillisecondsSince(start);
     if (outcome.converted) {
         r.result = ClientResult::Converted;
+    } else if (ctx.store.FoundFileAtSave) {
+        r.result = ClientResult::Skipped;
+        r.reason = "this year's file was saved by another program while the batch ran; it was "
+                   "left as it is";
+        r.messages.clear();
+        r.trace = {};
     } else {
         r.result = ClientResult::Failed;
-        r.reason = outcome.reason;
+        r.reason =
+            ctx.LoadRefusal.empty() ? outcome.reason : ctx.LoadRefusal + "; nothing was saved";
         r.trace = {};
     }
     return r;
@@ -234,6 +353,26 @@ bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHol
     return true;
 }
 
+/// Everything a batch does before its first client, each step a stop of the whole batch when it
+/// fails: the host held, the caller's outputs opened (only then: a batch refused by the lock
+/// touches nothing of the one that holds it), this year's directory writable, last year's
+/// clients found and this year's directory listed.
+bool Prepare(const BatchOptions& options, const platform::Settings& settings,
+             const BatchStarted& started, HostHold& host, Discovery& found,
+             ThisYearListing& thisYear, std::string& error) {
+    if (!HoldHost(options, settings, host, error) || (started && !started(error)) ||
+        !CanWriteIn(options.thisYearDirectory, error)) {
+        return false;
+    }
+    found = FindClients(options.lastYearDirectory, host.editionCode);
+    if (!found.error.empty()) {
+        error = found.error;
+        return false;
+    }
+    thisYear = ThisYearFiles(options.thisYearDirectory, error);
+    return error.empty();
+}
+
 } // namespace
 
 const char* ResultName(ClientResult result) {
@@ -248,23 +387,21 @@ const char* ResultName(ClientResult result) {
     return "failed";
 }
 
-BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const ClientDone& done) {
+BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const ClientDone& done,
+                      const BatchStarted& started) {
     BatchSummary summary;
     const Clock::time_point start = Clock::now();
     try {
         const platform::Settings settings = platform::Settings::FromEnvironment();
         HostHold host;
-        if (!HoldHost(options, settings, host, summary.error)) {
+        Discovery found;
+        ThisYearListing thisYear;
+        if (!Prepare(options, settings, started, host, found, thisYear, summary.error)) {
             return summary;
         }
         const char edition = host.editionCode;
-        Discovery found = FindClients(options.lastYearDirectory, edition);
         summary.models = found.models;
         summary.total = found.clients.size();
-        if (!found.error.empty()) {
-            summary.error = found.error;
-            return summary;
-        }
         const unsigned jobs = std::max(
             1u, std::min<unsigned>(options.jobs,
                                    static_cast<unsigned>(std::max<std::size_t>(summary.total, 1))));
@@ -273,7 +410,7 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
             return summary;
         }
 
-        const Shared shared{options, edition, settings, ThisYearFiles(options.thisYearDirectory)};
+        const Shared shared{options, edition, settings, std::move(thisYear)};
         DirectorySyncs syncs;
         std::atomic<std::size_t> next{0};
         std::mutex mutex;

@@ -66,11 +66,17 @@ struct BatchSummary {
     std::string error;
 };
 
-/// Runs the batch: finds the clients (batch/discovery.h), converts each that has no file of
-/// this year yet (all of them with `force`), `jobs` at a time, and calls `done` after each.
-/// A client that fails is recorded with its reason and the batch goes on. Never throws.
+/// Called once the host's lock is held, before anything is read or converted (the caller opens
+/// its outputs then); false, with the reason set, stops the batch.
+using BatchStarted = std::function<bool(std::string& error)>;
+
+/// Runs the batch: holds the host, calls `started`, finds the clients (batch/discovery.h),
+/// converts each that has no file of this year (all of them with `force`), `jobs` at a time,
+/// and calls `done` after each. A client that fails is recorded with its reason and the batch
+/// goes on. Without `force` a client's file is never saved over a file of this year, even one
+/// that appeared while the batch ran. Never throws.
 BatchSummary RunBatch(const BatchOptions& options, BatchControl& control,
-                      const ClientDone& done = {});
+                      const ClientDone& done = {}, const BatchStarted& started = {});
 
 /// "converted", "skipped" or "failed".
 const char* ResultName(ClientResult result);

@@ -6,8 +6,6 @@
 #include "conversion/file_facts.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace qv97::batch {
@@ -151,28 +149,16 @@ std::string LogLine(const ClientRecord& c) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-BatchLog::~BatchLog() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-}
-
 bool BatchLog::Open(const std::string& path, std::string& error) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (file_ == nullptr) {
-        error = "cannot write the log " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return file_.Create(path, "log", error);
 }
 
 bool BatchLog::Write(const ClientRecord& client) {
-    if (file_ == nullptr) {
-        return false;
-    }
-    const std::string line = LogLine(client) + "\n";
-    return std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
-           std::fflush(file_) == 0;
+    return file_.Write(LogLine(client) + "\n");
+}
+
+bool BatchLog::Commit(std::string& error) {
+    return file_.Commit(error);
 }
 
 } // namespace qv97::batch

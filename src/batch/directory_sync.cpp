@@ -1,23 +1,14 @@
 /** @file directory_sync.cpp One flush of a directory for the switches of several workers. */
 #include "batch/directory_sync.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/os/directories.h"
 
 namespace qv97::batch {
 
 namespace {
 
 int Flush(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    // A file system that cannot flush a directory (EINVAL) keeps its names as it goes.
-    const int err = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
-    ::close(fd);
-    return err;
+    return platform::os::FlushDirectory(directory).native;
 }
 
 } // namespace

@@ -16,7 +16,8 @@ namespace qv97::batch {
 class DirectorySyncs {
 public:
     /// Returns once a flush of `directory` that began after this call has ended, flushing it
-    /// itself when no other worker is doing so; the errno of that flush, or 0.
+    /// itself when no other worker is doing so; the system's code of a failed
+    /// flush (errno), or 0.
     int SyncAfter(const std::string& directory);
 
 private:

@@ -6,19 +6,19 @@
 #include "clientstore/reader.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/os/directories.h"
+#include "platform/os/file_io.h"
+#include "platform/os/names.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
+#include <filesystem>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qv97::batch {
 
 namespace {
+
+namespace os = platform::os;
 
 constexpr std::size_t kNumberLength = 9;
 
@@ -27,33 +27,39 @@ bool IsModelNumber(std::string_view number) {
            number.find("MODEL2") != std::string_view::npos;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return platform::MatchDosWildcard(a, b) && a.size() == b.size();
-}
-
 /// Reads the first record of a file; false with `problem` set when it has none.
 bool ReadFirst(const std::string& path, FicClient& record, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        problem = std::string("cannot open the file: ") + std::strerror(errno);
+    // The rule qv97conv follows: a link within the directory is the client's file, one out of it
+    // is another office's client.
+    if (const auto target = platform::LinkOutOfDirectory(path)) {
+        problem = "the file is a link to " + *target +
+                  ", in another directory; a client is converted only from its own directory";
+        return false;
+    }
+    os::Descriptor file;
+    os::FileState state;
+    const os::Error opened = os::OpenRegularFile(path, {}, file, state);
+    if (opened.failure == os::Failure::NotAFile) {
+        problem = "not a regular file (a pipe or a device): it is not read";
+        return false;
+    }
+    if (opened.Failed()) {
+        problem = "cannot open the file: " + os::Describe(opened);
         return false;
     }
     std::size_t got = 0;
     auto* bytes = reinterpret_cast<unsigned char*>(&record);
     while (got < sizeof record) {
-        const ssize_t n = ::read(fd, bytes + got, sizeof record - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        std::size_t n = 0;
+        if (const os::Error read = os::ReadSome(file, bytes + got, sizeof record - got, n);
+            read.Failed()) {
+            problem = "cannot read the file: " + os::Describe(read);
         }
-        if (n <= 0) {
-            if (n < 0) {
-                problem = std::string("cannot read the file: ") + std::strerror(errno);
-            }
+        if (n == 0) {
             break;
         }
-        got += static_cast<std::size_t>(n);
+        got += n;
     }
-    ::close(fd);
     if (!problem.empty()) {
         return false;
     }
@@ -74,14 +80,21 @@ std::string Utf8(std::string_view ansi) {
 
 } // namespace
 
-std::string FoldedName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+std::vector<std::string> ListDirectory(const std::string& directory, std::string& error) {
+    std::vector<std::string> names;
+    os::Directory handle;
+    if (const os::Error failed =
+            os::OpenForListing(platform::NormalizePath(WithTrailingSeparator(directory)), handle);
+        failed.Failed()) {
+        error = "cannot read the directory " + directory + ": " + os::Describe(failed);
+        return names;
     }
-    return folded;
+    if (const os::Error failed = os::ReadNames(handle, names); failed.Failed()) {
+        // A listing cut short is no listing: what it left out may be there.
+        error = "cannot read the directory " + directory + " to its end: " + os::Describe(failed);
+        names.clear();
+    }
+    return names;
 }
 
 std::string ShownNumber(const std::string& number) {
@@ -93,27 +106,17 @@ namespace {
 
 /// The names of `directory` that are named as client files of last year, in byte order (of two
 /// names that differ by case only, the first is the one a conversion opens); `error` is set when
-/// the directory cannot be read.
+/// the directory cannot be read whole.
 std::vector<std::string> LastYearNames(const std::string& directory, char editionCode,
                                        std::string& error) {
     const char letter = editionCode == 'M' ? 'M' : 'J';
     const std::string pattern = std::string("*.?") + letter + "6";
     std::vector<std::string> names;
-    DIR* handle = ::opendir(platform::NormalizePath(WithTrailingSeparator(directory)).c_str());
-    if (handle == nullptr) {
-        error = "cannot read " + directory + ": " + std::strerror(errno);
-        return names;
-    }
-    for (errno = 0; const dirent* entry = ::readdir(handle); errno = 0) {
-        const std::string name = entry->d_name;
+    for (std::string& name : ListDirectory(directory, error)) {
         if (name.size() == 12 && platform::MatchDosWildcard(pattern, name)) {
-            names.push_back(name);
+            names.push_back(std::move(name));
         }
     }
-    if (errno != 0) {
-        error = "cannot read " + directory + ": " + std::strerror(errno);
-    }
-    ::closedir(handle);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -124,14 +127,75 @@ std::string NumberProblem(const std::string& number, const std::string& name, ch
         return "the first record names no client";
     }
     if (!IsSafeClientNumber(number)) {
-        return "the client number of the first record cannot be used as a file name";
+        return "the client number of the first record, " + Utf8(ShownNumber(number)) +
+               ", cannot be used as a file name";
     }
     const std::string expected = ClientFileLastYear(number, editionCode);
-    if (!EqualNoCase(expected, name)) {
-        return "the first record holds client " + ShownNumber(number) +
-               ", whose file of last year is named " + expected;
+    if (!platform::EqualNoCase(expected, name)) {
+        return "the file holds client " + Utf8(ShownNumber(number)) +
+               ", whose file of last year is named " + Utf8(expected) +
+               ": a stray copy, not the file of the client its name stands for";
     }
     return {};
+}
+
+/// Why an entry named as a client file is not one by its kind (a directory, a link to nothing),
+/// or nothing when it is to be read. Pipes, devices and links are refused when it is opened.
+std::string KindProblem(const std::string& path) {
+    os::EntryStatus entry;
+    if (const os::Error looked = os::StatusOf(path, os::Follow::No, entry); looked.Failed()) {
+        return "cannot look at the entry: " + os::Describe(looked);
+    }
+    if (entry.kind == os::EntryKind::Directory) {
+        return "a directory, not a client file";
+    }
+    if (entry.kind != os::EntryKind::Link) {
+        return {};
+    }
+    if (os::StatusOf(path, os::Follow::Link, entry).Failed()) {
+        std::error_code ec;
+        const auto target = std::filesystem::read_symlink(path, ec);
+        return "a link to " +
+               (ec ? std::string("nothing") : target.string() + ", which is not there");
+    }
+    return entry.kind == os::EntryKind::Directory ? "a link to a directory, not a client file"
+                                                  : std::string();
+}
+
+/// Reads the client of the file `name` from its first record into `c` (its number and names,
+/// or the problem that keeps it from being converted); false when the file is a model client's
+/// own file, which a batch leaves out.
+bool TakeFirstRecord(Candidate& c, const std::string& name, char editionCode) {
+    FicClient record;
+    if (!ReadFirst(c.file, record, c.problem)) {
+        return true;
+    }
+    const FirstRecord first = ReadFirstRecord(record);
+    c.number = first.NoClient.str();
+    c.number.resize(kNumberLength, ' ');
+    if (IsModelNumber(c.number)) {
+        const std::string own = ClientFileLastYear(c.number, editionCode);
+        if (platform::EqualNoCase(own, name)) {
+            return false;
+        }
+        c.problem = "the file holds the model client " + Utf8(ShownNumber(c.number)) +
+                    ", whose file is " + Utf8(own) + ", not a client of the office";
+    }
+    c.name = Utf8(first.NomCt.str());
+    if (!first.PrenomCt.empty()) {
+        c.name += ", " + Utf8(first.PrenomCt.str());
+    }
+    if (c.problem.empty()) {
+        c.problem = NumberProblem(c.number, name, editionCode);
+    }
+    return true;
+}
+
+/// The candidate of a file that holds no client of its own: shown under the file's name alone,
+/// never under the number or names of the client it may hold.
+void NamesNoClient(Candidate& c) {
+    c.number.clear();
+    c.name.clear();
 }
 
 } // namespace
@@ -139,38 +203,31 @@ std::string NumberProblem(const std::string& number, const std::string& name, ch
 Discovery FindClients(const std::string& directory, char editionCode) {
     Discovery found;
     const std::vector<std::string> names = LastYearNames(directory, editionCode, found.error);
+    if (!found.error.empty()) {
+        return found;
+    }
     const std::string dir = WithTrailingSeparator(directory);
     std::map<std::string, std::size_t> byNumber;
     for (const std::string& name : names) {
         Candidate c;
         c.file = platform::NormalizePath(dir + name);
-        struct stat st {};
-        if (::stat(c.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Every entry under a client file's name is either a client or a reason, never passed
+        // over in silence; only the model clients' own files are left out.
+        c.problem = KindProblem(c.file);
+        if (c.problem.empty() && !TakeFirstRecord(c, name, editionCode)) {
+            ++found.models;
             continue;
         }
-        FicClient record;
-        if (ReadFirst(c.file, record, c.problem)) {
-            const FirstRecord first = ReadFirstRecord(record);
-            c.number = first.NoClient.str();
-            c.number.resize(kNumberLength, ' ');
-            if (IsModelNumber(c.number)) {
-                ++found.models;
-                continue;
+        if (c.problem.empty()) {
+            // Numbers that differ by case only name one file: the first is converted.
+            const auto [seen, fresh] = byNumber.emplace(FoldedName(c.number), found.clients.size());
+            if (!fresh) {
+                c.problem = "a second file of client " + Utf8(ShownNumber(c.number)) + " beside " +
+                            found.clients[seen->second].file + ", which is the one converted";
             }
-            c.name = Utf8(first.NomCt.str());
-            if (!first.PrenomCt.empty()) {
-                c.name += ", " + Utf8(first.PrenomCt.str());
-            }
-            c.problem = NumberProblem(c.number, name, editionCode);
-            if (c.problem.empty()) {
-                // Numbers that differ by case only name one file: the first is converted.
-                const auto [seen, fresh] =
-                    byNumber.emplace(FoldedName(c.number), found.clients.size());
-                if (!fresh) {
-                    c.problem = "a second file of client " + ShownNumber(c.number) + " (" +
-                                found.clients[seen->second].file + " is converted)";
-                }
-            }
+        }
+        if (!c.problem.empty()) {
+            NamesNoClient(c);
         }
         found.clients.push_back(std::move(c));
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "batch/vocabulary.h"
+#include "platform/ascii_case.h"
 
 #include <cstddef>
 #include <string>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace qv97::batch {
+
+/// Names that differ only by case are one client (the platform's folding of names).
+using platform::FoldedName;
 
 /// One file of last year's directory that a batch takes up.
 struct Candidate {
@@ -35,9 +39,10 @@ struct Discovery {
 /// reports it. Files of the model clients (numbers holding MODEL1 or MODEL2) are left out.
 Discovery FindClients(const std::string& directory, char editionCode);
 
-/// A name as the suite compares names: its ASCII letters in capitals (a file name looked up
-/// without regard to case, a client number).
-std::string FoldedName(std::string_view name);
+/// Every name of `directory` but "." and "..", in the order the directory gives them. A
+/// directory that cannot be opened, or whose reading fails part-way, gives no names and `error`
+/// set: a listing that failed is never taken for an empty one.
+std::vector<std::string> ListDirectory(const std::string& directory, std::string& error);
 
 /// A client number as a person reads it: its trailing blanks removed.
 std::string ShownNumber(const std::string& number);

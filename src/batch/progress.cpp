@@ -1,6 +1,8 @@
 /** @file progress.cpp The progress line, the plain lines and the summary of a batch. */
 #include "batch/progress.h"
 
+#include "batch/printable.h"
+
 #include <unistd.h>
 
 namespace qv97::batch {
@@ -15,8 +17,14 @@ std::string Format(const char* format, double value) {
     return buffer;
 }
 
+/// The client as the terminal shows it: its number, or its file when the file names no client.
 std::string Who(const ClientRecord& c) {
-    return c.number.empty() ? c.file : c.number;
+    return Printable(c.number.empty() ? c.file : c.number);
+}
+
+/// Why it was skipped or failed, as the terminal shows it.
+std::string Why(const ClientRecord& c) {
+    return Printable(c.reason);
 }
 
 } // namespace
@@ -43,13 +51,13 @@ void Progress::ClientDone(const ClientRecord& c, std::size_t done, std::size_t t
     switch (mode_) {
     case Mode::Quiet:
         if (failed) {
-            std::fprintf(errors_, "qv97batch: %s failed: %s\n", Who(c).c_str(), c.reason.c_str());
+            std::fprintf(errors_, "qv97batch: %s failed: %s\n", Who(c).c_str(), Why(c).c_str());
         }
         return;
     case Mode::Lines:
         std::fprintf(out_, "%s %s", ResultName(c.result), Who(c).c_str());
         if (!c.reason.empty()) {
-            std::fprintf(out_, ": %s", c.reason.c_str());
+            std::fprintf(out_, ": %s", Why(c).c_str());
         }
         std::fputc('\n', out_);
         std::fflush(out_);
@@ -69,7 +77,7 @@ void Progress::ClientDone(const ClientRecord& c, std::size_t done, std::size_t t
     }
     if (failed) {
         ClearLine();
-        std::fprintf(out_, "failed %s: %s\n", Who(c).c_str(), c.reason.c_str());
+        std::fprintf(out_, "failed %s: %s\n", Who(c).c_str(), Why(c).c_str());
     }
     // A few times a second, and for the last client: not once per client.
     if (lineShown_ && !failed && done < total && now - lastDrawn_ < kProgressInterval) {
@@ -127,7 +135,7 @@ std::string SummaryText(const BatchSummary& s, const SummaryExtras& extras) {
     std::size_t shown = 0;
     for (const ClientRecord& c : s.clients) {
         if (c.result == ClientResult::Failed && shown < kReasonsShown) {
-            text += "  failed " + Who(c) + ": " + c.reason + "\n";
+            text += "  failed " + Who(c) + ": " + Why(c) + "\n";
             ++shown;
         }
     }

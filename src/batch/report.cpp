@@ -2,7 +2,11 @@
  * by reason, an index by number and by name, each client's details folded; and the CSV. */
 #include "batch/report.h"
 
+#include "batch/output_file.h"
+#include "batch/printable.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +18,8 @@ namespace qv97::batch {
 
 namespace {
 
-std::string Escape(std::string_view text) {
+std::string Escape(std::string_view raw) {
+    const std::string text = Printable(raw);
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -86,12 +91,31 @@ details[open] { background: #fafafa; }
 @page { margin: 15mm; }
 )CSS";
 
-/// The HTML ids of the clients: the number, made unique for a number met twice.
+/// An id made of letters, digits, "." and "-", every other byte written in hexadecimal.
+std::string IdOf(std::string_view text) {
+    std::string id;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (std::isalnum(byte) != 0 || ch == '.' || ch == '-') {
+            id += ch;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            id += '_';
+            id += kHex[byte >> 4];
+            id += kHex[byte & 0xF];
+        }
+    }
+    return id;
+}
+
+/// The HTML ids of the clients: the number, or the name of the file when it names no client of
+/// its own (a stray copy, a file that is no client's), made unique for one met twice.
 std::map<const ClientSummary*, std::string> Anchors(const std::vector<const ClientSummary*>& all) {
     std::map<const ClientSummary*, std::string> ids;
     std::map<std::string, int> seen;
     for (const ClientSummary* c : all) {
-        std::string id = "c-" + (c->number.empty() ? FileName(c->file) : c->number);
+        std::string id =
+            c->number.empty() ? "file-" + IdOf(FileName(c->file)) : "c-" + IdOf(c->number);
         const int n = ++seen[id];
         if (n > 1) {
             id += "-" + std::to_string(n);
@@ -360,50 +384,9 @@ std::string ReportCsv(const std::vector<ClientSummary>& clients) {
     return csv;
 }
 
-bool CanWriteBeside(const std::string& path, const char* what, std::string& error) {
-    const std::string beside = path + ".part";
-    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) {
-        error = std::string("cannot write ") + what + " " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(beside.c_str());
-    }
-    return true;
-}
-
 bool WriteReport(const std::string& path, const std::string& html, std::string& error) {
-    return WriteWholeFile(path, html, "the report", error);
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& text, const char* what,
-                    std::string& error) {
-    const std::string temporary = path + ".part";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    std::size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        written += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    const int err = ok ? 0 : errno;
-    if (fd >= 0) {
-        ok = ::fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) {
-        return true;
-    }
-    error = std::string("cannot write ") + what + " " + path + ": " +
-            std::strerror(err != 0 ? err : errno);
-    ::unlink(temporary.c_str());
-    return false;
+    OutputFile file;
+    return file.Create(path, "report", error) && file.Write(html) && file.Commit(error);
 }
 
 } // namespace qv97::batch

@@ -31,16 +31,8 @@ std::string ReportHtml(const ReportInput& input);
 /// needed, and a field that a spreadsheet would take for a formula begins with a quote.
 std::string ReportCsv(const std::vector<ClientSummary>& clients);
 
-/// Writes `text` as `path`, whole or not at all (a file beside it renamed over it); false with
-/// `error` set (naming `what`: "the report") when it cannot be.
-bool WriteWholeFile(const std::string& path, const std::string& text, const char* what,
-                    std::string& error);
-
-/// The report page written whole or not at all.
+/// Writes the report page as `path`, whole or not at all (a file beside it renamed over it);
+/// false with `error` set when it cannot be.
 bool WriteReport(const std::string& path, const std::string& html, std::string& error);
-
-/// True when a file can be written beside `path` (where WriteWholeFile writes first); false
-/// with `error` set otherwise. Nothing is left behind and `path` itself is not touched.
-bool CanWriteBeside(const std::string& path, const char* what, std::string& error);
 
 } // namespace qv97::batch

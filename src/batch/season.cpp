@@ -1,8 +1,6 @@
 /** @file season.cpp The season's record read, added to as clients are done, and written whole. */
 #include "batch/season.h"
 
-#include "batch/report.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -36,7 +34,7 @@ bool SeasonRecord::Open(const std::string& path, std::string& error) {
             }
         }
     }
-    writable_ = CanWriteBeside(path, "the season's record", error);
+    writable_ = whole_.Create(path, "season's record", error);
     return writable_;
 }
 
@@ -87,7 +85,7 @@ bool SeasonRecord::Close(std::string& error) {
     for (const auto& [number, client] : clients_) {
         text += SummaryJson(client) + "\n";
     }
-    return WriteWholeFile(path_, text, "the season's record", error);
+    return whole_.Write(text) && whole_.Commit(error);
 }
 
 } // namespace qv97::batch

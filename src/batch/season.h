@@ -3,6 +3,7 @@
  * still tells the clients an earlier batch converted. */
 #pragma once
 
+#include "batch/output_file.h"
 #include "batch/review.h"
 #include "batch/vocabulary.h"
 
@@ -38,6 +39,7 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    OutputFile whole_; ///< the record written anew, made at the start beside its name
     bool writable_ = false;
     bool added_ = false;
     std::map<std::string, ClientSummary> clients_;

@@ -46,8 +46,7 @@ bool IsWholeClientFile(std::span<const FicClient> records) {
 }
 
 bool IsWholeClientFile(platform::FileServices& files, std::string_view path) {
-    const std::uint16_t callerStatus = files.Pending();
-    files.ClearPending();
+    const platform::FileServices::StatusSetAside callers(files);
     platform::BinaryFile file(files, 1);
     file.Assign(path);
     file.Reset(true);
@@ -58,7 +57,6 @@ bool IsWholeClientFile(platform::FileServices& files, std::string_view path) {
         file.Close();
     }
     const bool ok = files.IoResult() == 0;
-    files.SetPending(callerStatus);
     return ok && read && size % static_cast<std::int64_t>(kRecordSize) == 0 &&
            kindByte == static_cast<std::uint8_t>(kind::kFirst);
 }
@@ -66,12 +64,18 @@ bool IsWholeClientFile(platform::FileServices& files, std::string_view path) {
 std::uint16_t RecoverInterruptedSave(ClientStore& s, std::string_view fileName) {
     auto& files = s.rep.sys.files;
     const platform::FileServices::Operation operation(files);
-    files.ClearPending();
+    files.ExpectNothingPending();
     const SaveNames names = NamesOfSave(fileName);
     bool changed = false;
     if (ExistFichier(files, names.fresh)) {
         files.Erase(names.fresh);
-        if (const std::uint16_t status = Checked(s, names.fresh); status != 0) {
+        // Gone already (another program took it away meanwhile) is what the deletion wants. Any
+        // other failure stops the save of the client file, and is reported under its name: the
+        // new-file name beside it is ours alone.
+        if (files.Pending() == platform::status::kFileNotFound) {
+            files.ClearPending();
+        }
+        if (const std::uint16_t status = Checked(s, names.file); status != 0) {
             return status;
         }
         changed = true;
@@ -96,7 +100,7 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
                               std::span<const FicClient> records) {
     auto& files = s.rep.sys.files;
     const platform::FileServices::Operation operation(files);
-    files.ClearPending();
+    files.ExpectNothingPending();
     const SaveNames names = NamesOfSave(fileName);
     {
         platform::BinaryFile file(files, kRecordSize);
@@ -109,11 +113,17 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
             file.Close();
         }
     }
-    files.Replace(names.fresh, names.file);
+    s.FoundFileAtSave = false;
+    if (s.NeverReplace) {
+        files.Rename(names.fresh, names.file); // in one step, never over a file that is there
+    } else {
+        files.Replace(names.fresh, names.file);
+    }
     // Failures are reported under the client file's name: the new-file name is ours alone.
     if (const std::uint16_t status = Checked(s, names.file); status != 0) {
         files.Erase(names.fresh); // the previous file, or none, stays the client's
         files.ClearPending();
+        s.FoundFileAtSave = s.NeverReplace && ExistFichier(files, names.file);
         return status;
     }
     // The new file is in place: what follows only makes the switch last through a power cut

@@ -57,6 +57,14 @@ struct ClientStore {
     bool Conversion = false;
     /// The last load read the model client because the client has no file of its own.
     bool ModelStoodIn = false;
+    /// The client number of the first record of the file the last load read (nine characters),
+    /// empty when it read none.
+    std::string LoadedNumber;
+    /// A save leaves a client file that is there when it switches its new file in, instead of
+    /// replacing it (a batch that converts only the clients without a file of this year: one that
+    /// another program saved meanwhile is kept); FoundFileAtSave then tells why it failed.
+    bool NeverReplace = false;
+    bool FoundFileAtSave = false;
 
     // State of the load or save under way that outlasts it: its status, and the form and page
     // last read or written. The reader and the writer keep their other working state to

@@ -38,21 +38,34 @@ std::string ModelFile(const ClientModel& c) {
     return c.ParamAt(41) == '2' ? "MODEL2   " : "MODEL1   ";
 }
 
-void PathPourClientModel(ClientStore& s, std::string& CheminModel) {
+std::uint16_t PathPourClientModel(ClientStore& s, std::string& CheminModel) {
     auto& files = s.rep.sys.files;
     if (s.client.ParamAt(10) == 'Y' && ExistFichier(files, kModelConfig)) {
         auto line = files.ReadFirstLine(kModelConfig, kModelPathLength);
-        files.ClearPending();
+        if (const std::uint16_t status = files.IoResult(); status == platform::status::kNotAFile) {
+            messages::DisplayWarningWindow(s.rep, kModelConfig, status);
+            return status;
+        }
+        if (line.has_value() && std::any_of(line->begin(), line->end(), [](char c) {
+                return static_cast<unsigned char>(c) < 32;
+            })) {
+            // Bytes no directory name holds (a file of zeros, a binary file): no directory is
+            // guessed from them.
+            messages::ReportFileFailure(s.rep, kModelConfig, platform::status::kDiskRead,
+                                        messages::TextId::ConfigNotText);
+            return platform::status::kDiskRead;
+        }
         if (line.has_value()) {
             RightTrim(*line);
             if (!line->empty()) {
                 CheminModel = WithTrailingSeparator(*line);
-                return;
+                return 0;
             }
         }
         // An unreadable or empty configuration file leaves the standard model directory.
     }
     CheminModel = s.ExecutePath + "\\DATA\\";
+    return 0;
 }
 
 void EraseTMPFiles(ClientStore& s, std::string_view FileMask) {

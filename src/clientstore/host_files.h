@@ -24,8 +24,11 @@ std::string ModelFile(const ClientModel& c);
 
 /// The directory of the model clients: the first line of FJ7TPMOD.CFG in the current directory
 /// when Param position 10 is 'Y' and that file can be read, else ExecutePath followed by
-/// "\DATA\". The result always ends with a separator.
-void PathPourClientModel(ClientStore& s, std::string& CheminModel);
+/// "\DATA\". The result always ends with a separator. A configuration file that is a pipe or a
+/// device is not read, and a first line holding control bytes names no directory: neither is a
+/// reason to take another directory. Their status (163, 100) is reported and handed back, and
+/// `CheminModel` is left as it was. Returns 0 otherwise.
+std::uint16_t PathPourClientModel(ClientStore& s, std::string& CheminModel);
 
 /// Deletes every entry of SwapFile matching FileMask, each delete checked; the first error stops
 /// the deletions and stays in Result.

@@ -5,15 +5,11 @@
 #include "platform/settings.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <ini.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace qv97::store {
 
@@ -39,35 +35,6 @@ int OnEntry(void* user, const char* section, const char* name, const char* value
     return 1;
 }
 
-/// Larger initialisation files are read line by line as they come (none of the suite's is).
-constexpr off_t kWholeFileBytes = 64 * 1024;
-
-/// The content of the open file `fd` of `size` bytes, read in one read when the size tells where
-/// it ends: one byte past it is asked, so that a file that grew meanwhile is read on. A read that
-/// fails ends it, as it ends a stream.
-std::string ReadToEnd(int fd, std::size_t size) {
-    std::string bytes(size + 1, '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-        if (done == size) {
-            break; // short at the size the file had: its end
-        }
-        if (done == bytes.size()) {
-            bytes.resize(bytes.size() * 2); // grown since: read on to its end
-        }
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
 /// Hands out the lines of a text held in memory exactly as fgets hands out those of a file: at
 /// most `size` - 1 characters, up to and with the line end.
 char* NextLine(char* line, int size, void* stream) {
@@ -82,30 +49,6 @@ char* NextLine(char* line, int size, void* stream) {
     line[take] = '\0';
     rest.remove_prefix(take);
     return line;
-}
-
-/// ini_parse of the file at `path`; a small regular file is read whole first, one read less
-/// than a stream takes to see its end.
-int ParseFile(const std::string& path, Lookup& lookup) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return -1; // as ini_parse tells a file it cannot open
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kWholeFileBytes) {
-        const std::string text = ReadToEnd(fd, static_cast<std::size_t>(st.st_size));
-        ::close(fd);
-        std::string_view rest = text;
-        return ini_parse_stream(NextLine, &rest, OnEntry, &lookup);
-    }
-    std::FILE* file = ::fdopen(fd, "r");
-    if (file == nullptr) {
-        ::close(fd);
-        return -1;
-    }
-    const int parsed = ini_parse_file(file, OnEntry, &lookup);
-    std::fclose(file);
-    return parsed;
 }
 
 /// The profile value as an integer the way the suite converts it: the text (at most three
@@ -128,23 +71,33 @@ int ProfileInteger(std::string text) {
 }
 } // namespace
 
-bool LoadPrintCmdT1FromTP1(std::string_view windowsDirectory) {
-    const std::string name = std::string(windowsDirectory) + "\\tavrel7.ini";
-    // The file under its name as given first, looked up without regard to case only when it
-    // cannot be opened so.
-    const std::string given = platform::NormalizePath(name);
-    Lookup lookup;
-    int parsed = ParseFile(given, lookup);
-    if (parsed == -1) {
-        const std::string path = platform::ResolvePath(name);
-        if (path != given) {
-            parsed = ParseFile(path, lookup);
+PrintCmdSetting ReadPrintCmdT1FromTP1(platform::FileServices& files,
+                                      std::string_view windowsDirectory) {
+    PrintCmdSetting setting;
+    setting.path = std::string(windowsDirectory) + "\\tavrel7.ini";
+    const std::uint16_t callerStatus = files.IoResult();
+    std::vector<std::uint8_t> bytes;
+    const platform::PlainFileRead read = files.ReadSmallFile(setting.path, kMaxIniBytes, bytes);
+    const std::uint16_t status = files.IoResult();
+    files.SetPending(callerStatus);
+    if (read == platform::PlainFileRead::TooLarge) {
+        setting.status = platform::status::kDiskRead;
+        setting.tooLarge = true;
+        return setting;
+    }
+    if (read != platform::PlainFileRead::Read) {
+        // No initialisation file (or no directory for it): the setting is off.
+        if (status != platform::status::kFileNotFound &&
+            status != platform::status::kPathNotFound) {
+            setting.status = status;
         }
+        return setting;
     }
-    if (parsed < 0) {
-        return false; // no initialisation file: the setting is off
-    }
-    return lookup.found && ProfileInteger(lookup.value) == 1;
+    Lookup lookup;
+    std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ini_parse_stream(NextLine, &rest, OnEntry, &lookup);
+    setting.on = lookup.found && ProfileInteger(lookup.value) == 1;
+    return setting;
 }
 
 void RightTrim(std::string& champs) {

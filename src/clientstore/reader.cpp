@@ -14,6 +14,8 @@
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
+#include "platform/ascii_case.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -26,6 +28,9 @@
 namespace qv97::store {
 
 namespace {
+
+/// The byte that ends the text of a note file: the host reads a note up to it.
+constexpr std::uint8_t kNoteEof = 0x1A;
 
 constexpr std::string_view kUnnamedClient = "?????????";
 constexpr std::string_view kNoEfileStatus = "00000000000000";
@@ -678,6 +683,10 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
         switch (rec.typ) {
         case kind::kFirst: {
             const FirstRecord first = ReadFirstRecord(rec);
+            if (s.LoadedNumber.empty()) {
+                s.LoadedNumber = first.NoClient.str();
+                s.LoadedNumber.resize(9, ' ');
+            }
             CanLoadFile(r, first.SoftWare);
             LoadFirstRecord(r, first);
             break;
@@ -747,7 +756,19 @@ void ResetIdentity(ClientModel& c) {
 void ReadClientRecords(ClientStore& s, std::span<const FicClient> records, NoteSink& notes,
                        bool showMessages, std::optional<bool> printCmd, bool LoadedTmpMN) {
     if (!printCmd.has_value() && !s.PrintCmdT1FromTP1.has_value()) {
-        s.PrintCmdT1FromTP1 = LoadPrintCmdT1FromTP1(s.WindowsDir);
+        const PrintCmdSetting setting = ReadPrintCmdT1FromTP1(s.rep.sys.files, s.WindowsDir);
+        if (setting.status != 0) {
+            // A pipe, a device or a file of any size under the name: nothing is guessed.
+            if (setting.tooLarge) {
+                messages::ReportFileFailure(s.rep, setting.path, setting.status,
+                                            messages::TextId::FileTooLarge);
+            } else {
+                messages::DisplayWarningWindow(s.rep, setting.path, setting.status);
+            }
+            s.Result = setting.status;
+            return;
+        }
+        s.PrintCmdT1FromTP1 = setting.on;
     }
     Reader r(s, records, notes, showMessages,
              printCmd.has_value() ? *printCmd : *s.PrintCmdT1FromTP1);
@@ -794,6 +815,14 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
             messages::DisplayWarningWindow(s.rep, s.rep.CurrentFile, Status);
             return;
         }
+        if (Status == 0 && platform::LinkOutOfDirectory(f.OpenedPath())) {
+            // Another directory's client would be converted under this number, notes and all.
+            CloseAllFile(s, f);
+            Status = platform::status::kAccessDenied;
+            messages::ReportFileFailure(s.rep, s.rep.CurrentFile, Status,
+                                        messages::TextId::LinkOutOfDirectory);
+            return;
+        }
     }
     if (AfficheMes) {
         ShowMessage(s,
@@ -809,7 +838,11 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         c.RandCode = 0;
         c.DataCode = false;
         std::string modelDir;
-        PathPourClientModel(s, modelDir);
+        Status = PathPourClientModel(s, modelDir);
+        if (Status != 0) {
+            CloseAllFile(s, f);
+            return;
+        }
         s.rep.CurrentFile = modelDir + ClientFile(modelFile, c.ParamAt(11), s.Conversion);
         CloseAllFile(s, f);
         Status = 0;
@@ -827,20 +860,29 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
 }
 
 /// Reads the open file whole. The status of the read is taken and handed back: a record cut
-/// short at the end of the file, or a file longer than any client file, is a read error (100)
-/// after the whole records before it, and `damaged` tells it from an error of the disk.
+/// short at the end of the file is a read error (100) after the whole records before it, and a
+/// file of more than kMaxClientRecords records one before any is read (`tooLong`); `damaged`
+/// tells both from an error of the disk.
 std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f, std::uint16_t& status,
-                                     bool& damaged) {
+                                     bool& damaged, bool& tooLong) {
     auto& files = s.rep.sys.files;
     std::vector<FicClient> records;
     damaged = false;
+    tooLong = false;
     const std::int64_t size = f.FileSize();
     status = files.IoResult();
     if (status != 0) {
         return records;
     }
-    const auto count =
-        std::min(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), kMaxClientRecords);
+    if (size > static_cast<std::int64_t>(kMaxClientRecords)) {
+        // Whole or not, more than a client file can hold: not read at all, so that neither the
+        // time nor the memory of the run goes into it.
+        status = platform::status::kDiskRead;
+        damaged = true;
+        tooLong = true;
+        return records;
+    }
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
     records.resize(count);
     const std::size_t got = f.BlockRead(records.data(), count);
     records.resize(got);
@@ -858,12 +900,14 @@ std::vector<FicClient> ReadWholeFile(ClientStore& s, platform::BinaryFile& f, st
 void LoadClientFile(ClientStore& s, platform::BinaryFile& f, bool LoadedTmpMN) {
     std::uint16_t readStatus = 0;
     bool damaged = false;
-    const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus, damaged);
+    bool tooLong = false;
+    const std::vector<FicClient> records = ReadWholeFile(s, f, readStatus, damaged, tooLong);
     f.Close();
     const std::uint16_t closeStatus = s.rep.sys.files.IoResult();
     if (damaged) {
         messages::RecordFileFailure(s.rep, s.rep.CurrentFile, readStatus,
-                                    messages::TextId::NotAClientFile);
+                                    tooLong ? messages::TextId::TooManyRecords
+                                            : messages::TextId::NotAClientFile);
     }
     if (readStatus == 0 && !IsWholeClientFile(records)) {
         // Empty, or not beginning with its first record: no client can be read from it.
@@ -987,25 +1031,28 @@ std::uint16_t SwapFileNoteSink::Append(std::string_view name, std::span<const st
     // its file under its own name and the later chunks (of any case) are appended to it; a file
     // of that name that is there all the same is appended to, as a file found without regard to
     // case is.
-    std::string folded = path;
-    for (char& c : folded) {
-        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    const auto known = std::find_if(created_.begin(), created_.end(),
-                                    [&](const auto& c) { return c.first == folded; });
-    file.Assign(known != created_.end() ? known->second : path);
+    const std::string folded = platform::FoldedName(path);
+    auto known = std::find_if(created_.begin(), created_.end(),
+                              [&](const Created& c) { return c.folded == folded; });
+    file.Assign(known != created_.end() ? known->path : path);
     if (known == created_.end()) {
         file.CreateNew();
         if (files.Pending() == 0) {
-            created_.emplace_back(folded, path);
+            created_.push_back({folded, path, std::string(name), false});
+            known = created_.end() - 1;
         } else {
             files.ClearPending();
         }
     }
+    // A second text after a whole one: it takes the place of the end-of-file byte.
+    const bool joined = known != created_.end() && known->endsInEof && !bytes.empty();
     if (!file.IsOpen()) {
         if (ExistFichier(files, path)) {
             file.Reset(false);
             file.SeekEnd();
+            if (joined) {
+                file.Seek(file.FilePos() - 1);
+            }
         } else {
             file.Rewrite();
         }
@@ -1026,7 +1073,25 @@ std::uint16_t SwapFileNoteSink::Append(std::string_view name, std::span<const st
     }
     file.Close();
     messages::CheckFileWarning(s_.rep, file, status, false);
+    if (status == 0 && known != created_.end()) {
+        if (joined) {
+            ReportJoinedNotes(known->name, name);
+        }
+        known->name = std::string(name);
+        known->endsInEof = bytes.empty() ? known->endsInEof : bytes.back() == kNoteEof;
+    }
     return status;
+}
+
+void SwapFileNoteSink::ReportJoinedNotes(std::string_view first, std::string_view second) {
+    const std::string names =
+        platform::CodePage::Utf8ToAnsi(first) + ", " + platform::CodePage::Utf8ToAnsi(second);
+    const std::string file =
+        platform::CodePage::Utf8ToAnsi(platform::DisplayPath(s_.rep.CurrentFile));
+    messages::WaitingUi(s_.rep).MessageBox(
+        s_.rep.MainWindow,
+        messages::Text(messages::TextId::NotesJoined, s_.rep.Language, {file, names}),
+        messages::Caption(s_.rep.Language), platform::mb::kOk | platform::mb::kIconExclamation);
 }
 
 std::uint16_t MemoryNoteSink::Append(std::string_view name, std::span<const std::uint8_t> bytes) {
@@ -1102,6 +1167,8 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     // file are not changed by another program while the client is loaded.
     const platform::FileServices::Operation operation(s.rep.sys.files);
     ClientModel& c = s.client;
+    // The host's entry point: a status its own file calls left pending is not this load's, and
+    // must not stop it (each load of the suite starts with the status cleared).
     s.rep.sys.files.ClearPending();
     const std::uint8_t savedCJ = c.CJ;
     const std::uint8_t savedSP = c.SP;
@@ -1109,6 +1176,7 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     ReturnCode = 0;
     s.Result = 0;
     s.ModelStoodIn = false;
+    s.LoadedNumber.clear();
     ResetIdentity(c);
 
     // The client file, open between OuvreFichierClient and the end of LoadClientFile.

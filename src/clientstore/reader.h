@@ -35,16 +35,27 @@ public:
 };
 
 /// Recreates the note files in the temporary directory SwapFile: a file that exists is written at
-/// its end, any other is created. A short write is reported as a full disk (101).
+/// its end, any other is created. A short write is reported as a full disk (101). Two notes whose
+/// names differ only by the case of their letters (a merged or damaged file) are one file in the
+/// host's directory: the second text goes after the first, in place of the first's end-of-file
+/// byte, where the host's reader would stop; both texts are kept and the person is told.
 class SwapFileNoteSink final : public NoteSink {
 public:
     explicit SwapFileNoteSink(ClientStore& store) : s_(store) {}
     std::uint16_t Append(std::string_view name, std::span<const std::uint8_t> bytes) override;
 
 private:
+    /// A note file this sink created.
+    struct Created {
+        std::string folded;     ///< its path with the letters in capitals
+        std::string path;       ///< its path as created
+        std::string name;       ///< the note name its last chunk came under
+        bool endsInEof = false; ///< its last byte is the end-of-file byte of a note's text
+    };
+    /// Tells the person that the text of note `second` now follows that of `first`.
+    void ReportJoinedNotes(std::string_view first, std::string_view second);
     ClientStore& s_;
-    /// The note files this sink created: each name in capitals, and as created.
-    std::vector<std::pair<std::string, std::string>> created_;
+    std::vector<Created> created_;
 };
 
 /// Collects the note files in memory, in the order of their first chunk; touches no directory.

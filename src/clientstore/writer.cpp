@@ -433,11 +433,12 @@ void ProcessSave(ClientStore& s, std::string_view Path, std::string_view ClientN
     // The whole file is made in memory first: nothing on the disk changes before it is known.
     std::vector<Note> notes;
     std::vector<std::string> leftOut;
-    Status = CollectNotes(s, "*.NOT", notes, &leftOut);
+    std::vector<std::string> tooLarge;
+    Status = CollectNotes(s, "*.NOT", notes, &leftOut, &tooLarge);
     if (Status != 0) {
         return;
     }
-    ReportNotesLeftOut(s, leftOut);
+    ReportNotesLeftOut(s, leftOut, tooLarge);
     const std::vector<FicClient> records = EncodeClientFile(s, notes);
     Status = RecoverInterruptedSave(s, currentFile);
     if (Status == 0) {
@@ -513,7 +514,7 @@ bool IsPackableNoteName(std::string_view name) {
 }
 
 std::uint16_t CollectNotes(ClientStore& s, std::string_view FileMask, std::vector<Note>& notes,
-                           std::vector<std::string>* leftOut) {
+                           std::vector<std::string>* leftOut, std::vector<std::string>* tooLarge) {
     auto& files = s.rep.sys.files;
     const platform::FileServices::Operation operation(files);
     const std::vector<platform::DirEntry> entries =
@@ -540,8 +541,11 @@ std::uint16_t CollectNotes(ClientStore& s, std::string_view FileMask, std::vecto
             return status;
         }
         if (read != platform::PlainFileRead::Read) {
-            if (leftOut != nullptr) {
-                leftOut->push_back(entry.name);
+            std::vector<std::string>* list =
+                read == platform::PlainFileRead::TooLarge && tooLarge != nullptr ? tooLarge
+                                                                                 : leftOut;
+            if (list != nullptr) {
+                list->push_back(entry.name);
             }
             continue;
         }
@@ -550,19 +554,35 @@ std::uint16_t CollectNotes(ClientStore& s, std::string_view FileMask, std::vecto
     return 0;
 }
 
-void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names) {
-    if (names.empty()) {
-        return;
-    }
+namespace {
+/// The names of a list, one after the other, in the Windows code page.
+std::string NameList(std::span<const std::string> names) {
     std::string list;
     for (const std::string& name : names) {
         list += (list.empty() ? "" : ", ") + platform::CodePage::Utf8ToAnsi(name);
     }
+    return list;
+}
+} // namespace
+
+void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names,
+                        std::span<const std::string> tooLarge) {
+    if (names.empty() && tooLarge.empty()) {
+        return;
+    }
     const std::string dir = platform::CodePage::Utf8ToAnsi(platform::DisplayPath(s.SwapFile));
-    messages::WaitingUi(s.rep).MessageBox(
-        s.rep.MainWindow,
-        messages::Text(messages::TextId::NotesLeftOut, s.rep.Language, {dir, list}),
-        messages::Caption(s.rep.Language), platform::mb::kOk | platform::mb::kIconExclamation);
+    std::string text;
+    if (!names.empty()) {
+        text =
+            messages::Text(messages::TextId::NotesLeftOut, s.rep.Language, {dir, NameList(names)});
+    }
+    if (!tooLarge.empty()) {
+        text += (text.empty() ? "" : "\r\n") + messages::Text(messages::TextId::NotesTooLarge,
+                                                              s.rep.Language,
+                                                              {dir, NameList(tooLarge)});
+    }
+    messages::WaitingUi(s.rep).MessageBox(s.rep.MainWindow, text, messages::Caption(s.rep.Language),
+                                          platform::mb::kOk | platform::mb::kIconExclamation);
 }
 
 void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNum,
@@ -572,6 +592,8 @@ void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNu
     // program while the client is saved.
     const platform::FileServices::Operation operation(s.rep.sys.files);
     (void)BatchName; // accepted from the host's interface, not used
+    // The host's entry point: a status its own file calls left pending is not this save's, and
+    // must not stop it (each save of the suite starts with the status cleared).
     s.rep.sys.files.ClearPending();
     const std::string clientNum(ClientNum.substr(0, 9));
     ReturnCode = 0;

@@ -42,15 +42,18 @@ bool IsPackableNoteName(std::string_view name);
 /// Reads the notes of SwapFile matching FileMask, in directory order, into `notes`. Only the
 /// client's notes are taken: regular files in their own right (no link followed, no pipe or
 /// device opened), with a name IsPackableNoteName accepts, of at most kMaxNoteBytes. The other
-/// entries are left alone, their names added to `leftOut` (directories are not named). Returns
-/// 0, or the status (reported) of a listing or a read that failed: a missing directory holds no
-/// notes, but one that cannot be listed is a failure.
+/// entries are left alone, their names added to `leftOut` (directories are not named), those of
+/// notes larger than kMaxNoteBytes to `tooLarge` when it is given (to `leftOut` otherwise).
+/// Returns 0, or the status (reported) of a listing or a read that failed: a missing directory
+/// holds no notes, but one that cannot be listed is a failure.
 std::uint16_t CollectNotes(ClientStore& s, std::string_view FileMask, std::vector<Note>& notes,
-                           std::vector<std::string>* leftOut = nullptr);
+                           std::vector<std::string>* leftOut = nullptr,
+                           std::vector<std::string>* tooLarge = nullptr);
 
 /// Tells the person, in one box, which files of SwapFile that look like notes were left out of
-/// the client's file.
-void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names);
+/// the client's file: those that are not the client's notes, and the notes too large to pack.
+void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names,
+                        std::span<const std::string> tooLarge = {});
 
 /// Saves the current client as client ClientNum (cut to 9 characters) in directory Path, under
 /// this year's file name, with the notes of SwapFile (CollectNotes; the files left out are

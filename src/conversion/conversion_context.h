@@ -84,6 +84,13 @@ struct ConversionContext {
     std::uint16_t LoadStatus = 0;
     std::uint16_t SaveStatus = 0;
 
+    /// For a caller that took the client's number from its file of last year (a batch, which
+    /// lists the office first): that number, nine characters. The load then fails unless the
+    /// file is still there and its first record still holds that client (a file replaced
+    /// meanwhile, by a restore or a sync, is another client's), with the reason in `LoadRefusal`.
+    std::string ExpectedNumber;
+    std::string LoadRefusal;
+
     /// What the conversion did to the client, recorded only when this points to a trace.
     ConversionTrace* trace = nullptr;
 };

@@ -40,10 +40,24 @@ std::string WhatFailed(const ConversionContext& ctx, std::uint16_t status) {
     return platform::DisplayPath(failure.file) + ": " + what;
 }
 
+/// Whether the file of the first failure lies in the temporary directory of the notes: a load
+/// that fails there was writing last year's notes, not reading.
+bool FailedInNotesDirectory(const ConversionContext& ctx) {
+    const std::string file = ctx.rep.failure ? ctx.rep.failure->file : ctx.rep.CurrentFile;
+    const std::string notes = platform::DisplayPath(ctx.store.SwapFile);
+    const std::string shown = platform::DisplayPath(file);
+    return shown.size() > notes.size() && shown.compare(0, notes.size(), notes) == 0 &&
+           shown[notes.size()] == '/' && shown.find('/', notes.size() + 1) == std::string::npos;
+}
+
 /// The reason of a conversion that ended without a saved file.
 std::string Reason(const ConversionContext& ctx, ExitStatus status) {
     switch (status) {
     case ExitStatus::LoadFailed:
+        if (FailedInNotesDirectory(ctx)) {
+            return "cannot write the note " + WhatFailed(ctx, ctx.LoadStatus) +
+                   "; nothing was saved";
+        }
         return "cannot read " + WhatFailed(ctx, ctx.LoadStatus) + "; nothing was saved";
     case ExitStatus::SaveFailed:
         return "cannot save " + WhatFailed(ctx, ctx.SaveStatus) + "; this year's file is as it was";

@@ -23,6 +23,7 @@
 #include "messages/message_file.h"
 #include "messages/texts.h"
 #include "multipage/utilities.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -388,6 +389,37 @@ ExitStatus AppelProcessConvertion(ConversionContext& ctx) {
     return ExitStatus::Converted;
 }
 
+namespace {
+
+/// For a caller that expects a client number (ExpectedNumber): 0 when last year's file just
+/// loaded is still there and holds that client, otherwise the failure, recorded for its file.
+std::uint16_t CheckLoadedNumber(ConversionContext& ctx) {
+    const ClientStore& s = ctx.store;
+    if (ctx.ExpectedNumber.empty()) {
+        return 0;
+    }
+    const std::string file = LastYearsFile(ctx);
+    const auto shown = [](std::string number) {
+        number.erase(number.find_last_not_of(' ') + 1);
+        return platform::CodePage::AnsiToUtf8(number);
+    };
+    std::uint16_t status = 0;
+    if (s.ModelStoodIn) {
+        ctx.LoadRefusal = "last year's file " + platform::DisplayPath(file) +
+                          " is gone since the office was listed";
+        status = platform::status::kFileNotFound;
+        ctx.rep.failure = messages::FileFailure{file, status, std::nullopt};
+    } else if (s.LoadedNumber != ctx.ExpectedNumber) {
+        ctx.LoadRefusal = platform::DisplayPath(file) + " holds client " + shown(s.LoadedNumber) +
+                          " since the office was listed, not client " + shown(ctx.ExpectedNumber);
+        status = platform::status::kDiskRead;
+        messages::RecordFileFailure(ctx.rep, file, status, messages::TextId::OtherClient);
+    }
+    return status;
+}
+
+} // namespace
+
 std::uint16_t Chargement(ConversionContext& ctx) {
     ClientModel& c = ctx.client;
     ClientStore& s = ctx.store;
@@ -419,6 +451,9 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     InitTabNum(c);
     InitTabAlpha(c);
     LoadClient(s, ctx.PathLastYear, status, 96);
+    if (status == 0) {
+        status = CheckLoadedNumber(ctx);
+    }
     ctx.LoadStatus = status;
     if (status != 0) {
         return status; // a client that was not read whole is not converted

@@ -33,13 +33,13 @@ struct ExitStatusRow {
 inline constexpr std::array kExitStatuses = {
     ExitStatusRow{ExitStatus::Converted,           "the client was converted and saved; also a start without parameters, refused as the host expects"},
     ExitStatusRow{ExitStatus::ClientNumberRefused, "the client number is empty or cannot be a file name"},
-    ExitStatusRow{ExitStatus::HostParameters,      "the host's parameter file INFO97.PRM is missing, unreadable, empty, too short or not text"},
+    ExitStatusRow{ExitStatus::HostParameters,      "the host's parameter file INFO97.PRM is missing, unreadable, empty, too short, not text, or a pipe or a device"},
     ExitStatusRow{ExitStatus::HostBusy,            "another conversion holds the host directory (or its lock file cannot be used)"},
-    ExitStatusRow{ExitStatus::LoadFailed,          "last year's client or this year's model client could not be read (a missing directory, an unreadable, empty, cut or damaged file, another product's file, a read error), or the notes it carries could not be put in the host's temporary directory"},
+    ExitStatusRow{ExitStatus::LoadFailed,          "last year's client or this year's model client could not be read (a missing directory, an unreadable, empty, cut or damaged file, another product's file, a read error, a pipe or a device in its place, a file that leaves its directory through a link), the suite's tavrel7.ini or the host's FJ7TPMOD.CFG is a pipe, a device or too large, or the notes it carries could not be put in the host's temporary directory"},
     ExitStatusRow{ExitStatus::ModelWouldReplace,   "last year's file does not exist and this year's file does: it is not replaced by a client made from the model"},
     ExitStatusRow{ExitStatus::SaveFailed,          "this year's file could not be saved, the notes to pack with it could not be read, or an interrupted save could not be put in order; the previous file is unchanged"},
     ExitStatusRow{ExitStatus::NotesFailed,         "a note of the host's temporary directory could not be listed, deleted or renamed while last year's notes were put in order"},
-    ExitStatusRow{ExitStatus::MessageFile,         "the message file FJ7TEMSG.IFX could not be read"},
+    ExitStatusRow{ExitStatus::MessageFile,         "the message file FJ7TEMSG.IFX could not be read, is a pipe or a device, or holds an empty message where one was needed (a damaged file)"},
     ExitStatusRow{ExitStatus::OutOfMemory,         "the memory ran out"},
 };
 // clang-format on

@@ -36,7 +36,7 @@ std::string NotesFailureText(const NotesFileError& error, const std::string& fil
 std::vector<platform::DirEntry> SearchNotes(ConversionContext& ctx, std::string_view pattern,
                                             bool described) {
     auto& files = ctx.sys.files;
-    files.ClearPending();
+    files.ExpectNothingPending();
     const std::string searched = ctx.store.SwapFile + std::string(pattern);
     std::vector<platform::DirEntry> found =
         described ? files.FindFiles(searched) : files.FindNames(searched);
@@ -68,13 +68,13 @@ std::vector<platform::DirEntry> FindNotesDescribed(ConversionContext& ctx,
 }
 
 void DeleteNote(ConversionContext& ctx, const std::string& path) {
-    ctx.sys.files.ClearPending();
+    ctx.sys.files.ExpectNothingPending();
     ctx.sys.files.Erase(path);
     Check(ctx, NotesOperation::Delete, path, {});
 }
 
 void RenameNote(ConversionContext& ctx, const platform::DirEntry& entry, std::string_view newName) {
-    ctx.sys.files.ClearPending();
+    ctx.sys.files.ExpectNothingPending();
     ctx.sys.files.Rename(entry.path, DirectoryOf(entry) + std::string(newName));
     Check(ctx, NotesOperation::Rename, entry.path, newName);
 }

@@ -249,7 +249,7 @@ bool Notebook::Choose(int index) {
     return true;
 }
 
-Form::Form(std::string name, platform::WindowSystem& windows, PanelGate* gate)
+Form::Form(std::string name, WindowLayer& windows, PanelGate* gate)
     : Control(ControlKind::Form, std::move(name), nullptr), windows_(windows), gate_(gate) {
     SetVisible(false);
 }
@@ -262,7 +262,7 @@ void Form::DestroyHandle() {
     if (handle_ != 0) {
         const QvwHandle handle = handle_;
         handle_ = 0;
-        windows_.DestroyWindow(handle);
+        windows_.Destroy(handle);
     }
 }
 
@@ -281,23 +281,28 @@ void Form::CreateParams(QvwCreateParams& params) {
     params.caption = caption.c_str();
 }
 
+std::int32_t Form::Procedure(void* form, const QvwMessage* message) {
+    auto* self = static_cast<Form*>(form);
+    if (message->message == QVW_WM_DESTROY && message->window == self->handle_) {
+        self->handle_ = 0; // destroyed with its parent window
+    }
+    return 0;
+}
+
 QvwHandle Form::Handle() {
-    if (handle_ == 0 && !retired_) {
+    // Made once: a window its parent took down with it is not made again.
+    if (handle_ == 0 && !created_ && !retired_) {
+        created_ = true;
         QvwCreateParams params{};
         CreateParams(params);
-        handle_ = windows_.CreateWindow(params, [this](const QvwMessage& m) -> std::int32_t {
-            if (m.message == QVW_WM_DESTROY && m.window == handle_) {
-                handle_ = 0; // destroyed with its parent window
-            }
-            return 0;
-        });
+        handle_ = windows_.Create(params, &Form::Procedure, this);
     }
     return handle_;
 }
 
 void Form::Show() {
     if (Handle() != 0) {
-        windows_.ShowWindow(handle_, true);
+        windows_.Show(handle_, true);
     }
     SetVisible(true);
 }

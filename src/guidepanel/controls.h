@@ -4,7 +4,7 @@
  * (the Qt rendering, or none in tests) follows them through ControlView. */
 #pragma once
 
-#include "platform/window/window_system.h"
+#include "guidepanel/window_layer.h"
 
 #include <cstdint>
 #include <functional>
@@ -329,7 +329,7 @@ private:
 /// A form: a top-level control with its own window in the window layer.
 class Form : public Control {
 public:
-    Form(std::string name, platform::WindowSystem& windows, PanelGate* gate = nullptr);
+    Form(std::string name, WindowLayer& windows, PanelGate* gate = nullptr);
     ~Form() override;
 
     [[nodiscard]] PanelGate* FormGate() const { return gate_; }
@@ -349,7 +349,7 @@ public:
     /// Creates the window when needed and puts it on show.
     void Show();
 
-    [[nodiscard]] platform::WindowSystem& Windows() const { return windows_; }
+    [[nodiscard]] WindowLayer& Windows() const { return windows_; }
 
 protected:
     /// The window's creation parameters; a form adjusts them after the defaults (a popup window
@@ -358,10 +358,12 @@ protected:
 
 private:
     void DestroyHandle();
+    static std::int32_t Procedure(void* form, const QvwMessage* message);
 
-    platform::WindowSystem& windows_;
+    WindowLayer& windows_;
     PanelGate* gate_;
     QvwHandle handle_ = 0;
+    bool created_ = false;
     bool retired_ = false;
 };
 

@@ -98,9 +98,8 @@ RadioGroup* AddChoiceGroup(Panel* area, const char* name, const char* caption, i
 
 } // namespace
 
-TForm1::TForm1(LibraryState& library, platform::WindowSystem& windows,
-               platform::FileServices& files, const platform::CodePage& codepage,
-               std::string titlesFile)
+TForm1::TForm1(LibraryState& library, WindowLayer& windows, platform::FileServices& files,
+               const platform::CodePage& codepage, std::string titlesFile)
     : Form("Form1", windows, &library.gate), library_(library), block_(library.GuideBlock),
       files_(files), codepage_(codepage), titlesFile_(std::move(titlesFile)) {
     BuildControls();
@@ -339,11 +338,12 @@ void TForm1::FormCreate() {
     for (const std::string& title : loaded.titles) {
         ComboBox1->AddItem(title);
     }
+    titlesRead_.status = loaded.status;
+    titlesRead_.fault = loaded.fault;
     if (loaded.status != 0) {
         // The run-time library's error box; the loading stops where the error came, so the
         // list keeps the titles read so far and no entry is selected.
-        Windows().MessageBox(0, IoErrorMessage(loaded.status), "STEPL97",
-                             QVW_MB_OK | QVW_MB_ICONSTOP);
+        Windows().Box(0, IoErrorMessage(loaded.status), "STEPL97", QVW_MB_OK | QVW_MB_ICONSTOP);
         return;
     }
     ComboBox1->SetItemIndex(0);
@@ -354,18 +354,18 @@ std::int32_t TForm1::Send(std::uint16_t message, std::uint16_t wParam, std::int1
     if (Retired()) {
         return 0;
     }
-    return Windows().SendMessage(block_.HostWnd(), message, wParam, lParam);
+    return Windows().Send(block_.HostWnd(), message, wParam, lParam);
 }
 
 void TForm1::SendCommand(std::uint16_t command) {
     if (!Retired()) {
-        Windows().SendMessage(block_.HostWnd(), QVW_WM_COMMAND, command, 0);
+        Windows().Send(block_.HostWnd(), QVW_WM_COMMAND, command, 0);
     }
 }
 
 void TForm1::PostCommand(std::uint16_t command) {
     if (!Retired()) {
-        Windows().PostMessage(block_.HostWnd(), QVW_WM_COMMAND, command, 0);
+        Windows().Post(block_.HostWnd(), QVW_WM_COMMAND, command, 0);
     }
 }
 

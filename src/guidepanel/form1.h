@@ -5,6 +5,7 @@
 
 #include "guidepanel/controls.h"
 #include "guidepanel/guide_block.h"
+#include "guidepanel/titles.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
@@ -46,7 +47,7 @@ inline constexpr int kPanelHeight = 461;
 class TForm1 : public Form {
 public:
     /// Builds the form and runs FormCreate (which reads the question titles through `files`).
-    TForm1(LibraryState& library, platform::WindowSystem& windows, platform::FileServices& files,
+    TForm1(LibraryState& library, WindowLayer& windows, platform::FileServices& files,
            const platform::CodePage& codepage, std::string titlesFile);
     ~TForm1() override;
 
@@ -130,6 +131,9 @@ public:
     /// drawing is gone; it is freed once its code has returned.
     void Retire() override;
 
+    /// How the question titles file was read at creation (the titles themselves are in the list).
+    [[nodiscard]] const QuestionTitles& TitlesRead() const { return titlesRead_; }
+
     /// The rendering of the form; destroyed with the form, before its controls.
     void AttachView(std::unique_ptr<ControlView> view);
     [[nodiscard]] ControlView* View() const { return view_.get(); }
@@ -169,6 +173,7 @@ private:
     platform::FileServices& files_;
     const platform::CodePage& codepage_;
     std::string titlesFile_;
+    QuestionTitles titlesRead_;
     std::unique_ptr<ControlView> view_;
 };
 

@@ -28,12 +28,14 @@ struct Slot {
 };
 
 /// The title of one record: from two bytes after the first "T" at or after the 44th byte, up to
-/// a carriage return or line feed, at most 80 characters, all within the bytes read.
-std::string TitleOf(const std::uint8_t* record, std::size_t size) {
+/// a carriage return or line feed, at most 80 characters, all within the bytes read. `marked`
+/// tells whether the record holds the "T" at all.
+std::string TitleOf(const std::uint8_t* record, std::size_t size, bool& marked) {
     std::size_t t = kTitleSearchFrom;
     while (t < size && record[t] != 'T') {
         ++t;
     }
+    marked = t < size;
     std::string title;
     for (std::size_t i = t + 2; i < size && title.size() < kTitleMaxLength; ++i) {
         if (record[i] == '\r' || record[i] == '\n') {
@@ -65,23 +67,44 @@ QuestionTitles ReadQuestionTitles(platform::FileServices& files, const platform:
         return finish();
     }
 
-    // Reads take what is there; whatever a short read leaves unread stays zero.
+    // Reads take what is there; whatever a short read leaves unread stays zero. A short read
+    // is no error, but the host hears that the file is cut.
+    bool cut = false;
+    bool damaged = false;
+    const auto read = [&](void* into, std::size_t wanted) {
+        const std::size_t got = file.BlockRead(into, wanted);
+        cut = cut || got < wanted;
+        return got;
+    };
+    const bool emptyFile = file.FileSize() == 0;
     std::array<std::uint8_t, 4> position{};
     file.Seek(kIndexPositionOffset);
-    file.BlockRead(position.data(), position.size());
+    read(position.data(), position.size());
     std::array<std::uint8_t, 2> count{};
     file.Seek(Le32(position.data()));
-    file.BlockRead(count.data(), count.size());
+    read(count.data(), count.size());
     if (failed()) {
         return finish();
     }
+    const auto judged = [&] {
+        if (emptyFile) {
+            result.fault = TitlesFault::Empty;
+        } else if (cut) {
+            result.fault = TitlesFault::Cut;
+        } else if (damaged) {
+            result.fault = TitlesFault::Damaged;
+        } else if (result.titles.empty()) {
+            result.fault = TitlesFault::Empty;
+        }
+        return finish();
+    };
 
     std::array<Slot, kTitleSlots + 1> slots{}; // slot 0 unused: record numbers start at 1
     for (unsigned i = 0; i < Le16(count.data()); ++i) {
         // A fresh entry each time: an entry cut short by the end of the file must not borrow
         // the previous entry's position and length, or its record would show another title.
         std::array<std::uint8_t, kIndexEntrySize> entry{};
-        file.BlockRead(entry.data(), entry.size());
+        read(entry.data(), entry.size());
         if (failed()) {
             return finish();
         }
@@ -89,6 +112,8 @@ QuestionTitles ReadQuestionTitles(platform::FileServices& files, const platform:
         if (record >= 1 && record <= static_cast<int>(kTitleSlots)) {
             slots[static_cast<std::size_t>(record)] = {Le32(entry.data() + 4),
                                                        Le32(entry.data() + 8)};
+        } else if (!cut) {
+            damaged = true; // an entry cut short counts as cut, not as a wrong number
         }
     }
 
@@ -100,13 +125,15 @@ QuestionTitles ReadQuestionTitles(platform::FileServices& files, const platform:
         }
         file.Seek(slots[k].position);
         const std::size_t wanted = std::min<std::size_t>(slots[k].length & 0xFFFF, buffer.size());
-        const std::size_t read = file.BlockRead(buffer.data(), wanted);
+        const std::size_t got = read(buffer.data(), wanted);
         if (failed()) {
             return finish();
         }
-        result.titles.push_back(codepage.OemToAnsi(TitleOf(buffer.data(), read)));
+        bool marked = false;
+        result.titles.push_back(codepage.OemToAnsi(TitleOf(buffer.data(), got, marked)));
+        damaged = damaged || !marked;
     }
-    return finish();
+    return judged();
 }
 
 std::string IoErrorMessage(std::uint16_t status) {

@@ -21,9 +21,18 @@ inline constexpr std::size_t kRecordBufferSize = 600; ///< bytes of a record rea
 inline constexpr std::size_t kTitleSearchFrom = 43;   ///< 0-based: the record's 44th byte
 inline constexpr std::size_t kTitleMaxLength = 80;
 
+/// What was wrong with a titles file that could be read; the first of these that applies.
+enum class TitlesFault : std::uint8_t {
+    None,
+    Empty,   ///< no question listed: an empty file, or an index without entries
+    Cut,     ///< the file ends before its index, an index entry or a record does
+    Damaged, ///< an index entry numbered outside 1 to 1100, or a record without its "T" mark
+};
+
 struct QuestionTitles {
     std::vector<std::string> titles; ///< Windows-1252, by ascending record number
     std::uint16_t status = 0;        ///< the I/O error that ended the reading, or 0
+    TitlesFault fault = TitlesFault::None;
 };
 
 /// Reads the titles: the index at the position held at byte 32 (a count and 12-byte entries of an

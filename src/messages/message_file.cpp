@@ -33,8 +33,7 @@ private:
 /// during the read and pending again afterwards.
 TypErrorRecord ReadRecord(Reporting& r, const std::string& path, std::int16_t number) {
     platform::FileServices& files = r.sys.files;
-    const std::uint16_t callerStatus = files.Pending();
-    files.ClearPending();
+    const platform::FileServices::StatusSetAside callers(files);
     TypErrorRecord record;
     std::uint16_t status = 0;
     std::unique_ptr<platform::BinaryFile>& file = r.messageFile;
@@ -48,21 +47,30 @@ TypErrorRecord ReadRecord(Reporting& r, const std::string& path, std::int16_t nu
         status = files.IoResult();
     }
     if (status == 0) {
-        // Number 0 or below lies before the first record: the read meets no record there.
-        if (number < 1 || number > file->FileSize()) {
+        // Number 0 or below lies before the first record: the read meets no record there. A
+        // size that cannot be told is a failed read too (its own status taken, not left to the
+        // caller).
+        const std::int64_t records = file->FileSize();
+        const bool sized = files.IoResult() == 0;
+        if (!sized || number < 1 || number > records) {
             status = platform::status::kDiskRead;
         } else {
             file->ReadAt(number - 1, &record);
             status = files.IoResult();
         }
     }
+    // A record that would show a box with no text in either language is no message: the file
+    // is damaged there (a file of zeros reads as such records), and a box without words tells
+    // the person nothing.
+    const bool empty = status == 0 && record.ErrorType != 1 && record.ErrorType < 10 &&
+                       record.FrenchMessage.view().empty() && record.EnglishMessage.view().empty();
+    if (empty) {
+        status = platform::status::kDiskRead;
+    }
     if (status != 0) {
         // Opened anew for the next message; a failing close of a file only read loses nothing.
         file.reset();
-    }
-    files.SetPending(callerStatus);
-    if (status != 0) {
-        throw FatalRuntimeError(status, platform::ResolvePath(path), number);
+        throw FatalRuntimeError(status, platform::ResolvePath(path), number, empty);
     }
     return record;
 }
@@ -95,10 +103,14 @@ unsigned MsgTypeStyle(MsgType typeMsg) {
     return kTaskModal | kIconExclamation | kOk; // 0x2030
 }
 
-FatalRuntimeError::FatalRuntimeError(std::uint16_t status, std::string path, std::int16_t number)
-    : std::runtime_error("runtime error " + std::to_string(status) + ": cannot read message " +
-                         std::to_string(number) + " from message file " + path),
-      code(status), file(std::move(path)), messageNumber(number) {}
+FatalRuntimeError::FatalRuntimeError(std::uint16_t status, std::string path, std::int16_t number,
+                                     bool empty)
+    : std::runtime_error("runtime error " + std::to_string(status) +
+                         (empty ? ": message " + std::to_string(number) + " of message file " +
+                                      path + " is empty: the file is damaged"
+                                : ": cannot read message " + std::to_string(number) +
+                                      " from message file " + path)),
+      code(status), file(std::move(path)), messageNumber(number), emptyMessage(empty) {}
 
 void TFicMessage::ExtractMessage(Reporting& r, std::int16_t MessageNumber, std::string& StMessage,
                                  std::uint8_t* PtrMessageType) const {
@@ -210,10 +222,13 @@ void ReportFatal(const FatalRuntimeError& error, Reporting& r) {
     if (dynamic_cast<platform::ConsoleUserInterface*>(&ui) == nullptr) {
         // On a display standard error is not seen: the person gets the report in a box as well.
         const char language = r.Language;
+        const std::string number = std::to_string(error.messageNumber);
+        const std::string file = platform::CodePage::Utf8ToAnsi(error.file);
         const std::string text =
             Text(TextId::RuntimeError, language, {std::to_string(error.code)}) +
-            Text(TextId::CannotReadMessage, language, {std::to_string(error.messageNumber)}) +
-            Text(TextId::FromMessageFile, language, {platform::CodePage::Utf8ToAnsi(error.file)}) +
+            (error.emptyMessage ? Text(TextId::EmptyMessage, language, {number, file})
+                                : Text(TextId::CannotReadMessage, language, {number}) +
+                                      Text(TextId::FromMessageFile, language, {file})) +
             "\r\n" + ErrorMessage(error.code, language);
         ui.MessageBox(0, text, Caption(language),
                       platform::mb::kOk | platform::mb::kIconStop | platform::mb::kTaskModal);

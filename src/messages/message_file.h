@@ -54,16 +54,19 @@ inline constexpr std::string_view kReplyCancel = "Esc";
 /// exclamation for the OK kinds.
 unsigned MsgTypeStyle(MsgType typeMsg);
 
-/// The message file cannot serve a message: it is missing, the number lies outside it or the
-/// record cannot be read. This ends the program: nothing is shown, nothing is handed back, and
-/// the program's main reports it with ReportFatal and ends with its own exit status for it.
+/// The message file cannot serve a message: it is missing, the number lies outside it, the
+/// record cannot be read or is empty (a box without text: a damaged file). This ends the program:
+/// nothing is shown, nothing is handed back, and the program's main reports it with ReportFatal and
+/// ends with its own exit status for it.
 class FatalRuntimeError : public std::runtime_error {
 public:
-    FatalRuntimeError(std::uint16_t status, std::string path, std::int16_t number);
+    FatalRuntimeError(std::uint16_t status, std::string path, std::int16_t number,
+                      bool empty = false);
 
     std::uint16_t code;         ///< the I/O error number
     std::string file;           ///< the message file, as found on disk
     std::int16_t messageNumber; ///< the message that was asked for
+    bool emptyMessage;          ///< the record was read but holds no message
 };
 
 /// The message facility; it holds no data, so its one instance FicMessage is a constant.

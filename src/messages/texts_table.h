@@ -41,6 +41,7 @@ inline constexpr std::array kTextTable = {
     // A message file that cannot serve a message.
     TextRow{TextId::RuntimeError, "Erreur d'exécution {1}", "Runtime error {1}"},
     TextRow{TextId::CannotReadMessage, " : impossible de lire le message {1}", ": cannot read message {1}"},
+    TextRow{TextId::EmptyMessage, " : le message {1} du fichier {2} est vide ; le fichier est endommagé", ": message {1} of the message file {2} is empty; the file is damaged"},
     TextRow{TextId::FromMessageFile, " du fichier {1}", " from the message file {1}"},
     // A conversion that could not be done: {1} the client, {2} what went wrong, {3} the file.
     TextRow{TextId::NotConverted, "Le client {1} n'a pas été converti : {2}\r\nFichier : {3}\r\nRien n'a été enregistré ; le fichier de cette année est inchangé.", "Client {1} was not converted: {2}\r\nFile: {3}\r\nNothing was saved; this year's file is unchanged."},
@@ -48,13 +49,21 @@ inline constexpr std::array kTextTable = {
     TextRow{TextId::ModelWouldReplace, "Le client {1} n'a pas été converti : son fichier de l'an dernier est introuvable et son fichier de cette année existe déjà ; il n'est pas remplacé par le client modèle.\r\nAn dernier : {2}\r\nCette année : {3}", "Client {1} was not converted: last year's file does not exist and this year's file does; it is not replaced by the model client.\r\nLast year: {2}\r\nThis year: {3}"},
     // What went wrong with a file, when its status alone does not say it.
     TextRow{TextId::NotAClientFile, "ce n'est pas un fichier client complet", "it is not a whole client file"},
+    TextRow{TextId::TooManyRecords, "le fichier a plus d'enregistrements qu'un fichier client ne peut en avoir (262 144) ; il n'a pas été lu", "the file holds more records than a client file can (262,144); it was not read"},
     TextRow{TextId::OtherProduct, "le fichier appartient à un autre produit", "the file belongs to another product"},
+    TextRow{TextId::OtherClient, "le fichier contient un autre client", "the file holds another client"},
     TextRow{TextId::ParamEmpty, "le fichier de paramètres est vide", "the host's parameter file is empty"},
     TextRow{TextId::ParamTooShort, "la ligne du fichier de paramètres est trop courte", "the line of the host's parameter file is too short"},
     TextRow{TextId::ParamNotText, "le fichier de paramètres n'est pas du texte", "the host's parameter file is not text"},
     // Another run, and files that are not the client's notes.
     TextRow{TextId::HostBusy, "Le client {1} n'a pas été converti : une autre conversion utilise le répertoire {2}. Réessayez quand elle sera terminée.", "Client {1} was not converted: another conversion is using the host directory {2}. Try again when it has finished."},
     TextRow{TextId::NotesLeftOut, "Ces fichiers de {1} ne sont pas des notes du client et n'ont pas été enregistrés avec lui :\r\n{2}", "These files of {1} are not the client's notes and were not saved with it:\r\n{2}"},
+    TextRow{TextId::NotesTooLarge, "Ces notes de {1} dépassent 1 Mio, le plus qu'un fichier client garde d'une note, et n'ont pas été enregistrées avec le client :\r\n{2}", "These notes of {1} are larger than 1 MiB, the most a client file keeps of one note, and were not saved with the client:\r\n{2}"},
+    TextRow{TextId::NotesJoined, "Le fichier {1} contient deux notes que le dossier des notes ne peut garder que sous un seul nom (à la casse des lettres près) : {2}. Les deux textes y sont gardés, l'un après l'autre.", "The file {1} holds two notes that the notes directory can keep only under one name (but for the case of its letters): {2}. Both texts are kept in it, one after the other."},
+    // Inputs refused for what they are.
+    TextRow{TextId::FileTooLarge, "le fichier est plus grand que ne peut l'être un fichier de ce genre ; il n'a pas été lu", "the file is larger than a file of its kind can be; it was not read"},
+    TextRow{TextId::LinkOutOfDirectory, "le fichier est un lien vers un fichier d'un autre répertoire ; un client n'est converti que depuis son propre répertoire", "the file is a link to a file of another directory; a client is converted only from its own directory"},
+    TextRow{TextId::ConfigNotText, "la première ligne du fichier n'est pas un nom de répertoire (ce n'est pas du texte)", "the first line of the file is no directory name (it is not text)"},
 };
 // clang-format on
 

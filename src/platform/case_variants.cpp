@@ -1,15 +1,11 @@
 /** @file case_variants.cpp The case variants of a file name. */
 #include "platform/case_variants.h"
 
+#include "platform/ascii_case.h"
+
 #include <algorithm>
 
 namespace qv97::platform {
-
-namespace {
-bool IsAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-} // namespace
 
 int CaseLetters(std::string_view name) {
     return static_cast<int>(std::count_if(name.begin(), name.end(), IsAsciiLetter));
@@ -35,8 +31,7 @@ std::optional<std::vector<std::string>> CaseVariants(std::string_view name, int 
         for (std::size_t j = 0; j < count; ++j) {
             char& c = variant[letters[j]];
             const bool small = (mask >> (count - 1 - j) & 1U) != 0;
-            const char capital = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-            c = small ? static_cast<char>(capital - 'A' + 'a') : capital;
+            c = small ? ToLowerAscii(c) : ToUpperAscii(c);
         }
         variants.push_back(variant);
     }

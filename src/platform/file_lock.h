@@ -2,6 +2,8 @@
  * wait a short while for it and then give up. */
 #pragma once
 
+#include "platform/os/descriptor.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -21,23 +23,18 @@ public:
     };
 
     FileLock() = default;
-    ~FileLock();
-    FileLock(FileLock&& other) noexcept;
-    FileLock& operator=(FileLock&& other) noexcept;
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
 
     /// Takes the lock on `path`, trying again every few milliseconds for up to `wait`. `status`
     /// receives the I/O status of a failure (0 otherwise).
     Outcome Acquire(std::string_view path, std::chrono::milliseconds wait, std::uint16_t& status);
-    [[nodiscard]] bool Held() const { return fd_ >= 0; }
+    [[nodiscard]] bool Held() const { return file_.IsOpen(); }
     /// The lock file as found on disk.
     [[nodiscard]] const std::string& Path() const { return path_; }
     /// Gives the lock back.
     void Release();
 
 private:
-    int fd_ = -1;
+    os::Descriptor file_; ///< closing the last descriptor of the file gives the lock back
     std::string path_;
 };
 

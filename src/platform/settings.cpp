@@ -42,9 +42,14 @@ Settings Settings::FromEnvironment() {
     if (const std::string_view dir = Variable("QV97_MODULE_DIR"); dir.starts_with('/')) {
         s.moduleDir = std::string(dir);
     }
-    if (const std::optional<int> codePage = Number(Variable("QV97_OEM_CODEPAGE"));
-        codePage && *codePage > 0) {
-        s.oemCodePage = *codePage;
+    if (const std::string_view codePageText = Variable("QV97_OEM_CODEPAGE");
+        !codePageText.empty()) {
+        const std::optional<int> codePage = Number(codePageText);
+        if (codePage && *codePage > 0 && *codePage <= 65535) {
+            s.oemCodePage = *codePage;
+        } else {
+            s.invalidOemCodePage = std::string(codePageText);
+        }
     }
     if (const std::optional<int> seconds = Number(Variable("QV97_LOCK_WAIT")); seconds) {
         s.lockWait = std::chrono::seconds(*seconds);

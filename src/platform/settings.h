@@ -26,8 +26,11 @@ struct Settings {
     /// QV97_MODULE_DIR: an absolute folder to look for the Qt module in; empty when not set or
     /// not absolute, so the current directory never decides which code is loaded.
     std::string moduleDir;
-    /// QV97_OEM_CODEPAGE: the OEM code page number, when it is a positive number.
+    /// QV97_OEM_CODEPAGE: the OEM code page number, when it is a number from 1 to 65535.
     int oemCodePage = kDefaultOemCodePage;
+    /// QV97_OEM_CODEPAGE as it was set when it is no such number (the default is used then): a
+    /// program that reads or writes the suite's texts refuses to start with it.
+    std::string invalidOemCodePage;
     /// QV97_PRODUCT_CODE: its first character; client files must carry it.
     char productCode = kDefaultProductCode;
     /// The "Windows directory" that holds the suite's "tavrel7.ini": QV97_WINDIR, else

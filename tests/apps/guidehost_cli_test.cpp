@@ -35,9 +35,11 @@ protected:
 
     /// Runs guidehost from `dir` with these arguments (plain words), without a session's
     /// run-time directory, as in a bare terminal or a CI job.
-    [[nodiscard]] RunResult GuideHost(const std::string& args) const {
-        const std::string cmd = "cd '" + dir.string() + "' && env -u XDG_RUNTIME_DIR '" +
-                                GUIDEHOST_PROGRAM + "' " + args + " >stdout 2>stderr";
+    [[nodiscard]] RunResult GuideHost(const std::string& args,
+                                      const std::string& environment = "") const {
+        const std::string cmd = "cd '" + dir.string() + "' && env -u XDG_RUNTIME_DIR " +
+                                environment + " '" + GUIDEHOST_PROGRAM + "' " + args +
+                                " >stdout 2>stderr";
         RunResult r;
         const int rc = std::system(cmd.c_str());
         r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -83,6 +85,8 @@ TEST_F(GuideHostCli, AnOptionItCannotUseIsAnErrorThatSaysWhy) {
         {"--next 1001 --screenshot s.png", "guidehost: --next wants a number of clicks"},
         {"--screenshot s.png --next", "guidehost: --next wants a value"},
         {"--screenshot s.png --size 3", "guidehost: unknown option --size"},
+        {"--screenshot noext", "guidehost: --screenshot writes a PNG file"},
+        {"--screenshot out.jpg", "guidehost: --screenshot writes a PNG file"},
     };
     for (const auto& c : cases) {
         const RunResult r = GuideHost(c.args);
@@ -90,6 +94,17 @@ TEST_F(GuideHostCli, AnOptionItCannotUseIsAnErrorThatSaysWhy) {
         EXPECT_EQ(r.err.rfind(c.says, 0), 0U) << c.args << ": " << r.err;
         EXPECT_NE(r.err.find("usage: guidehost"), std::string::npos);
         EXPECT_FALSE(fs::exists(dir / "s.png")) << c.args;
+    }
+}
+
+TEST_F(GuideHostCli, AnOemCodePageThatIsNoNumberIsAnErrorAtItsStart) {
+    for (const char* value : {"abc", "99999", "-1"}) {
+        const RunResult r =
+            GuideHost("--screenshot s.png", std::string("QV97_OEM_CODEPAGE='") + value + "'");
+        EXPECT_EQ(r.status, 2) << value;
+        EXPECT_NE(r.err.find("QV97_OEM_CODEPAGE=" + std::string(value)), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(dir / "s.png"));
     }
 }
 

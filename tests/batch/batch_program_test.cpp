@@ -26,12 +26,6 @@ protected:
         }
         return numbers;
     }
-    static std::string ThisYearName(const std::string& number) {
-        return ClientFileName(number, 'J', '7');
-    }
-    static std::string LastYearName(const std::string& number) {
-        return ClientFileName(number, 'J', '6');
-    }
 };
 
 TEST_F(BatchTest, ConvertsEveryClientExactlyAsQv97convDoes) {
@@ -139,10 +133,10 @@ TEST_F(BatchTest, DamagedFilesFailAloneAndLoseNothing) {
               "not a client file: it does not begin with a first record");
     EXPECT_NE(reason("777777777", "77777777.7J6").find("nothing was saved"), std::string::npos);
     EXPECT_NE(reason("666666666", "66666666.6J6").find("nothing was saved"), std::string::npos);
-    EXPECT_EQ(reason("123123123", "55555555.5J6"),
-              "the first record holds client 123123123, whose file of last year is named "
-              "12312312.3J6");
-    EXPECT_NE(reason("123456789", "12345678.9j6").find("a second file of client 123456789"),
+    EXPECT_EQ(reason("", "55555555.5J6"),
+              "the file holds client 123123123, whose file of last year is named 12312312.3J6: "
+              "a stray copy, not the file of the client its name stands for");
+    EXPECT_NE(reason("", "12345678.9j6").find("a second file of client 123456789"),
               std::string::npos);
     // Nothing of last year changed; no file of this year for a client that failed.
     for (const auto& [name, bytes] : lastYear) {
@@ -165,7 +159,8 @@ TEST_P(InterruptionTest, LeavesOnlyWholeFilesAndARerunFinishes) {
     fs::create_directories(work);
     ::setenv("TMPDIR", work.c_str(), 1);
     int lines = 0;
-    const ProgramRun stopped = Batch({"--jobs", "1", "--log", (root / "log.jsonl").string()},
+    const ProgramRun stopped = Batch({"--jobs", "1", "--log", (root / "log.jsonl").string(),
+                                      "--report", (root / "report.html").string()},
                                      [&](const std::string& /*line*/, pid_t pid) {
                                          if (++lines == 2) {
                                              ::kill(pid, GetParam());
@@ -184,6 +179,7 @@ TEST_P(InterruptionTest, LeavesOnlyWholeFilesAndARerunFinishes) {
         EXPECT_NO_THROW(Decoded(current / name)) << name;
     }
     EXPECT_EQ(Log(root / "log.jsonl").size(), written.size());
+    EXPECT_GT(fs::file_size(root / "report.html"), 0u);
     EXPECT_TRUE(fs::is_empty(work));
 
     const ProgramRun rerun = Batch({});
@@ -195,7 +191,9 @@ TEST_P(InterruptionTest, LeavesOnlyWholeFilesAndARerunFinishes) {
     EXPECT_EQ(Names(current).size(), 25u);
 }
 
-INSTANTIATE_TEST_SUITE_P(CtrlCAndSigterm, InterruptionTest, ::testing::Values(SIGINT, SIGTERM));
+// Ctrl-C, SIGTERM, the terminal closed (SIGHUP) and the output's reader gone (SIGPIPE).
+INSTANTIATE_TEST_SUITE_P(EverySignalThatEndsABatch, InterruptionTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE));
 
 TEST_F(BatchTest, OnATerminalOneProgressLineIsRewrittenInPlace) {
     int terminal = -1;
@@ -319,12 +317,17 @@ TEST_F(BatchTest, TheCommandLineIsCheckedAndExplained) {
              {QV97BATCH_PATH},
              {QV97BATCH_PATH, host.string(), last.string()},
              {QV97BATCH_PATH, host.string(), last.string(), current.string(), "--jobs", "0"},
-             {QV97BATCH_PATH, host.string(), last.string(), current.string(), "--colour"},
-             {QV97BATCH_PATH, host.string(), (root / "95").string(), current.string()}}) {
+             {QV97BATCH_PATH, host.string(), last.string(), current.string(), "--colour"}}) {
         const ProgramRun run = RunIn(root, wrong, root / "windows");
         EXPECT_EQ(run.status, 2) << wrong.size() << run.err;
         EXPECT_FALSE(run.err.empty());
     }
+    // A directory that is not there is no mistake of the command line, and one line says so.
+    const ProgramRun missing =
+        RunIn(root, {QV97BATCH_PATH, host.string(), (root / "95").string(), current.string()},
+              root / "windows");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "qv97batch: " + (root / "95").string() + " is not a directory\n");
     EXPECT_TRUE(fs::is_empty(current));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client_json.h"
+#include "clientstore/names.h"
 #include "file_io.h"
 #include "office.h"
 #include "support/temp_dir.h"
@@ -34,12 +35,13 @@ struct ProgramRun {
     std::string err; ///< standard error
 };
 
-/// Runs a program in `dir` with the office's environment, standard input empty. When
-/// `eachLine` is given it is called with each line of standard output as it comes, with the
-/// program's process id.
+/// Runs a program in `dir` with the office's environment, standard input empty, as the user
+/// `user` when it is not 0. When `eachLine` is given it is called with each line of standard
+/// output as it comes, with the program's process id.
 inline ProgramRun RunIn(const fs::path& dir, const std::vector<std::string>& args,
                         const fs::path& windows,
-                        const std::function<void(const std::string&, pid_t)>& eachLine = {}) {
+                        const std::function<void(const std::string&, pid_t)>& eachLine = {},
+                        uid_t user = 0) {
     int out[2];
     int err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) {
@@ -53,7 +55,8 @@ inline ProgramRun RunIn(const fs::path& dir, const std::vector<std::string>& arg
         ::close(err[0]);
         const int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, 0);
-        if (::chdir(dir.c_str()) != 0) {
+        if ((user != 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ||
+            ::chdir(dir.c_str()) != 0) {
             ::_exit(127);
         }
         ::setenv("QV97_UI", "console", 1);
@@ -156,7 +159,21 @@ protected:
         std::vector<std::string> args = {QV97BATCH_PATH, host.string(), last.string(),
                                          current.string()};
         args.insert(args.end(), options.begin(), options.end());
-        return RunIn(root, args, root / "windows", eachLine);
+        return RunIn(root, args, root / "windows", eachLine, user);
+    }
+
+    /// From now on the batch runs as a user without privileges, owner of the office, so that
+    /// the rights a test takes away hold for it (root passes them by).
+    void RunWithoutPrivileges() {
+        if (::geteuid() != 0) {
+            return;
+        }
+        user = 65534;
+        ::chmod(root.c_str(), 0755);
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            ::lchown(e.path().c_str(), user, user);
+        }
+        ::lchown(root.c_str(), user, user);
     }
 
     ProgramRun Conv(const fs::path& thisYear, const std::string& number) {
@@ -164,6 +181,13 @@ protected:
                      {QV97CONV_PATH, host.string() + "/", last.string() + "/",
                       thisYear.string() + "/", number},
                      root / "windows");
+    }
+
+    static std::string ThisYearName(const std::string& number) {
+        return store::ClientFileName(number, 'J', '7');
+    }
+    static std::string LastYearName(const std::string& number) {
+        return store::ClientFileName(number, 'J', '6');
     }
 
     /// The log's lines as JSON objects, by client number.
@@ -192,6 +216,7 @@ protected:
     const fs::path last = root / "96";
     const fs::path current = root / "97";
     clientjson::Json sample;
+    uid_t user = 0; ///< the batch's user when not 0 (RunWithoutPrivileges)
 };
 
 } // namespace qv97::test

@@ -128,6 +128,11 @@ TEST_F(ClientFilesTest, OnlyTheClientsOwnNotesArePackedAndTheRestIsNamedOnce) {
     ASSERT_EQ(ui->boxes.size(), 1U);
     EXPECT_NE(ui->boxes[0].text.find("are not the client's notes"), std::string::npos);
     EXPECT_NE(ui->boxes[0].text.find("LINK.NOT, ZERO.NOT"), std::string::npos);
+    // The client's own note over the cap is named as what it is, not as a stranger's file.
+    const std::string& box = ui->boxes[0].text;
+    const auto tooLarge = box.find("are larger than 1 MiB");
+    ASSERT_NE(tooLarge, std::string::npos) << box;
+    EXPECT_EQ(box.find("BIG.NOT"), box.find("BIG.NOT", tooLarge)) << box;
     EXPECT_NE(ui->boxes[0].text.find(fs::canonical(Tmp()).string()), std::string::npos);
     EXPECT_TRUE(fs::exists(Tmp() / "ABCDEFGHI.NOT")) << "left alone";
 }
@@ -137,9 +142,11 @@ TEST_F(ClientFilesTest, NotesThatCannotBeListedStopTheLoadAndTheSave) {
     for (const bool saving : {false, true}) {
         SCOPED_TRACE(saving ? "save" : "load");
         ui->boxes.clear();
-        sys.files.faults.failureStatus = platform::status::kAccessDenied;
-        sys.files.faults.failOnce = true;
-        sys.files.faults.callsBeforeFailure = 0;
+        platform::FaultPlan plan;
+        plan.failureStatus = platform::status::kAccessDenied;
+        plan.failOnce = true;
+        plan.callsBeforeFailure = 0;
+        sys.files.ArmFaults(plan);
         std::uint16_t status = 0;
         if (saving) {
             std::vector<Note> collected;

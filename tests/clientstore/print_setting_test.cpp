@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace qv97::store {
@@ -18,6 +19,13 @@ protected:
     void Write(const std::string& name, const std::string& content) {
         std::ofstream(dir / name) << content;
     }
+    bool On(const fs::path& windows) {
+        const PrintCmdSetting setting = ReadPrintCmdT1FromTP1(files, windows.string());
+        EXPECT_EQ(setting.status, 0);
+        EXPECT_EQ(files.IoResult(), 0);
+        return setting.on;
+    }
+    platform::FileServices files;
     test::TempDir temp{"qv97-ini"};
     const fs::path dir = temp.path();
 };
@@ -41,20 +49,20 @@ TEST_F(PrintSettingTest, OnlyTheIntegerOneTurnsItOn) {
     };
     for (const auto& c : cases) {
         Write("tavrel7.ini", c.content);
-        EXPECT_EQ(LoadPrintCmdT1FromTP1(dir.string()), c.expected) << c.content;
+        EXPECT_EQ(On(dir), c.expected) << c.content;
     }
 }
 
 TEST_F(PrintSettingTest, MissingFileIsOffAndNameCaseDoesNotMatter) {
-    EXPECT_FALSE(LoadPrintCmdT1FromTP1(dir.string()));
-    EXPECT_FALSE(LoadPrintCmdT1FromTP1((dir / "missing").string()));
+    EXPECT_FALSE(On(dir));
+    EXPECT_FALSE(On(dir / "missing"));
     Write("TAVREL7.INI", "[PRINT_TP1]\nT1FromTP1=1\n");
-    EXPECT_TRUE(LoadPrintCmdT1FromTP1(dir.string()));
+    EXPECT_TRUE(On(dir));
 }
 
-TEST_F(PrintSettingTest, ASmallFileReadWholeAnswersAsALargeOneReadLineByLine) {
-    // A file of more than 64 KiB is read as a stream; a small one is read whole and its lines
-    // handed out as the stream hands them out, long lines and NUL bytes included.
+TEST_F(PrintSettingTest, LinesAreHandedOutAsAStreamHandsThemOutAtAnySize) {
+    // The file is read whole and its lines handed out as a stream hands them out, long lines and
+    // NUL bytes included, in a file of a few lines and in one of more than 64 KiB.
     const std::string longLine = "; " + std::string(300, 'x') + "\n";
     struct Case {
         std::string content;
@@ -74,10 +82,32 @@ TEST_F(PrintSettingTest, ASmallFileReadWholeAnswersAsALargeOneReadLineByLine) {
     }
     for (const auto& c : cases) {
         Write("tavrel7.ini", c.content);
-        EXPECT_EQ(LoadPrintCmdT1FromTP1(dir.string()), c.expected) << c.content;
+        EXPECT_EQ(On(dir), c.expected) << c.content;
         Write("tavrel7.ini", padding + c.content);
-        EXPECT_EQ(LoadPrintCmdT1FromTP1(dir.string()), c.expected) << c.content;
+        EXPECT_EQ(On(dir), c.expected) << c.content;
     }
+}
+
+TEST_F(PrintSettingTest, APipeADeviceOrAnOversizedFileIsRefusedUnread) {
+    const fs::path ini = dir / "tavrel7.ini";
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    files.SetPending(platform::status::kDiskFull); // the caller's status stays as it was
+    PrintCmdSetting setting = ReadPrintCmdT1FromTP1(files, dir.string());
+    EXPECT_EQ(setting.status, platform::status::kNotAFile);
+    EXPECT_EQ(files.IoResult(), platform::status::kDiskFull);
+    EXPECT_EQ(setting.path, dir.string() + "\\tavrel7.ini");
+    fs::remove(ini);
+    fs::create_symlink("/dev/zero", ini);
+    EXPECT_EQ(ReadPrintCmdT1FromTP1(files, dir.string()).status, platform::status::kNotAFile);
+    fs::remove(ini);
+    Write("tavrel7.ini", "[PRINT_TP1]\nT1FromTP1=1\n");
+    fs::resize_file(ini, kMaxIniBytes + 1);
+    setting = ReadPrintCmdT1FromTP1(files, dir.string());
+    EXPECT_TRUE(setting.tooLarge);
+    EXPECT_NE(setting.status, 0);
+    EXPECT_FALSE(setting.on);
+    fs::resize_file(ini, kMaxIniBytes);
+    EXPECT_TRUE(On(dir));
 }
 
 TEST(WindowsDirectory, ComesFromTheSettingFirst) {

@@ -5,6 +5,7 @@
 #include "clientstore/host_files.h"
 #include "clientstore/reader.h"
 #include "clientstore/scrambling.h"
+#include "clientstore/writer.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -605,16 +606,21 @@ TEST_F(LoadClientTest, NotesOfSeveralChunksAreRecreatedWholeOnTheDisk) {
                      NoteRec("CLIENT1.", "c\x1A"), NoteRec("OTHER.", "o\x1A"),
                      NoteRec("CLIENT1.", "d\x1A")});
     ASSERT_EQ(Load(CurrentYear(), 97), 0);
-    const std::string first = a + b + "c\x1A" + "d\x1A";
+    // A second note of the same name goes on where the host's reader stops: at the first one's
+    // end-of-file byte.
+    const std::string first = a + b + "c" + "d\x1A";
     EXPECT_EQ(ReadBytes(Tmp() / "CLIENT1.NOT"),
               std::vector<std::uint8_t>(first.begin(), first.end()));
     EXPECT_EQ(ReadBytes(Tmp() / "OTHER.NOT"), (std::vector<std::uint8_t>{'o', 26}));
+    ui->boxes.clear();
 
     // A disk that fills in the middle of a note: what fitted is on the disk, and the box names
     // the note file.
-    sys.files.faults.writeBudget = 600;
+    platform::FaultPlan plan;
+    plan.writeBudget = 600;
+    sys.files.ArmFaults(plan);
     EXPECT_EQ(Load(CurrentYear(), 97), 101);
-    sys.files.faults.writeBudget.reset();
+    sys.files.ArmFaults({});
     EXPECT_EQ(ReadBytes(Tmp() / "CLIENT1.NOT").size(), 600U);
     ASSERT_EQ(ui->boxes.size(), 1U);
     EXPECT_NE(ui->boxes[0].text.find("Disk full !"), std::string::npos);
@@ -633,6 +639,31 @@ TEST_F(LoadClientTest, ChunksOfNamesThatDifferByCaseOnlyMakeOneNote) {
     EXPECT_EQ(names, std::vector<std::string>{"Memo.NOT"});
     const std::string both = std::string("one ") + std::string(491, ' ') + "two\x1A";
     EXPECT_EQ(ReadBytes(Tmp() / "Memo.NOT"), std::vector<std::uint8_t>(both.begin(), both.end()));
+}
+
+TEST_F(LoadClientTest, TwoNotesWhoseNamesDifferByCaseOnlyKeepBothTexts) {
+    // A merged file: two whole notes, each with its end-of-file byte, under names that one file
+    // of the host's notes directory stands for.
+    client.NoClient.Assign("CLIENT1  ");
+    WriteClientFile(root / "last" / "CLIENT1_._J6",
+                    {FirstRec('Q', 0), NoteRec("CLIENT1.", "first text\r\n\x1A"),
+                     NoteRec("OTHER.", "o\x1A"), NoteRec("client1.", "second text\r\n\x1A")});
+    store.Conversion = true;
+    ASSERT_EQ(Load(LastYear(), 96), 0);
+    const std::string both = "first text\r\nsecond text\r\n\x1A";
+    EXPECT_EQ(ReadBytes(Tmp() / "CLIENT1.NOT"),
+              std::vector<std::uint8_t>(both.begin(), both.end()));
+    EXPECT_FALSE(std::filesystem::exists(Tmp() / "client1.NOT"));
+    ASSERT_EQ(ui->boxes.size(), 1U);
+    EXPECT_NE(ui->boxes[0].text.find("CLIENT1.NOT, client1.NOT"), std::string::npos)
+        << ui->boxes[0].text;
+    EXPECT_NE(ui->boxes[0].text.find("CLIENT1_._J6"), std::string::npos) << ui->boxes[0].text;
+
+    // The save after it packs the one note with both texts.
+    std::vector<Note> packed;
+    ASSERT_EQ(CollectNotes(store, "*.NOT", packed), 0);
+    ASSERT_EQ(packed.size(), 2U);
+    EXPECT_EQ(packed[0].bytes, std::vector<std::uint8_t>(both.begin(), both.end()));
 }
 
 TEST_F(LoadClientTest, AClientNumberThatIsNotAPlainNameIsRefused) {
@@ -655,6 +686,25 @@ TEST_F(LoadClientTest, ATrailingPartRecordIsAReadErrorAfterTheWholeRecords) {
     ASSERT_EQ(ui->boxes.size(), 1U);
     EXPECT_EQ(ui->boxes[0].caption, "Error");
     EXPECT_NE(ui->boxes[0].text.find("Disk read error !"), std::string::npos);
+}
+
+TEST_F(LoadClientTest, AFileOfMoreRecordsThanAClientFileCanHoldIsToldSo) {
+    client.NoClient.Assign("CLIENT1  ");
+    const auto file = root / "current" / "CLIENT1_._J7";
+    WriteClientFile(file, {FirstRec()});
+    for (const std::size_t records : {kMaxClientRecords + 1, kMaxClientRecords}) {
+        SCOPED_TRACE(records);
+        rep.failure.reset();
+        std::filesystem::resize_file(file, records * kRecordSize); // whole records of zeros
+        const std::uint16_t status = Load(CurrentYear(), 97);
+        if (records > kMaxClientRecords) {
+            EXPECT_EQ(status, 100);
+            ASSERT_TRUE(rep.failure.has_value());
+            EXPECT_EQ(rep.failure->cause, messages::TextId::TooManyRecords);
+        } else {
+            EXPECT_EQ(status, 0); // the records of zeros are skipped
+        }
+    }
 }
 
 TEST_F(LoadClientTest, OpenFailuresOtherThanAMissingFileAreReported) {

@@ -344,9 +344,9 @@ protected:
     std::pair<std::uint64_t, std::size_t> MeasureSave() {
         EXPECT_EQ(Save(), 0);
         ResetFiles();
-        const std::uint64_t before = sys.files.faults.calls;
+        const std::uint64_t before = sys.files.FileCallsMade();
         EXPECT_EQ(Save(), 0);
-        return {sys.files.faults.calls - before, ReadBytes(File()).size()};
+        return {sys.files.FileCallsMade() - before, ReadBytes(File()).size()};
     }
     void WriteNotes() {
         for (const Note& n : notesIn) {
@@ -362,9 +362,11 @@ TEST_F(FailedSaveTest, AFullDiskLeavesThePreviousFileWholeUnderItsName) {
                                        std::uint64_t{3000}, std::uint64_t{size - 1}}) {
         SCOPED_TRACE(budget);
         ui->boxes.clear();
-        sys.files.faults.writeBudget = budget;
+        platform::FaultPlan plan;
+        plan.writeBudget = budget;
+        sys.files.ArmFaults(plan);
         EXPECT_EQ(Save(), 101);
-        sys.files.faults.writeBudget.reset();
+        sys.files.ArmFaults({});
         EXPECT_EQ(ReadBytes(File()), previous);
         EXPECT_FALSE(fs::exists(Backup()));
         ASSERT_EQ(ui->boxes.size(), 1U);
@@ -377,9 +379,11 @@ TEST_F(FailedSaveTest, AFailingWriteLeavesThePreviousFileWholeUnderItsName) {
     for (const std::uint64_t writes :
          {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{4}, std::uint64_t{records - 1}}) {
         SCOPED_TRACE(writes);
-        sys.files.faults.writesBeforeFailure = writes;
+        platform::FaultPlan plan;
+        plan.writesBeforeFailure = writes;
+        sys.files.ArmFaults(plan);
         EXPECT_EQ(Save(), 101);
-        sys.files.faults.writesBeforeFailure.reset();
+        sys.files.ArmFaults({});
         EXPECT_EQ(ReadBytes(File()), previous);
         EXPECT_FALSE(fs::exists(Backup()));
     }
@@ -391,7 +395,9 @@ TEST_F(FailedSaveTest, AFailingWriteLeavesThePreviousFileWholeUnderItsName) {
 
 TEST_F(FailedSaveTest, AFailedFirstSaveLeavesNoFile) {
     fs::remove(File());
-    sys.files.faults.writesBeforeFailure = 2;
+    platform::FaultPlan plan;
+    plan.writesBeforeFailure = 2;
+    sys.files.ArmFaults(plan);
     EXPECT_EQ(Save(), 101);
     EXPECT_FALSE(fs::exists(File()));
     EXPECT_FALSE(fs::exists(Backup()));
@@ -417,10 +423,12 @@ TEST_F(FailedSaveTest, AFailureAtAnyFileCallLeavesThePreviousFileOrTheNewOne) {
         for (std::uint64_t n = 0; n <= calls; ++n) {
             SCOPED_TRACE(testing::Message() << (once ? "once at " : "from ") << n);
             ResetFiles();
-            sys.files.faults.failOnce = once;
-            sys.files.faults.callsBeforeFailure = n;
+            platform::FaultPlan plan;
+            plan.callsBeforeFailure = n;
+            plan.failOnce = once;
+            sys.files.ArmFaults(plan);
             const std::uint16_t rc = Save();
-            sys.files.faults.callsBeforeFailure.reset();
+            sys.files.ArmFaults({});
             if (rc != 0) {
                 ++failed;
                 EXPECT_EQ(ReadBytes(File()), previous);
@@ -451,7 +459,9 @@ TEST_F(FailedSaveTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) 
         SCOPED_TRACE(n);
         ResetFiles();
         const test::ChildEnd end = test::RunInChild([&] {
-            sys.files.faults.callsBeforeKill = n;
+            platform::FaultPlan plan;
+            plan.callsBeforeKill = n;
+            sys.files.ArmFaults(plan);
             return Save() == 0 ? 0 : 1;
         });
         killed += end == test::ChildEnd::Killed ? 1 : 0;

@@ -2,6 +2,7 @@
  * loads leave this year's file byte for byte, a run failed or killed at any file call leaves a
  * whole file and the next run recovers, a second run on one host directory waits and gives up,
  * and two clients converted at once keep their own notes. */
+#include "conversion/convert_client.h"
 #include "conversion/driver.h"
 #include "platform/file_lock.h"
 #include "support/conversion_run.h"
@@ -165,10 +166,10 @@ protected:
     /// One run; `calls` receives the file calls it made.
     ExitStatus Run(const platform::FaultPlan& plan, std::uint64_t* calls = nullptr) {
         ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
-        ctx.sys.files.faults = plan;
+        ctx.sys.files.ArmFaults(plan);
         const ExitStatus status = conversion::RunConversion(ctx, parameters);
         if (calls != nullptr) {
-            *calls = ctx.sys.files.faults.calls;
+            *calls = ctx.sys.files.FileCallsMade();
         }
         return status;
     }
@@ -318,6 +319,20 @@ TEST_F(StoppedRunTest, TwoClientsConvertedAtOnceInOneHostDirectoryKeepTheirOwnNo
             EXPECT_EQ(names, std::vector<std::string>{std::string(client, 3) + ".NOT"}) << client;
         }
     }
+}
+
+TEST_F(FaultedRunTest, ANoteThatCannotBeWrittenIsToldAsAWriteOfTheNote) {
+    ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
+    platform::FaultPlan full;
+    full.writeBudget = 0; // the temporary directory's disk is full
+    ctx.sys.files.ArmFaults(full);
+    const ConversionOutcome outcome = ConvertClientWithOutcome(ctx, parameters, {});
+    EXPECT_FALSE(outcome.converted);
+    EXPECT_EQ(outcome.reason.rfind("cannot write the note ", 0), 0U) << outcome.reason;
+    EXPECT_NE(outcome.reason.find((root / "host" / "tmp").string()), std::string::npos);
+    EXPECT_NE(outcome.reason.find(".NOT: Disk full !; nothing was saved"), std::string::npos)
+        << outcome.reason;
+    EXPECT_EQ(ReadFileBytes(ThisYearsFile()), thisYear);
 }
 
 } // namespace

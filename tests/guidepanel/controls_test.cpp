@@ -1,6 +1,7 @@
 /** @file controls_test.cpp The behaviours of the control layer that shape the panel's messages:
  * when setting a control by code runs its handler, and what a person can click. */
 #include "guidepanel/controls.h"
+#include "panel_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@ namespace {
 class Controls : public ::testing::Test {
 protected:
     platform::WindowSystem windows;
-    Form form{"Form", windows};
+    testing::SystemWindowLayer layer{windows};
+    Form form{"Form", layer};
     std::vector<std::string> events;
 };
 

@@ -2,6 +2,7 @@
  * dynamic symbol table holding exactly the nine exports, and the calling order through them. */
 #include "panel_fixture.h"
 #include "platform/window/window.h"
+#include "platform/window/window_qt.h"
 
 #include <array>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace qv97::guidepanel::testing {
 namespace {
@@ -18,22 +20,41 @@ const std::set<std::string> kExports{
     "DONESLTDLL",       "GOTOENTREVUE",      "GOTOCONTROL",
     "GOTOSAVE",         "GOTOPRINT",         "GOTOENTREVUEFROMPDMENU"};
 
-TEST(Exports, DynamicSymbolTableHoldsExactlyTheNineExports) {
-    const std::string command = "nm -D --defined-only '" STEPL97_PATH "'";
+/// The functions a shared library defines for others, by name, with their version node.
+std::set<std::string> DefinedFunctions(const std::string& library) {
+    const std::string command = "nm -D --defined-only '" + library + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::set<std::string> defined;
+    if (pipe == nullptr) {
+        ADD_FAILURE() << command;
+        return defined;
+    }
     std::array<char, 512> line{};
     while (std::fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr) {
         std::istringstream fields(line.data());
         std::string address, type, name;
-        if (fields >> address >> type >> name) {
+        if (fields >> address >> type >> name && type != "A") { // "A": the version node itself
             EXPECT_EQ(type, "T") << name;
             defined.insert(name);
         }
     }
     EXPECT_EQ(::pclose(pipe), 0);
-    EXPECT_EQ(defined, kExports);
+    return defined;
+}
+
+TEST(Exports, DynamicSymbolTableHoldsExactlyTheNineExportsUnderTheirVersion) {
+    std::set<std::string> expected;
+    for (const std::string& name : kExports) {
+        expected.insert(name + "@@STEPL97_1.0");
+    }
+    EXPECT_EQ(DefinedFunctions(STEPL97_PATH), expected);
+}
+
+TEST(Exports, TheVersionOfTheHeadersIsTheVersionOfTheLibraries) {
+    EXPECT_EQ(STEPL97_VERSION_NUMBER, QVW_VERSION_NUMBER);
+    EXPECT_EQ(STEPL97_VERSION_NUMBER, STEPL97_VERSION_MAJOR * 1000000 +
+                                          STEPL97_VERSION_MINOR * 1000 + STEPL97_VERSION_PATCH);
+    EXPECT_EQ(QvwVersionNumber(), static_cast<std::uint32_t>(QVW_VERSION_NUMBER));
 }
 
 TEST(Exports, MessageAndCommandNumbersAreTheHostsOwn) {
@@ -84,7 +105,7 @@ protected:
     F Get(const char* name) {
         return reinterpret_cast<F>(::dlsym(handle_, name));
     }
-    void Call(const char* name) { Get<STEPL97_Procedure_t>(name)(); }
+    void Call(const char* name) { Get<STEPL97_PFN_GOTOSAVE>(name)(); }
 
     static std::int32_t Record(void* user, const QvwMessage* m) {
         if (m->message != QVW_WM_CREATE && m->message != QVW_WM_DESTROY) {
@@ -136,9 +157,48 @@ TEST_F(LoadedLibrary, CallingOrderOfAHost) {
     EXPECT_EQ(log, (Sequence{{GM_INTERVIEWPAGE, 0, 0, S}, {GM_QUESTIONSHOWN, 0, 0, S}}));
 
     Call("DESTROYSLTWNDLINK");
+    EXPECT_EQ(QvwGetLastError(), STEPL97_ERROR_NONE);
     EXPECT_EQ(QvwIsWindow(linkWord), 0);
+    Call("DESTROYSLTWNDLINK"); // no panel any more: nothing, and the host can tell
+    EXPECT_EQ(QvwGetLastError(), STEPL97_ERROR_NO_PANEL);
     Call("DONESLTDLL");
     EXPECT_EQ(QvwIsWindow(host), 1);
+}
+
+TEST_F(LoadedLibrary, UnloadingLeavesALivePanelWorking) {
+    ASSERT_EQ(Get<INITSLTDLL_t>("INITSLTDLL")(&block), 1);
+    std::uint16_t linkWord = host;
+    Get<CREATESLTWNDLINK_t>("CREATESLTWNDLINK")(&linkWord);
+    ASSERT_EQ(QvwIsWindow(linkWord), 1);
+    EXPECT_EQ(::dlclose(handle_), 0); // the library stays: its code still runs the panel
+    QvwSendMessage(linkWord, QVW_WM_USER, 0, 0);
+    handle_ = ::dlopen(STEPL97_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr);
+    Call("GOTOSAVE");
+    EXPECT_EQ(log, (Sequence{{GM_PAGELEAVE, 0, 0, S}}));
+    Call("DESTROYSLTWNDLINK");
+    EXPECT_EQ(QvwIsWindow(linkWord), 0);
+    Call("DONESLTDLL");
+}
+
+TEST_F(LoadedLibrary, ACallFromAnotherThreadIsTheHostsError) {
+    ASSERT_EQ(Get<INITSLTDLL_t>("INITSLTDLL")(&block), 1); // the library is this thread's now
+    const auto fromAnotherThread = [this] {
+        std::uint32_t error = 0;
+        std::thread([this, &error] {
+            Call("GOTOSAVE");
+            error = QvwGetLastError();
+        }).join();
+        return error;
+    };
+#ifdef NDEBUG
+    EXPECT_EQ(fromAnotherThread(), STEPL97_ERROR_WRONG_THREAD);
+    EXPECT_TRUE(log.empty());
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(fromAnotherThread(), "GOTO.* called from another thread");
+#endif
+    Call("DONESLTDLL");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "guidepanel/library.h"
 #include "guidepanel/message_names.h"
 #include "guidepanel/stepl97.h"
+#include "guidepanel/window_layer.h"
 #include "platform/window/window_system.h"
 #include "support/temp_dir.h"
 
@@ -15,12 +16,59 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace qv97::guidepanel::testing {
+
+/// The panel's window layer over a window system of the test's own.
+class SystemWindowLayer final : public WindowLayer {
+public:
+    explicit SystemWindowLayer(platform::WindowSystem& windows) : windows_(windows) {}
+
+    QvwHandle Create(const QvwCreateParams& params, QvwWindowProc procedure, void* user) override {
+        return windows_.CreateWindow(
+            params, [procedure, user](const QvwMessage& m) { return procedure(user, &m); });
+    }
+    bool Destroy(QvwHandle window) override { return windows_.DestroyWindow(window); }
+    bool Exists(QvwHandle window) override { return windows_.IsWindow(window); }
+    std::optional<QvwWindowInfo> Info(QvwHandle window) override {
+        return windows_.WindowInfo(window);
+    }
+    bool Show(QvwHandle window, bool show) override { return windows_.ShowWindow(window, show); }
+    std::int32_t Send(QvwHandle window, std::uint16_t message, std::uint16_t wParam,
+                      std::int32_t lParam) override {
+        return windows_.SendMessage(window, message, wParam, lParam);
+    }
+    bool Post(QvwHandle window, std::uint16_t message, std::uint16_t wParam,
+              std::int32_t lParam) override {
+        return windows_.PostMessage(window, message, wParam, lParam);
+    }
+    int Box(QvwHandle owner, const std::string& text, const std::string& caption,
+            unsigned style) override {
+        return windows_.MessageBox(owner, text, caption, style);
+    }
+    bool BindView(QvwHandle window, int kind, void* view) override {
+        return windows_.SetNativeView(window, kind, view);
+    }
+    void* BoundView(QvwHandle window, int kind) override {
+        return windows_.NativeView(window, kind);
+    }
+    bool EnsureQtEventLoop() override {
+        return ensureLoop ? ensureLoop() : windows_.HasEventLoop();
+    }
+    void SetLastError(std::uint32_t error) override { lastError = error; }
+
+    /// What EnsureQtEventLoop does (the Qt tests give it Qt's loop).
+    std::function<bool()> ensureLoop;
+    std::uint32_t lastError = 0;
+
+private:
+    platform::WindowSystem& windows_;
+};
 
 enum class Delivery { Sent, Posted };
 inline constexpr Delivery S = Delivery::Sent;
@@ -178,6 +226,15 @@ private:
 
 using test::TempDir;
 
+/// Keeps the text of every message box the window system shows, answered OK.
+inline void RecordBoxes(platform::WindowSystem& windows, std::vector<std::string>& boxes) {
+    windows.SetMessageBoxHandler(
+        [&boxes](QvwHandle, std::string_view text, std::string_view, unsigned) {
+            boxes.emplace_back(text);
+            return QVW_IDOK;
+        });
+}
+
 /// A library with its panel created as the host would: the block known, the panel made a child
 /// of the host's window. The titles file holds `titles` under record numbers 1, 2, ...
 class PanelTest : public ::testing::Test {
@@ -190,11 +247,7 @@ protected:
         }
         builder.WriteTo(dir.path() / "IntrvA.r");
         library.titlesFile = (dir.path() / "IntrvA.r").string();
-        windows.SetMessageBoxHandler(
-            [this](QvwHandle, std::string_view text, std::string_view, unsigned) {
-                boxes.emplace_back(text);
-                return QVW_IDOK;
-            });
+        RecordBoxes(windows, boxes);
     }
 
     void SetUp() override {
@@ -253,9 +306,10 @@ protected:
 
     TempDir dir{"qv97-panel"};
     platform::WindowSystem windows;
+    SystemWindowLayer layer{windows};
     TGuideBlock block{};
     FakeHost host{windows, block};
-    Library library{windows};
+    Library library{layer};
     std::uint16_t link = 0;
     TForm1* form = nullptr;
     std::vector<std::string> boxes;

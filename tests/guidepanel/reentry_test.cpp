@@ -109,7 +109,7 @@ const std::vector<Trigger>& Triggers() {
 class Case {
 public:
     Case(const std::string& titlesFile, const Trigger& trigger, Reaction reaction)
-        : trigger_(trigger), reaction_(reaction), library_(windows_) {
+        : trigger_(trigger), reaction_(reaction), library_(layer_) {
         library_.titlesFile = titlesFile;
         windows_.SetMessageBoxHandler([](QvwHandle, auto, auto, unsigned) { return QVW_IDOK; });
         block_ = std::make_unique<TGuideBlock>();
@@ -230,6 +230,7 @@ private:
     const Trigger& trigger_;
     Reaction reaction_;
     platform::WindowSystem windows_;
+    SystemWindowLayer layer_{windows_};
     Library library_;
     std::unique_ptr<TGuideBlock> block_;
     QvwHandle host_ = 0;

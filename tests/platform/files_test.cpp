@@ -1,6 +1,7 @@
 /** @file files_test.cpp Tests of the file services: status codes, the pending status, the fault
  * plan, names found without regard to case, DOS wildcard search and record files. */
 #include "platform/files.h"
+#include "platform/posix/errno_status.h"
 #include "support/file_contents.h"
 #include "support/temp_dir.h"
 
@@ -239,6 +240,23 @@ TEST_F(FilesTest, PermissionDeniedGivesStatus5) {
     EXPECT_EQ(StatusWithoutPrivileges([&](FileServices& f) { f.Erase(dir / "READONLY/KEPT.TXT"); }),
               status::kAccessDenied);
     EXPECT_EQ(dir.Read("READONLY/KEPT.TXT"), "k");
+
+    // A directory that may be searched but not read: a name not there as given may be there in
+    // another case, so it is not missing but cannot be looked up (a client of last year is
+    // never taken for one without a file).
+    dir.MakeDir("SEARCHONLY");
+    dir.Write("SEARCHONLY/CLIENT.TXT", "c");
+    ::chmod((dir / "SEARCHONLY").c_str(), 0111);
+    const auto open = [&](const char* name) {
+        return StatusWithoutPrivileges([&](FileServices& f) {
+            BinaryFile file(f, 1);
+            file.Assign(dir / (std::string("SEARCHONLY/") + name));
+            file.Reset();
+        });
+    };
+    EXPECT_EQ(open("CLIENT.TXT"), status::kOk);
+    EXPECT_EQ(open("client.txt"), status::kAccessDenied);
+    ::chmod((dir / "SEARCHONLY").c_str(), 0755);
 }
 
 // --- The pending status ------------------------------------------------------------------------
@@ -346,7 +364,9 @@ TEST_F(FilesTest, ABlockReadTakesTheBytesAFileGainedAfterItWasOpened) {
 }
 
 TEST_F(FilesTest, AWriteBudgetWritesWhatFitsThenReportsAFullDisk) {
-    files.faults.writeBudget = 1000;
+    FaultPlan plan;
+    plan.writeBudget = 1000;
+    files.ArmFaults(plan);
     BinaryFile file(files, 506);
     file.Assign(dir / "CLIENT._J7");
     file.Rewrite();
@@ -361,7 +381,9 @@ TEST_F(FilesTest, AWriteBudgetWritesWhatFitsThenReportsAFullDisk) {
     EXPECT_EQ(fs::file_size(dir / "CLIENT._J7"), 1000U);
 
     // Block writes are bound by the same budget and say how many records went out whole.
-    files.faults.writeBudget = 506 * 2 + 100;
+    FaultPlan more;
+    more.writeBudget = 506 * 2 + 100;
+    files.ArmFaults(more);
     file.Rewrite();
     const std::vector<char> records(506 * 3, 'b');
     EXPECT_EQ(file.BlockWrite(records.data(), 3), 2U);
@@ -371,7 +393,9 @@ TEST_F(FilesTest, AWriteBudgetWritesWhatFitsThenReportsAFullDisk) {
 }
 
 TEST_F(FilesTest, WritesBeforeFailureCountsWriteCallsThenFailsEveryWrite) {
-    files.faults.writesBeforeFailure = 2;
+    FaultPlan plan;
+    plan.writesBeforeFailure = 2;
+    files.ArmFaults(plan);
     BinaryFile file(files, 506);
     file.Assign(dir / "CLIENT._J7");
     file.Rewrite();
@@ -409,8 +433,10 @@ TEST_F(FilesTest, RecordsWrittenTogetherMeetTheFaultPlanAsWrittenOneByOne) {
         BinaryFile file(own, 506);
         file.Assign(dir / "CLIENT._J7");
         file.Rewrite();
-        c.fault(own.faults);
-        const std::uint64_t callsBefore = own.faults.calls;
+        FaultPlan plan;
+        c.fault(plan);
+        own.ArmFaults(plan);
+        const std::uint64_t callsBefore = own.FileCallsMade();
         if (together) {
             file.WriteRecords(records.data(), 5);
         } else {
@@ -419,7 +445,7 @@ TEST_F(FilesTest, RecordsWrittenTogetherMeetTheFaultPlanAsWrittenOneByOne) {
             }
         }
         const std::uint16_t status = own.IoResult();
-        const std::uint64_t calls = own.faults.calls - callsBefore;
+        const std::uint64_t calls = own.FileCallsMade() - callsBefore;
         file.Close();
         return std::tuple(status, calls, dir.Read("CLIENT._J7"));
     };
@@ -771,11 +797,11 @@ TEST_F(FilesTest, ADirectoryKnownByTheCallerIsNotReadAgain) {
 
 TEST_F(FilesTest, DeferredDirectoryFlushesAreNotedForTheCaller) {
     dir.MakeDir("97");
-    files.deferDirectorySyncs = true;
+    files.DeferDirectorySyncs();
     files.SyncDirectory(dir.Dos("97/"));
     files.SyncDirectory(dir.Dos("97/"));
     EXPECT_EQ(files.IoResult(), status::kOk);
-    EXPECT_EQ(files.deferredSyncs, std::vector<std::string>{dir / "97/"});
+    EXPECT_EQ(files.TakeDeferredSyncs(), std::vector<std::string>{dir / "97/"});
 }
 
 TEST_F(FilesTest, TheExactNameWinsOverOneThatDiffersInCase) {

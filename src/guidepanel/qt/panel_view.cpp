@@ -5,7 +5,6 @@
 
 #include "guidepanel/resources/artwork.h"
 #include "platform/ui.h"
-#include "platform/window/qt_event_loop.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,7 +146,8 @@ QColor ToQt(Rgb c) {
 }
 
 QFont ToQt(const Font& f) {
-    // The panel's fonts where they are installed, else the nearest narrow sans-serif faces.
+    // The panel's fonts where they are installed, else the face it is designed for, Liberation
+    // Sans Narrow (fonts-liberation, which scripts/install-deps.sh installs), else the nearest.
     QFont font;
     font.setFamilies({QString::fromStdString(f.name), "Liberation Sans Narrow", "Arial Narrow",
                       "DejaVu Sans Condensed", "Liberation Sans"});
@@ -197,10 +197,10 @@ class QtPanelView final : public ControlView {
 public:
     QtPanelView(TForm1& form, QWidget* parent) : form_(form) {
         root_ = Build(form, parent);
-        const auto info = form.Windows().WindowInfo(form.Handle());
+        const auto info = form.Windows().Info(form.Handle());
         root_->setGeometry(info ? info->x : 0, info ? info->y : 0, form.clientWidth,
                            form.clientHeight);
-        form.Windows().SetNativeView(form.Handle(), QVW_NATIVE_QWIDGET, root_.data());
+        form.Windows().BindView(form.Handle(), QVW_NATIVE_QWIDGET, root_.data());
         SyncAll(form);
         ApplyTabOrder();
         // The active control takes the focus; for the notebook, its row of tabs.
@@ -215,7 +215,7 @@ public:
 
     ~QtPanelView() override {
         if (form_.HandleAllocated()) {
-            form_.Windows().SetNativeView(form_.Handle(), QVW_NATIVE_QWIDGET, nullptr);
+            form_.Windows().BindView(form_.Handle(), QVW_NATIVE_QWIDGET, nullptr);
         }
         if (*running_ == 0) {
             delete root_.data(); // unless the host's widget took it down already
@@ -615,13 +615,13 @@ ViewFactory QtViewFactory() {
             notDrawn = "no QApplication runs in this process";
             return nullptr;
         }
-        platform::WindowSystem& windows = form.Windows();
-        const auto info = windows.WindowInfo(form.Handle());
+        WindowLayer& windows = form.Windows();
+        const auto info = windows.Info(form.Handle());
         if (!info) {
             notDrawn = "the host window link word names no window to be its parent";
             return nullptr;
         }
-        auto* parent = static_cast<QWidget*>(windows.NativeView(info->parent, QVW_NATIVE_QWIDGET));
+        auto* parent = static_cast<QWidget*>(windows.BoundView(info->parent, QVW_NATIVE_QWIDGET));
         if (parent == nullptr) {
             char handle[8];
             std::snprintf(handle, sizeof handle, "0x%04X", info->parent);
@@ -630,9 +630,7 @@ ViewFactory QtViewFactory() {
                        "CREATESLTWNDLINK)";
             return nullptr;
         }
-        if (!windows.HasEventLoop()) {
-            platform::DeliverPostedMessagesFromQt(windows);
-        }
+        windows.EnsureQtEventLoop(); // the posted commands arrive from QApplication's loop
         return MakeQtView(form, parent);
     };
 }

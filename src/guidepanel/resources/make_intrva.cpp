@@ -3,11 +3,13 @@
  * a "T" at the record's 44th byte, and a question text; the index lists the records in
  * descending record number, as a host's index need not be sorted. */
 #include "platform/codepage.h"
+#include "platform/settings.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,35 @@ void AppendLe(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     }
+}
+
+/// Whether a text is well-formed UTF-8 (no stray, overlong or surrogate sequences).
+bool IsUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80             ? 1
+                                   : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4
+                                                           : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 std::string Trim(const std::string& s) {
@@ -66,8 +97,17 @@ int main(int argc, char** argv) {
         std::cerr << "qv97_make_intrva: cannot read " << argv[1] << "\n";
         return 1;
     }
-    const qv97::platform::CodePage codepage = qv97::platform::CodePage::FromEnvironment();
+    const qv97::platform::Settings settings = qv97::platform::Settings::FromEnvironment();
+    const qv97::platform::CodePage codepage(settings.oemCodePage);
+    if (!settings.invalidOemCodePage.empty() || codepage.OemCodePage() != settings.oemCodePage) {
+        std::cerr << "qv97_make_intrva: QV97_OEM_CODEPAGE="
+                  << (settings.invalidOemCodePage.empty() ? std::to_string(settings.oemCodePage)
+                                                          : settings.invalidOemCodePage)
+                  << " is not a code page this system can convert\n";
+        return 2;
+    }
     std::vector<Title> titles;
+    std::map<int, int> lineOfNumber;
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
@@ -83,13 +123,29 @@ int main(int argc, char** argv) {
             std::cerr << argv[1] << ":" << lineNo << ": expected \"number | title\" (1 to 1100)\n";
             return 1;
         }
-        const std::string ansi =
-            qv97::platform::CodePage::Utf8ToAnsi(Trim(trimmed.substr(bar + 1)));
+        const std::string where = std::string(argv[1]) + ":" + std::to_string(lineNo) + ": ";
+        if (const auto [seen, added] = lineOfNumber.emplace(number, lineNo); !added) {
+            std::cerr << where << "question " << number << " is given twice (first on line "
+                      << seen->second << ")\n";
+            return 1;
+        }
+        const std::string utf8 = Trim(trimmed.substr(bar + 1));
+        if (!IsUtf8(utf8)) {
+            std::cerr << where << "the title is not UTF-8\n";
+            return 1;
+        }
+        const std::string ansi = qv97::platform::CodePage::Utf8ToAnsi(utf8);
+        const std::string oem = codepage.AnsiToOem(ansi);
+        if (qv97::platform::CodePage::AnsiToUtf8(codepage.OemToAnsi(oem)) != utf8) {
+            std::cerr << where << "the title holds a character that code page "
+                      << codepage.OemCodePage() << " lacks\n";
+            return 1;
+        }
         if (ansi.size() > 80) {
             std::cerr << argv[1] << ":" << lineNo << ": title longer than 80 characters\n";
             return 1;
         }
-        titles.push_back({number, codepage.AnsiToOem(ansi)});
+        titles.push_back({number, oem});
     }
 
     std::string file = "qv97 sample interview titles";

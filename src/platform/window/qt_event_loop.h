@@ -7,8 +7,12 @@ namespace qv97::platform {
 class WindowSystem;
 
 /// Qt's loop and Qt's message boxes for this window system (what QvwUseQtEventLoop does for the
-/// process's).
-void UseQtEventLoop(WindowSystem& windows);
+/// process's); false, and nothing changed, when no QApplication exists.
+bool UseQtEventLoop(WindowSystem& windows);
+
+/// Qt's loop for the posted messages when the window system has no loop yet and a QApplication
+/// exists (what QvwEnsureQtEventLoop does for the process's); whether a loop delivers them now.
+bool EnsureQtEventLoop(WindowSystem& windows);
 
 /// Only Qt's loop, the boxes left as they are: for a library that draws with Qt in a host that
 /// installed no loop, so that what it posts still arrives.

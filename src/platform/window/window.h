@@ -32,6 +32,29 @@
 extern "C" {
 #endif
 
+/** The version of the window layer these declarations belong to, and of the guide panel
+ * library installed with it (stepl97.h carries the same numbers): major * 1000000 + minor * 1000
+ * + patch. A new minor version only adds; a new major version changes the library's SONAME. */
+#define QVW_VERSION_MAJOR 1
+#define QVW_VERSION_MINOR 0
+#define QVW_VERSION_PATCH 0
+#define QVW_VERSION_NUMBER 1000000
+#define QVW_VERSION "1.0.0"
+
+/** The version of the window layer the process runs, as QVW_VERSION_NUMBER gives it: a host
+ * compares it with the number it was built with. */
+uint32_t QvwVersionNumber(void);
+
+/** The last error of the calling thread: set by the guide panel's exports (STEPL97_ERROR_* and
+ * STEPL97_TITLES_* in stepl97.h; 0 when the call did what it says) and by QvwUseQtEventLoop
+ * (QVW_ERROR_NO_QAPPLICATION). Each thread has its own, as on the platform the suite was
+ * written for. */
+uint32_t QvwGetLastError(void);
+void QvwSetLastError(uint32_t error);
+
+/** QvwUseQtEventLoop was called while no QApplication exists. */
+#define QVW_ERROR_NO_QAPPLICATION 0x20960001u
+
 /** A window handle; 0 is no window. Handles are reused only after their window is destroyed. */
 typedef uint16_t QvwHandle;
 

@@ -23,7 +23,7 @@
 namespace {
 
 struct Host {
-    TGuideBlock block{};
+    STEPL97_GuideBlock block{};
     /// What arrived: the message number, and for a command its number too.
     std::set<std::pair<int, int>> received;
     std::set<int> postedCommands;
@@ -58,20 +58,20 @@ std::int32_t Procedure(void* user, const QvwMessage* m) {
         host.postedInsideAnAction = host.postedInsideAnAction || host.acting;
     }
     switch (m->message) {
-    case GM_PAGELEAVE:
+    case STEPL97_GM_PAGELEAVE:
         return 1;
-    case GM_NEXTSTEP: {
+    case STEPL97_GM_NEXTSTEP: {
         static constexpr int kKinds[] = {200, 300, 900, 0};
         const int step = std::min(host.steps++, 3);
         WriteStep(host, kKinds[step], 9 + 7 * step);
         return 0;
     }
-    case GM_PREVSTEP:
-    case GM_QUESTIONCHOSEN:
+    case STEPL97_GM_PREVSTEP:
+    case STEPL97_GM_QUESTIONCHOSEN:
         WriteStep(host, 0, host.block.QuestionNo);
         return 0;
     case QVW_WM_COMMAND:
-        if (m->wParam == CMD_GUIDEEND) {
+        if (m->wParam == STEPL97_CMD_GUIDEEND) {
             QvwPostQuitMessage(0);
         }
         return 0;
@@ -104,25 +104,25 @@ void Click(QWidget& window, const char* name) {
 /// Every control of the panel, as a person would use it.
 void UseThePanel(Host& host, QWidget& window) {
     host.acting = true;
-    Click(window, "BitBtn1Next");       // slips: GM_SLIPCHOSEN
-    Click(window, "RadioGroup10Item4"); // GM_SLIPCHOSEN
-    Click(window, "BitBtn1Next");       // statements: GM_STATEMENTCHOSEN
-    Click(window, "BitBtn1Next");       // balances: GM_BALANCECHOSEN, GM_QUESTIONSHOWN
+    Click(window, "BitBtn1Next");       // slips: STEPL97_GM_SLIPCHOSEN
+    Click(window, "RadioGroup10Item4"); // STEPL97_GM_SLIPCHOSEN
+    Click(window, "BitBtn1Next");       // statements: STEPL97_GM_STATEMENTCHOSEN
+    Click(window, "BitBtn1Next"); // balances: STEPL97_GM_BALANCECHOSEN, STEPL97_GM_QUESTIONSHOWN
     if (auto* list = Part<QComboBox>(window, "ComboBox1")) {
-        QTest::keyClick(list, Qt::Key_Down); // GM_QUESTIONCHOSEN
+        QTest::keyClick(list, Qt::Key_Down); // STEPL97_GM_QUESTIONCHOSEN
     }
-    Click(window, "BitBtn1Help");               // GM_HELP
-    Click(window, "BitBtn1Previous");           // GM_STEPBEGIN, GM_PREVSTEP
-    ClickTab(window, "TabbedNotebook1Tabs", 1); // GM_PAGELEAVE, GM_VERIFYPAGE
-    ClickTab(window, "TabbedNotebook1Tabs", 0); // GM_INTERVIEWPAGE
+    Click(window, "BitBtn1Help");               // STEPL97_GM_HELP
+    Click(window, "BitBtn1Previous");           // STEPL97_GM_STEPBEGIN, STEPL97_GM_PREVSTEP
+    ClickTab(window, "TabbedNotebook1Tabs", 1); // STEPL97_GM_PAGELEAVE, STEPL97_GM_VERIFYPAGE
+    ClickTab(window, "TabbedNotebook1Tabs", 0); // STEPL97_GM_INTERVIEWPAGE
     GOTOSAVE();
-    Click(window, "BitBtn3Save"); // CMD_SAVE
+    Click(window, "BitBtn3Save"); // STEPL97_CMD_SAVE
     GOTOPRINT();
-    Click(window, "BitBtn4Test");          // CMD_PRINTTEST
-    Click(window, "BitBtn4Configuration"); // CMD_PRINTERSETUP
-    Click(window, "BitBtn4Print");         // CMD_PRINTRETURN
-    ClickTab(window, "TabSet4", 1);        // CMD_FORMBYFORM, posted
-    Click(window, "BitBtn4Next");          // CMD_GUIDEEND, posted: the host then ends
+    Click(window, "BitBtn4Test");          // STEPL97_CMD_PRINTTEST
+    Click(window, "BitBtn4Configuration"); // STEPL97_CMD_PRINTERSETUP
+    Click(window, "BitBtn4Print");         // STEPL97_CMD_PRINTRETURN
+    ClickTab(window, "TabSet4", 1);        // STEPL97_CMD_FORMBYFORM, posted
+    Click(window, "BitBtn4Next");          // STEPL97_CMD_GUIDEEND, posted: the host then ends
     host.acting = false;
 }
 
@@ -164,28 +164,29 @@ int main(int argc, char** argv) {
     QvwDestroyWindow(handle);
 
     const std::vector<std::pair<const char*, std::pair<int, int>>> expected = {
-        {"GM_VERIFYPAGE", {GM_VERIFYPAGE, 0}},
-        {"GM_INTERVIEWPAGE", {GM_INTERVIEWPAGE, 0}},
-        {"GM_PAGELEAVE", {GM_PAGELEAVE, 0}},
-        {"GM_STEPBEGIN", {GM_STEPBEGIN, 0}},
-        {"GM_NEXTSTEP", {GM_NEXTSTEP, 0}},
-        {"GM_PREVSTEP", {GM_PREVSTEP, 0}},
-        {"GM_SLIPCHOSEN", {GM_SLIPCHOSEN, 0}},
-        {"GM_STATEMENTCHOSEN", {GM_STATEMENTCHOSEN, 0}},
-        {"GM_HELP", {GM_HELP, 0}},
-        {"GM_QUESTIONSHOWN", {GM_QUESTIONSHOWN, 0}},
-        {"GM_BALANCECHOSEN", {GM_BALANCECHOSEN, 0}},
-        {"GM_QUESTIONCHOSEN", {GM_QUESTIONCHOSEN, 0}},
-        {"CMD_PRINTRETURN", {QVW_WM_COMMAND, CMD_PRINTRETURN}},
-        {"CMD_PRINTERSETUP", {QVW_WM_COMMAND, CMD_PRINTERSETUP}},
-        {"CMD_PRINTTEST", {QVW_WM_COMMAND, CMD_PRINTTEST}},
-        {"CMD_FORMBYFORM", {QVW_WM_COMMAND, CMD_FORMBYFORM}},
-        {"CMD_GUIDEEND", {QVW_WM_COMMAND, CMD_GUIDEEND}},
-        {"CMD_SAVE", {QVW_WM_COMMAND, CMD_SAVE}},
+        {"STEPL97_GM_VERIFYPAGE", {STEPL97_GM_VERIFYPAGE, 0}},
+        {"STEPL97_GM_INTERVIEWPAGE", {STEPL97_GM_INTERVIEWPAGE, 0}},
+        {"STEPL97_GM_PAGELEAVE", {STEPL97_GM_PAGELEAVE, 0}},
+        {"STEPL97_GM_STEPBEGIN", {STEPL97_GM_STEPBEGIN, 0}},
+        {"STEPL97_GM_NEXTSTEP", {STEPL97_GM_NEXTSTEP, 0}},
+        {"STEPL97_GM_PREVSTEP", {STEPL97_GM_PREVSTEP, 0}},
+        {"STEPL97_GM_SLIPCHOSEN", {STEPL97_GM_SLIPCHOSEN, 0}},
+        {"STEPL97_GM_STATEMENTCHOSEN", {STEPL97_GM_STATEMENTCHOSEN, 0}},
+        {"STEPL97_GM_HELP", {STEPL97_GM_HELP, 0}},
+        {"STEPL97_GM_QUESTIONSHOWN", {STEPL97_GM_QUESTIONSHOWN, 0}},
+        {"STEPL97_GM_BALANCECHOSEN", {STEPL97_GM_BALANCECHOSEN, 0}},
+        {"STEPL97_GM_QUESTIONCHOSEN", {STEPL97_GM_QUESTIONCHOSEN, 0}},
+        {"STEPL97_CMD_PRINTRETURN", {QVW_WM_COMMAND, STEPL97_CMD_PRINTRETURN}},
+        {"STEPL97_CMD_PRINTERSETUP", {QVW_WM_COMMAND, STEPL97_CMD_PRINTERSETUP}},
+        {"STEPL97_CMD_PRINTTEST", {QVW_WM_COMMAND, STEPL97_CMD_PRINTTEST}},
+        {"STEPL97_CMD_FORMBYFORM", {QVW_WM_COMMAND, STEPL97_CMD_FORMBYFORM}},
+        {"STEPL97_CMD_GUIDEEND", {QVW_WM_COMMAND, STEPL97_CMD_GUIDEEND}},
+        {"STEPL97_CMD_SAVE", {QVW_WM_COMMAND, STEPL97_CMD_SAVE}},
     };
     bool complete = code == 0 && drawn;
     if (code != 0) {
-        std::fprintf(stderr, "installed_host: the loop ended with %d, not by CMD_GUIDEEND\n", code);
+        std::fprintf(stderr,
+                     "installed_host: the loop ended with %d, not by STEPL97_CMD_GUIDEEND\n", code);
     }
     if (!drawn) {
         std::fputs("installed_host: the panel was not drawn in the host's widget\n", stderr);
@@ -196,9 +197,10 @@ int main(int argc, char** argv) {
             complete = false;
         }
     }
-    if (host.postedCommands != std::set<int>{CMD_FORMBYFORM, CMD_GUIDEEND} ||
+    if (host.postedCommands != std::set<int>{STEPL97_CMD_FORMBYFORM, STEPL97_CMD_GUIDEEND} ||
         host.postedInsideAnAction) {
-        std::fputs("installed_host: CMD_FORMBYFORM and CMD_GUIDEEND must be posted and arrive "
+        std::fputs("installed_host: STEPL97_CMD_FORMBYFORM and STEPL97_CMD_GUIDEEND must be posted "
+                   "and arrive "
                    "from the loop\n",
                    stderr);
         complete = false;

@@ -30,6 +30,7 @@ class QtPanel : public PanelTest {
 protected:
     explicit QtPanel(HostSetUp setUp = HostSetUp::QtLoop) {
         library.makeView = QtViewFactory();
+        layer.ensureLoop = [this] { return platform::EnsureQtEventLoop(windows); };
         if (setUp == HostSetUp::QtLoop) {
             platform::UseQtEventLoop(windows);
         }
@@ -357,9 +358,11 @@ TEST(PanelWithoutAWidget, IsNotDrawnAndTheHostIsToldWhyOnce) {
     // A host window without a QWidget bound: the panel runs undrawn and says so, once.
     test::TempDir dir{"qv97-undrawn"};
     platform::WindowSystem windows;
+    SystemWindowLayer layer{windows};
+    layer.ensureLoop = [&windows] { return platform::EnsureQtEventLoop(windows); };
     TGuideBlock block{};
     FakeHost host{windows, block};
-    Library library{windows, QtViewFactory()};
+    Library library{layer, QtViewFactory()};
     library.titlesFile = (dir.path() / "IntrvA.r").string();
     windows.SetMessageBoxHandler([](QvwHandle, auto, auto, unsigned) { return QVW_IDOK; });
     InitSltDll(library, &block);

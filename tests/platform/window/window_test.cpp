@@ -1,5 +1,8 @@
 /** @file window_test.cpp Tests of the window layer: handles, child windows, sent and posted
  * messages, the event loop and toolkit hooks. */
+#ifdef QV97_WINDOW_QT
+#include "platform/window/window_qt.h"
+#endif
 #include "platform/window/window_system.h"
 
 #include <cstring>
@@ -228,6 +231,28 @@ TEST(WindowLayerC, Windows1252TextBecomesUtf8CutBetweenCharacters) {
 TEST(WindowLayerC, AHostInCCreatesItsWindowSendsPostsAndRunsTheLoop) {
     EXPECT_EQ(RunCHost(), 0);
 }
+
+} // namespace
+} // namespace qv97::platform
+
+namespace qv97::platform {
+namespace {
+
+#ifdef QV97_WINDOW_QT
+TEST(QtGlue, UseQtEventLoopWithoutAQApplicationIsRefusedAndTheLoopKeepsItsQuitCode) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(QvwUseQtEventLoop(), 0);
+    EXPECT_EQ(QvwGetLastError(), QVW_ERROR_NO_QAPPLICATION);
+    EXPECT_EQ(QvwEnsureQtEventLoop(), 0);
+    // The boxes stay on standard error instead of aborting the process for want of widgets.
+    EXPECT_EQ(QvwMessageBox(0, "File not found", "STEPL97", QVW_MB_OK | QVW_MB_ICONSTOP), QVW_IDOK);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("QvwUseQtEventLoop: no QApplication exists"), std::string::npos);
+    EXPECT_NE(said.find("STEPL97: File not found"), std::string::npos);
+    QvwPostQuitMessage(7);
+    EXPECT_EQ(QvwRunEventLoop(), 7);
+}
+#endif
 
 } // namespace
 } // namespace qv97::platform

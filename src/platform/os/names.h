@@ -1,0 +1,34 @@
+/** @file names.h The operating system's service of names: what an entry is, and removing,
+ * renaming and linking entries by name. */
+#pragma once
+
+#include "platform/os/error.h"
+#include "platform/os/file_state.h"
+
+#include <cstdint>
+#include <string>
+
+namespace qv97::platform::os {
+
+enum class Follow : std::uint8_t {
+    Link, ///< what a link leads to
+    No,   ///< the entry itself, a link as a link
+};
+
+/// The entry `path` names.
+Error StatusOf(const std::string& path, Follow follow, EntryStatus& status);
+/// Whether any entry, a link that leads nowhere included, has the name `path`.
+bool Exists(const std::string& path);
+/// Removes a file (a directory fails with status 5).
+Error RemoveFile(const std::string& path);
+/// Renames `from` to `to`, which must not exist (Failure::Exists); `to` never replaced, even by
+/// a file system that cannot refuse it in one step (checked first there).
+Error RenameNoReplace(const std::string& from, const std::string& to);
+/// Renames `from` over `to` in one step: `to` is never missing when it was there.
+Error RenameReplace(const std::string& from, const std::string& to);
+/// Gives the file `from` the second name `to` (a hard link); an existing `to` fails.
+Error MakeLink(const std::string& from, const std::string& to);
+/// The process's current directory ("." when it cannot be told).
+std::string CurrentDirectory();
+
+} // namespace qv97::platform::os
