@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -116,6 +117,103 @@ bool CommitOutput(qv97::batch::OutputFile& file, const std::string& content, std
     return false;
 }
 
+/// The outputs named from where the batch was started, made absolute, and never where the
+/// office's files are nor two at one path; false when one is refused (told).
+bool OutputsAllowed(const qv97::batch::BatchOptions& options, std::string& logPath,
+                    std::string& reportPath, std::string& csvPath) {
+    std::error_code ec;
+    for (std::string* path : {&logPath, &reportPath, &csvPath}) {
+        if (path->empty()) {
+            continue;
+        }
+        *path = fs::absolute(*path, ec).lexically_normal().string();
+        if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
+            std::fprintf(
+                stderr, "qv97batch: %s: the log and the report go elsewhere, and so does the CSV\n",
+                refused.c_str());
+            return false;
+        }
+    }
+    for (const auto& [a, b] : {std::pair{&logPath, &reportPath}, std::pair{&logPath, &csvPath},
+                               std::pair{&reportPath, &csvPath}}) {
+        if (!a->empty() && *a == *b) {
+            std::fprintf(stderr, "qv97batch: two outputs cannot both be %s\n", a->c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The log, the report, the CSV and the season's record of a run: opened once the host's lock
+/// is held, beside their names (nothing a run may not write is ever touched, and what is written
+/// at the end is known to be writable before the first client), put in place at the end.
+struct Outputs {
+    Outputs(const qv97::batch::BatchOptions& batch, std::string log_, std::string report_,
+            std::string csv_)
+        : options(batch), logPath(std::move(log_)), reportPath(std::move(report_)),
+          csvPath(std::move(csv_)), started(Now()) {}
+
+    const qv97::batch::BatchOptions& options;
+    std::string logPath;
+    std::string reportPath;
+    std::string csvPath;
+    std::string started; ///< when the batch started: the time of its conversions
+    qv97::batch::BatchLog log;
+    qv97::batch::OutputFile report;
+    qv97::batch::OutputFile csv;
+    qv97::batch::SeasonRecord season;
+    std::vector<qv97::batch::ClientSummary> summaries; ///< in the order the clients were done
+    bool seasonFailed = false;
+
+    bool Open(std::string& error) {
+        OpenSeason(season, options.thisYearDirectory);
+        return (logPath.empty() || log.Open(logPath, error)) &&
+               (reportPath.empty() || report.Create(reportPath, "report", error)) &&
+               (csvPath.empty() || csv.Create(csvPath, "CSV", error));
+    }
+
+    void ClientDone(const qv97::batch::ClientRecord& c) {
+        using namespace qv97::batch;
+        if (log.IsOpen()) {
+            log.Write(c); // a failed write is told when the log is put in place
+        }
+        summaries.push_back(SummaryOf(c, started));
+        seasonFailed =
+            (c.result == ClientResult::Converted && !season.Add(summaries.back())) || seasonFailed;
+    }
+
+    /// Puts everything in place and prints the summary; the exit status.
+    int Finish(const qv97::batch::BatchSummary& summary, qv97::batch::Progress& progress) {
+        using namespace qv97::batch;
+        int status = summary.failed > 0 || summary.interrupted || !summary.error.empty() ? 1 : 0;
+        std::string error;
+        std::string logShown = log.IsOpen() ? logPath : std::string();
+        if (log.IsOpen() && !log.Commit(error)) {
+            std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+            logShown.clear();
+            status = 1;
+        }
+        if (!season.Close(error) || seasonFailed) {
+            std::fprintf(stderr, "qv97batch: cannot keep the season's record: %s\n", error.c_str());
+            status = 1;
+        }
+        const std::vector<ClientSummary> clients = ReportClients(summary, summaries, season);
+        SummaryExtras extras{logShown, report.IsOpen() ? reportPath : std::string(),
+                             csv.IsOpen() ? csvPath : std::string(), NeedALook(clients)};
+        const bool reportWritten = CommitOutput(
+            report, ReportHtml({summary, options, clients, Now(), QV97_VERSION}), extras.report);
+        const bool csvWritten = CommitOutput(csv, ReportCsv(clients), extras.csv);
+        status = reportWritten && csvWritten ? status : 1;
+        if (!summary.error.empty()) {
+            // One cause, one stop: the reason alone, without a summary of clients never looked at.
+            std::fprintf(stderr, "qv97batch: %s\n", summary.error.c_str());
+        } else {
+            progress.Summary(summary, extras);
+        }
+        return status;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -161,27 +259,8 @@ int main(int argc, char** argv) {
         }
     }
     options.jobs = jobs;
-    // The log and the report are named from where the batch was started, and never where the
-    // office's files are.
-    std::error_code ec;
-    for (std::string* path : {&logPath, &reportPath, &csvPath}) {
-        if (path->empty()) {
-            continue;
-        }
-        *path = fs::absolute(*path, ec).lexically_normal().string();
-        if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
-            std::fprintf(
-                stderr, "qv97batch: %s: the log and the report go elsewhere, and so does the CSV\n",
-                refused.c_str());
-            return 2;
-        }
-    }
-    for (const auto& [a, b] : {std::pair{&logPath, &reportPath}, std::pair{&logPath, &csvPath},
-                               std::pair{&reportPath, &csvPath}}) {
-        if (!a->empty() && *a == *b) {
-            std::fprintf(stderr, "qv97batch: two outputs cannot both be %s\n", a->c_str());
-            return 2;
-        }
+    if (!OutputsAllowed(options, logPath, reportPath, csvPath)) {
+        return 2;
     }
     if (::chdir(options.hostDirectory.c_str()) != 0) {
         std::fprintf(stderr, "qv97batch: cannot work in %s\n", options.hostDirectory.c_str());
@@ -198,65 +277,19 @@ int main(int argc, char** argv) {
         progress.Notice(count == 1 ? "stopping: finishing the clients in progress"
                                    : "still finishing the clients in progress");
     });
-    BatchLog log;
-    OutputFile report;
-    OutputFile csv;
-    SeasonRecord season;
-    // Opened once the host's lock is held, beside their names: nothing a run may not write is
-    // ever touched, and what is written at the end is known to be writable before the first
-    // client.
-    const auto openOutputs = [&](std::string& error) {
-        OpenSeason(season, options.thisYearDirectory);
-        return (logPath.empty() || log.Open(logPath, error)) &&
-               (reportPath.empty() || report.Create(reportPath, "report", error)) &&
-               (csvPath.empty() || csv.Create(csvPath, "CSV", error));
-    };
-    const std::string started = Now();
-    std::vector<ClientSummary> summaries;
-    bool seasonFailed = false;
+    Outputs outputs(options, logPath, reportPath, csvPath);
     const BatchSummary summary = RunBatch(
         options, control,
         [&](const ClientRecord& c, std::size_t done, std::size_t total) {
             {
                 const std::lock_guard<std::mutex> lock(output);
-                if (log.IsOpen()) {
-                    log.Write(c); // a failed write is told when the log is put in place
-                }
-                summaries.push_back(SummaryOf(c, started));
-                seasonFailed =
-                    (c.result == ClientResult::Converted && !season.Add(summaries.back())) ||
-                    seasonFailed;
+                outputs.ClientDone(c);
                 progress.ClientDone(c, done, total);
             }
             signals.TakeOwnSignals();
         },
-        openOutputs);
-
-    int status = summary.failed > 0 || summary.interrupted || !summary.error.empty() ? 1 : 0;
-    std::string error;
-    std::string logShown = log.IsOpen() ? logPath : std::string();
-    if (log.IsOpen() && !log.Commit(error)) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        logShown.clear();
-        status = 1;
-    }
-    if (!season.Close(error) || seasonFailed) {
-        std::fprintf(stderr, "qv97batch: cannot keep the season's record: %s\n", error.c_str());
-        status = 1;
-    }
-    const std::vector<ClientSummary> clients = ReportClients(summary, summaries, season);
-    SummaryExtras extras{logShown, report.IsOpen() ? reportPath : std::string(),
-                         csv.IsOpen() ? csvPath : std::string(), NeedALook(clients)};
-    const bool reportWritten = CommitOutput(
-        report, ReportHtml({summary, options, clients, Now(), QV97_VERSION}), extras.report);
-    const bool csvWritten = CommitOutput(csv, ReportCsv(clients), extras.csv);
-    status = reportWritten && csvWritten ? status : 1;
-    if (!summary.error.empty()) {
-        // One cause, one stop: the reason alone, without a summary of clients never looked at.
-        std::fprintf(stderr, "qv97batch: %s\n", summary.error.c_str());
-    } else {
-        progress.Summary(summary, extras);
-    }
+        [&](std::string& error) { return outputs.Open(error); });
+    const int status = outputs.Finish(summary, progress);
     signals.TakeOwnSignals();
     return status;
 }
