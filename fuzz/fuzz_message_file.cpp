@@ -67,8 +67,10 @@ void CheckMessages(const std::uint8_t* data, std::size_t size, const platform::C
         std::string reply = insertion;
         try {
             messages::FicMessage.Message(r, n, reply);
-        } catch (const messages::FatalRuntimeError&) {
-            if (n >= 1 && n <= count) {
+        } catch (const messages::FatalRuntimeError& error) {
+            // A record inside the file is read; one that would show a box without text is the
+            // damage the error tells.
+            if (n >= 1 && n <= count && !error.emptyMessage) {
                 qv97::fuzz::Fault(kTarget, "a message inside the file could not be read");
             }
         }

@@ -10,8 +10,10 @@
 #   QV97_FUZZ_JOBS          parallel fuzzing jobs per target (default 1)
 #   QV97_FUZZ_ARGS          further libFuzzer options
 #   QV97_BUILD_JOBS         parallel compile jobs (default: the number of cores)
-# Crash inputs are kept in BUILD_DIR/fuzz-artifacts (parallel jobs log to BUILD_DIR/fuzz-N.log);
-# replay one with BUILD_DIR/bin/TARGET BUILD_DIR/fuzz-artifacts/crash-...
+# Crash inputs are kept in BUILD_DIR/fuzz-artifacts; each target logs to its own directory,
+# BUILD_DIR/fuzz-logs/TARGET (fuzz-N.log, one per parallel job, or run.log for one job), and the
+# executions of each target are printed at the end. Replay a crash with
+# BUILD_DIR/bin/TARGET BUILD_DIR/fuzz-artifacts/crash-...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +31,8 @@ cmake --build "$build" --target $targets -j"${QV97_BUILD_JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Run from the build directory: parallel jobs write their fuzz-N.log files there.
+# Each target runs from a log directory of its own: libFuzzer's parallel jobs write their
+# fuzz-N.log files where they run, and the next target must not overwrite them.
 cd "$build"
 mkdir -p fuzz-artifacts
 parallel=()
@@ -47,9 +50,25 @@ for target in $targets; do
   if [ -d "$seeds" ]; then
     cp -n "$seeds"/* "$corpus"/
   fi
+  logs=fuzz-logs/$target
+  rm -rf "$logs"
+  mkdir -p "$logs"
   echo "== Fuzzing $target for ${time}s =="
   # shellcheck disable=SC2086
-  "bin/$target" "$corpus" -max_total_time="$time" -max_len=65536 -timeout=10 \
-    -rss_limit_mb=2048 -artifact_prefix=fuzz-artifacts/ -print_final_stats=1 "${parallel[@]}" \
-    ${QV97_FUZZ_ARGS:-}
+  (cd "$logs" && "../../bin/$target" "../../$corpus" -max_total_time="$time" -max_len=65536 \
+    -timeout=10 -rss_limit_mb=2048 -artifact_prefix=../../fuzz-artifacts/ -print_final_stats=1 \
+    "${parallel[@]}" ${QV97_FUZZ_ARGS:-} 2>&1 | tee run.log)
+done
+
+# The executions of each target: the sum of its jobs' final counts (one job: its own output).
+echo "== Executions =="
+for target in $targets; do
+  if [ "$jobs" -gt 1 ]; then
+    logs=(fuzz-logs/"$target"/fuzz-*.log)
+  else
+    logs=(fuzz-logs/"$target"/run.log)
+  fi
+  total=$(cat "${logs[@]}" 2>/dev/null |
+    sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' | awk '{ s += $1 } END { print s + 0 }')
+  printf '%-20s %s executions\n' "$target" "$total"
 done

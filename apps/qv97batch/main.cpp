@@ -1,7 +1,7 @@
 /** @file main.cpp qv97batch: carries forward every client of last year's directory, as qv97conv
  * carries forward one, several at a time, with progress, a summary, a log and a report.
- * Usage: qv97batch HOSTDIR LASTYEARDIR THISYEARDIR [--jobs N] [--force] [--quiet] [--log FILE]
- * [--report FILE.html] [--csv FILE] */
+ * Usage: qv97batch HOSTDIR LASTYEARDIR THISYEARDIR [--jobs N] [--memory MIB] [--force] [--quiet]
+ * [--log FILE] [--report FILE.html] [--csv FILE] */
 #include "batch/batch.h"
 #include "batch/batch_log.h"
 #include "batch/output_file.h"
@@ -24,6 +24,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+/// More workers than this only share the same cores and disk: each has a context and a private
+/// notes directory of its own.
+constexpr unsigned kMaxJobs = 256;
 
 constexpr const char* kDescription =
     "Carries forward every client of last year's directory to this year's, each exactly as\n"
@@ -136,7 +140,8 @@ bool OutputsAllowed(const qv97::batch::BatchOptions& options, std::string& logPa
     }
     for (const auto& [a, b] : {std::pair{&logPath, &reportPath}, std::pair{&logPath, &csvPath},
                                std::pair{&reportPath, &csvPath}}) {
-        if (!a->empty() && *a == *b) {
+        if (!a->empty() && !b->empty() &&
+            fs::weakly_canonical(*a, ec) == fs::weakly_canonical(*b, ec)) {
             std::fprintf(stderr, "qv97batch: two outputs cannot both be %s\n", a->c_str());
             return false;
         }
@@ -230,8 +235,14 @@ int main(int argc, char** argv) {
         ->required();
     app.add_option("THISYEARDIR", thisYear, "the directory this year's client files go to")
         ->required();
-    app.add_option("-j,--jobs", jobs, "clients converted at once (default: the number of cores)")
-        ->check(CLI::Range(1u, 1024u));
+    app.add_option("-j,--jobs", jobs,
+                   "clients converted at once, 1 to 256 (default: the number of cores)")
+        ->check(CLI::Range(1u, kMaxJobs));
+    std::uint64_t memoryMiB = 0;
+    app.add_option("--memory", memoryMiB,
+                   "MiB the clients converted at once may take together; a larger client waits "
+                   "for the others (default: half of the machine's available memory)")
+        ->check(CLI::Range(std::uint64_t{64}, std::uint64_t{1} << 30));
     app.add_flag("-f,--force", options.force,
                  "convert also the clients whose file of this year already exists");
     app.add_flag("-q,--quiet", quiet, "show nothing but failures");
@@ -259,6 +270,7 @@ int main(int argc, char** argv) {
         }
     }
     options.jobs = jobs;
+    options.memoryBudget = memoryMiB << 20;
     if (!OutputsAllowed(options, logPath, reportPath, csvPath)) {
         return 2;
     }

@@ -610,8 +610,9 @@ void MergePage(const Json& v, Forms& page, const std::string& path) {
                 Fail(entryAt, "expected [NoElem, Cod]");
             }
             OverrideEntry& o = page.O[static_cast<int>(k) + 1];
-            // The reader takes page overrides of slots 1..459 only.
-            o.SetNoElem(static_cast<std::int16_t>(WholeNumber(e[0], 1, 459, Child(entryAt, 0))));
+            // The reader takes page overrides of slots 1..kMaxPageOverrideSlot only.
+            o.SetNoElem(static_cast<std::int16_t>(
+                WholeNumber(e[0], 1, store::kMaxPageOverrideSlot, Child(entryAt, 0))));
             o.Cod = static_cast<std::uint8_t>(
                 WholeNumber(e[1], 0, override_code::kSpouse, Child(entryAt, 1)));
         }
@@ -751,7 +752,7 @@ bool HasQuebecRecords(std::span<const FicClient> records) {
 }
 
 void SetQuebecReturn(ClientModel& c, bool quebec) {
-    c.Param[10] = quebec ? 'J' : ' '; // position 11: edition code 'J' for a Quebec return
+    c.SetEditionCode(quebec ? kEditionWithQuebecReturn : ' ');
 }
 
 } // namespace

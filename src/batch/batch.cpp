@@ -4,6 +4,7 @@
 
 #include "batch/directory_sync.h"
 #include "batch/discovery.h"
+#include "batch/memory_budget.h"
 #include "batch/recording_ui.h"
 #include "clientstore/client_files.h"
 #include "clientstore/host_files.h"
@@ -12,6 +13,7 @@
 #include "conversion/exit_status.h"
 #include "conversion/host_lock.h"
 #include "messages/error_reporting.h"
+#include "model/tax_year.h"
 #include "multipage/utilities.h"
 #include "platform/codepage.h"
 #include "platform/file_lock.h"
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -143,15 +146,16 @@ private:
 };
 
 /// Removes whatever an earlier client left in a worker's directory; returns the names of what
-/// could not be removed (none, in a directory of the batch's own).
-std::vector<std::string> EmptyDirectory(const std::string& dir) {
+/// could not be removed (none, in a directory of the batch's own), with `error` set when the
+/// directory could not be listed: the conversion is told what the directory holds, and an
+/// earlier client's note it was not told of could mix with the next client's.
+std::vector<std::string> EmptyDirectory(const std::string& dir, std::string& error) {
     std::vector<std::string> left;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (const std::string& name : ListDirectory(dir, error)) {
         std::error_code failed;
-        fs::remove_all(it->path(), failed);
+        fs::remove_all(fs::path(dir) / name, failed);
         if (failed) {
-            left.push_back(it->path().filename().string());
+            left.push_back(name);
         }
     }
     return left;
@@ -252,7 +256,7 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
         r.reason = candidate.problem;
         return r;
     }
-    const std::string name = ClientFileName(candidate.number, shared.editionCode, '7');
+    const std::string name = ClientFileName(candidate.number, shared.editionCode, kThisYearDigit);
     const auto existing = shared.thisYear.find(FoldedName(name));
     // Of names that differ by case only, the first in byte order is the one a conversion finds.
     r.target = platform::NormalizePath(
@@ -275,7 +279,10 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
         }
     }
 
-    std::vector<std::string> left = EmptyDirectory(swapDir);
+    std::vector<std::string> left = EmptyDirectory(swapDir, r.reason);
+    if (!r.reason.empty()) {
+        return r;
+    }
     const Clock::time_point start = Clock::now();
     auto ui = std::make_unique<RecordingUserInterface>();
     RecordingUserInterface& boxes = *ui;
@@ -330,27 +337,57 @@ struct HostHold {
 /// cannot be done.
 bool HoldHost(const BatchOptions& o, const platform::Settings& settings, HostHold& hold,
               std::string& error) {
-    auto ui = std::make_unique<RecordingUserInterface>();
-    RecordingUserInterface& boxes = *ui;
-    hold.ctx = std::make_unique<ConversionContext>(settings, std::move(ui));
+    // The boxes of a host that cannot be held are told by `error` alone.
+    hold.ctx =
+        std::make_unique<ConversionContext>(settings, std::make_unique<RecordingUserInterface>());
     ConversionContext& ctx = *hold.ctx;
     ctx.store.ExecutePath = o.hostDirectory;
-    ctx.store.SwapFile = ctx.store.ExecutePath + "\\tmp\\";
+    ctx.store.SwapFile = TemporaryDirectoryOf(ctx.store.ExecutePath);
     if (const std::uint16_t status = IOParam(ctx.store, 1); status != 0) {
         error = "cannot read the host's parameter file " +
                 platform::DisplayPath(ParamFileName(o.hostDirectory)) + ": " +
                 messages::ErrorMessage(status, 'A');
         return false;
     }
-    ctx.rep.Language = ctx.client.ParamAt(8);
-    hold.editionCode = ctx.client.ParamAt(11);
-    if (LockHostDirectory(ctx, hold.lock) != ExitStatus::Converted) {
-        const std::vector<std::string> shown = boxes.Take();
-        error = "the host directory is in use: " +
-                (shown.empty() ? platform::DisplayPath(o.hostDirectory) : shown.front());
+    ctx.rep.Language = ctx.client.LanguageCode();
+    hold.editionCode = ctx.client.EditionCode();
+    if (LockHostDirectory(ctx, hold.lock, &error) != ExitStatus::Converted) {
         return false;
     }
     return true;
+}
+
+/// The memory converting a client takes: nothing for a file refused as it was found.
+std::uint64_t MemoryShare(const Candidate& candidate) {
+    if (!candidate.problem.empty()) {
+        return 0;
+    }
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(candidate.file, error);
+    return ConversionMemory(error ? 0 : static_cast<std::uint64_t>(bytes));
+}
+
+/// Converts a client once its memory share is taken, and gives the share back; nothing when the
+/// batch is stopped while the client waits for it. Any failure is the client's, with its reason.
+std::optional<ClientRecord> ConvertWithinBudget(const Shared& shared, DirectorySyncs& syncs,
+                                                const Candidate& candidate, const std::string& work,
+                                                MemoryBudget& memory,
+                                                const std::atomic<bool>& stop) {
+    const std::uint64_t share = MemoryShare(candidate);
+    if (!memory.Acquire(share, stop)) {
+        return std::nullopt;
+    }
+    const MemoryHeld held(memory, share);
+    ClientRecord record;
+    try {
+        record = ConvertOne(shared, syncs, candidate, work);
+    } catch (const std::exception& e) {
+        record.number = ShownNumber(candidate.number);
+        record.file = candidate.file;
+        record.result = ClientResult::Failed;
+        record.reason = std::string("unexpected failure: ") + e.what();
+    }
+    return record;
 }
 
 /// Everything a batch does before its first client, each step a stop of the whole batch when it
@@ -412,6 +449,9 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
 
         const Shared shared{options, edition, settings, std::move(thisYear)};
         DirectorySyncs syncs;
+        summary.memoryBudget =
+            options.memoryBudget != 0 ? options.memoryBudget : DefaultMemoryBudget();
+        MemoryBudget memory(summary.memoryBudget);
         std::atomic<std::size_t> next{0};
         std::mutex mutex;
         const auto worker = [&](unsigned index) {
@@ -423,15 +463,12 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
                 if (i >= found.clients.size()) {
                     return;
                 }
-                ClientRecord record;
-                try {
-                    record = ConvertOne(shared, syncs, found.clients[i], work.Of(index));
-                } catch (const std::exception& e) {
-                    record.number = ShownNumber(found.clients[i].number);
-                    record.file = found.clients[i].file;
-                    record.result = ClientResult::Failed;
-                    record.reason = std::string("unexpected failure: ") + e.what();
+                std::optional<ClientRecord> converted = ConvertWithinBudget(
+                    shared, syncs, found.clients[i], work.Of(index), memory, control.stop);
+                if (!converted) {
+                    return; // stopped while it waited for its memory: the client is not started
                 }
+                ClientRecord record = std::move(*converted);
                 const std::lock_guard<std::mutex> lock(mutex);
                 summary.clients.push_back(std::move(record));
                 const ClientRecord& kept = summary.clients.back();
@@ -459,6 +496,7 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
         for (std::thread& t : threads) {
             t.join();
         }
+        summary.memoryPeak = memory.Peak();
         summary.notStarted = summary.total - summary.clients.size();
         summary.interrupted = summary.notStarted > 0;
     } catch (const std::exception& e) {

@@ -20,6 +20,10 @@ struct BatchOptions {
     std::string lastYearDirectory; ///< last year's client files
     std::string thisYearDirectory; ///< this year's client files are written here
     unsigned jobs = 1;             ///< workers converting at once
+    /// The memory the clients converted at once may take together, in bytes (ConversionMemory of
+    /// each): a client waits for its share, a client larger than all of it converts alone. 0:
+    /// DefaultMemoryBudget, from the memory the machine has available.
+    std::uint64_t memoryBudget = 0;
     bool force = false; ///< convert also the clients whose file of this year already exists
     /// Where the workers make their private temporary directories (the system's temporary
     /// directory when empty).
@@ -60,7 +64,9 @@ struct BatchSummary {
     std::size_t notStarted = 0; ///< left when the batch was stopped
     std::size_t models = 0;     ///< model clients left out
     bool interrupted = false;
-    double seconds = 0; ///< the whole batch
+    double seconds = 0;             ///< the whole batch
+    std::uint64_t memoryBudget = 0; ///< the budget the batch kept to, in bytes
+    std::uint64_t memoryPeak = 0;   ///< the most of it the clients converted at once took
     /// A failure of the whole batch (last year's directory or the host's parameter file could
     /// not be read, no temporary directory could be made); no client was converted.
     std::string error;

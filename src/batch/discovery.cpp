@@ -4,6 +4,8 @@
 #include "clientstore/client_record.h"
 #include "clientstore/names.h"
 #include "clientstore/reader.h"
+#include "model/host_parameters.h"
+#include "model/tax_year.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/os/directories.h"
@@ -109,8 +111,8 @@ namespace {
 /// the directory cannot be read whole.
 std::vector<std::string> LastYearNames(const std::string& directory, char editionCode,
                                        std::string& error) {
-    const char letter = editionCode == 'M' ? 'M' : 'J';
-    const std::string pattern = std::string("*.?") + letter + "6";
+    const char letter = editionCode == kEditionM ? kEditionM : kEditionWithQuebecReturn;
+    const std::string pattern = std::string("*.?") + letter + kLastYearDigit;
     std::vector<std::string> names;
     for (std::string& name : ListDirectory(directory, error)) {
         if (name.size() == 12 && platform::MatchDosWildcard(pattern, name)) {

@@ -46,6 +46,9 @@ inline constexpr std::int16_t kSelection = 32765; ///< one Alt-Q selection, of t
 inline constexpr double kOverridesValue = 0.001;
 } // namespace table_marker
 
+/// The page override slots a client file may name: 1 to 459 (the reader takes no other).
+inline constexpr int kMaxPageOverrideSlot = 459;
+
 /// Markers of the page streams ('I' to 'N'). In the numeric stream the marker is the `pos` and
 /// the value its number; in the text stream the number is the `pos` and the text the marker.
 namespace page_marker {

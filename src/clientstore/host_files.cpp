@@ -5,6 +5,7 @@
 #include "clientstore/names.h"
 #include "clientstore/print_setting.h"
 #include "messages/error_reporting.h"
+#include "model/host_parameters.h"
 #include "multipage/page_store.h"
 #include "multipage/utilities.h"
 #include "platform/settings.h"
@@ -26,21 +27,21 @@ char ProductCodeFromEnvironment() {
 }
 
 std::string CompFileName(const ClientStore& s, std::string_view Path, std::string_view FileName) {
-    return std::string(Path) + ClientFile(FileName, s.client.ParamAt(11), s.Conversion);
+    return std::string(Path) + ClientFile(FileName, s.client.EditionCode(), s.Conversion);
 }
 
 std::string CompFileNameLastYear(const ClientStore& s, std::string_view Path,
                                  std::string_view FileName) {
-    return std::string(Path) + ClientFileLastYear(FileName, s.client.ParamAt(11));
+    return std::string(Path) + ClientFileLastYear(FileName, s.client.EditionCode());
 }
 
 std::string ModelFile(const ClientModel& c) {
-    return c.ParamAt(41) == '2' ? "MODEL2   " : "MODEL1   ";
+    return std::string(c.ParamAt(kModelChoicePosition) == '2' ? kModelClient2 : kModelClient1);
 }
 
 std::uint16_t PathPourClientModel(ClientStore& s, std::string& CheminModel) {
     auto& files = s.rep.sys.files;
-    if (s.client.ParamAt(10) == 'Y' && ExistFichier(files, kModelConfig)) {
+    if (s.client.ParamAt(kModelDirectoryPosition) == 'Y' && ExistFichier(files, kModelConfig)) {
         auto line = files.ReadFirstLine(kModelConfig, kModelPathLength);
         if (const std::uint16_t status = files.IoResult(); status == platform::status::kNotAFile) {
             messages::DisplayWarningWindow(s.rep, kModelConfig, status);
@@ -68,18 +69,31 @@ std::uint16_t PathPourClientModel(ClientStore& s, std::string& CheminModel) {
     return 0;
 }
 
+namespace {
+
+/// Takes the status of a search of the working directory: true when it was listed whole. A
+/// search that finds nothing (or no directory) is no failure of a deletion; a directory that
+/// cannot be listed, or not to its end, is (reported, in `s.Result`): its files would stay and
+/// mix with the next client's.
+bool ListedWhole(ClientStore& s) {
+    const std::uint16_t listed = s.rep.sys.files.IoResult();
+    if (listed != 0 && listed != platform::status::kFileNotFound &&
+        listed != platform::status::kPathNotFound) {
+        messages::DisplayWarningWindow(s.rep, s.SwapFile, listed);
+        s.Result = listed;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void EraseTMPFiles(ClientStore& s, std::string_view FileMask) {
     auto& files = s.rep.sys.files;
     const platform::FileServices::Operation operation(files);
     s.Result = 0;
     const auto matches = files.FindNames(s.SwapFile + std::string(FileMask));
-    // A search that finds nothing (or no directory) is not an error of the deletion; a directory
-    // that cannot be listed is: its files would stay and mix with the next client's.
-    const std::uint16_t listed = files.IoResult();
-    if (listed != 0 && listed != platform::status::kFileNotFound &&
-        listed != platform::status::kPathNotFound) {
-        messages::DisplayWarningWindow(s.rep, s.SwapFile, listed);
-        s.Result = listed;
+    if (!ListedWhole(s)) {
         return;
     }
     for (const auto& entry : matches) {
@@ -110,7 +124,9 @@ void EraseAllTMPFiles(ClientStore& s) {
     // One search of the directory serves every mask: the masks delete, in their order, what it
     // holds.
     std::vector<platform::DirEntry> entries = files.FindNames(s.SwapFile + "*.*");
-    files.ClearPending();
+    if (!ListedWhole(s)) {
+        return;
+    }
     const auto erase = [&](std::string_view mask) {
         for (auto it = entries.begin(); it != entries.end();) {
             if (!platform::MatchDosWildcard(mask, it->name)) {
@@ -147,6 +163,10 @@ void EraseAllTMPFiles(ClientStore& s) {
             }
         }
     }
+}
+
+std::string TemporaryDirectoryOf(std::string_view ExecutePath) {
+    return std::string(ExecutePath) + "\\tmp\\";
 }
 
 std::string ParamFileName(std::string_view ExecutePath) {

@@ -52,5 +52,8 @@ std::optional<messages::TextId> ParamLineDamage(std::string_view line);
 
 /// The host's parameter file of a host directory.
 std::string ParamFileName(std::string_view ExecutePath);
+/// The host's temporary directory, ExecutePath\tmp\: its working files and a client's notes
+/// while the client is open (SwapFile).
+std::string TemporaryDirectoryOf(std::string_view ExecutePath);
 
 } // namespace qv97::store

@@ -2,6 +2,8 @@
  * directories. */
 #include "clientstore/names.h"
 
+#include "model/host_parameters.h"
+
 #include <algorithm>
 
 namespace qv97::store {
@@ -23,7 +25,7 @@ std::string ClientFileName(std::string_view NameFile, char editionCode, char yea
     std::string name(NameFile.substr(0, 9));
     ArrangerNom(name);
     name.resize(9);
-    name += (editionCode == 'M') ? 'M' : 'J';
+    name += (editionCode == kEditionM) ? kEditionM : kEditionWithQuebecReturn;
     name += yearDigit;
     name.insert(8, ".");
     return name;

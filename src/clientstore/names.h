@@ -3,6 +3,7 @@
 #pragma once
 
 #include "clientstore/vocabulary.h"
+#include "model/tax_year.h"
 
 #include <string>
 #include <string_view>
@@ -24,10 +25,10 @@ std::string ClientFileName(std::string_view NameFile, char editionCode, char yea
 
 /// This year's name, or last year's while last year's client is being loaded (Conversion).
 inline std::string ClientFile(std::string_view NameFile, char editionCode, bool Conversion) {
-    return ClientFileName(NameFile, editionCode, Conversion ? '6' : '7');
+    return ClientFileName(NameFile, editionCode, Conversion ? kLastYearDigit : kThisYearDigit);
 }
 inline std::string ClientFileLastYear(std::string_view NameFile, char editionCode) {
-    return ClientFileName(NameFile, editionCode, '6');
+    return ClientFileName(NameFile, editionCode, kLastYearDigit);
 }
 
 /// The backup name of a client file during a save: its last character replaced by "K".

@@ -10,6 +10,8 @@
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "messages/texts.h"
+#include "model/host_parameters.h"
+#include "model/tax_year.h"
 #include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
@@ -35,7 +37,6 @@ constexpr std::uint8_t kNoteEof = 0x1A;
 constexpr std::string_view kUnnamedClient = "?????????";
 constexpr std::string_view kNoEfileStatus = "00000000000000";
 constexpr std::uint8_t kEndOfFileMark = 26;
-constexpr int kMaxPageOverrideSlot = 459;
 constexpr std::uint8_t kMaxOverrideCode = 3;
 
 // Numbered messages of the message file.
@@ -802,8 +803,8 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         Status = platform::status::kAccessDenied;
         return;
     }
-    s.rep.CurrentFile =
-        Annee == 97 ? CompFileName(s, Path, noClient) : CompFileNameLastYear(s, Path, noClient);
+    s.rep.CurrentFile = Annee == kThisYearShort ? CompFileName(s, Path, noClient)
+                                                : CompFileNameLastYear(s, Path, noClient);
     Status = 0;
     if (unnamed) {
         Status = platform::status::kFileNotFound;
@@ -843,7 +844,7 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
             CloseAllFile(s, f);
             return;
         }
-        s.rep.CurrentFile = modelDir + ClientFile(modelFile, c.ParamAt(11), s.Conversion);
+        s.rep.CurrentFile = modelDir + ClientFile(modelFile, c.EditionCode(), s.Conversion);
         CloseAllFile(s, f);
         Status = 0;
         f.Assign(s.rep.CurrentFile);
@@ -853,7 +854,7 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
             CloseAllFile(s, f);
         }
     }
-    if (noClient == "MODEL192 " || noClient == "MODEL292 ") {
+    if (noClient == kOldModelClient1 || noClient == kOldModelClient2) {
         c.RandCode = 0;
         c.DataCode = false;
     }

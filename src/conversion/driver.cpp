@@ -22,6 +22,9 @@
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "messages/texts.h"
+#include "model/host_parameters.h"
+#include "model/tax_year.h"
+#include "model/well_known_fields.h"
 #include "multipage/utilities.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -37,8 +40,6 @@ namespace {
 using conversion::PersonView;
 
 constexpr std::size_t kClientNumberLength = 9;
-constexpr int kDeceasedT1 = 49;   ///< numeric field: the person died last year (federal)
-constexpr int kDeceasedTp1 = 659; ///< the same in the Quebec return
 
 bool IsSeparator(char c) {
     return static_cast<unsigned char>(c) <= ' ';
@@ -66,7 +67,7 @@ void RefuseClientNumber(ConversionContext& ctx, std::string_view number) {
 /// This year's file of the client, whatever the year digit of the loads.
 std::string ThisYearsFile(const ConversionContext& ctx) {
     return ctx.PathCurrentYear +
-           ClientFileName(ctx.client.NoClient.view(), ctx.client.ParamAt(11), '7');
+           ClientFileName(ctx.client.NoClient.view(), ctx.client.EditionCode(), kThisYearDigit);
 }
 
 std::string LastYearsFile(const ConversionContext& ctx) {
@@ -220,8 +221,6 @@ void TraceFormsFilledByRules(ConversionContext& ctx, const PersonView& p) {
     });
 }
 
-constexpr int kField1372 = 1372; ///< Quebec value kept for the federal return
-
 /// The federal multipage forms converted after the statements, in their order.
 constexpr std::uint8_t kFederalPageFormsAfterStatements[] = {97,  103, 106, 63,  108, 120,
                                                              122, 129, 141, 220, 165, 171};
@@ -281,7 +280,7 @@ void ConvertPersonTp1(ConversionContext& ctx, const PersonView& p) {
     for (const std::uint8_t form : kQuebecPageForms) {
         TracedPageStep(p, form, [&] { ConvMultiTp1(p, form); });
     }
-    ctx.quebec.N1372[p.Person()] = p.RawN(kField1372);
+    ctx.quebec.N1372[p.Person()] = p.RawN(kQuebecKeepingTestField);
     TraceFormsFilledByRules(ctx, p);
 }
 
@@ -341,7 +340,7 @@ StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::strin
     ClientStore& s = ctx.store;
     ctx.rep.ProgPath = WithTrailingSeparator(platform::FileServices::CurrentDirectory());
     s.ExecutePath = parameter(1);
-    s.SwapFile = s.ExecutePath + "\\tmp\\";
+    s.SwapFile = TemporaryDirectoryOf(s.ExecutePath);
     s.ProductCode = ctx.settings.productCode;
     s.WindowsDir = ctx.settings.windowsDir;
 
@@ -354,7 +353,7 @@ StartOutcome TakeParameters(ConversionContext& ctx, const std::vector<std::strin
     if (status != 0) {
         return StartOutcome::NoHostParameters;
     }
-    ctx.rep.Language = ctx.client.ParamAt(8);
+    ctx.rep.Language = ctx.client.LanguageCode();
     ctx.client.TypDeclar = kFederal;
 
     // A directory typed without its final separator is still that directory.
@@ -432,8 +431,8 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     const PString<9> number = c.NoClient;
 
     s.Conversion = false;
-    c.NoClient.Assign("MODEL1   ");
-    LoadClient(s, ctx.PathModelCurrentYear, status, 97);
+    c.NoClient.Assign(kModelClient1);
+    LoadClient(s, ctx.PathModelCurrentYear, status, kThisYearShort);
     ctx.LoadStatus = status;
     if (status != 0) {
         c.NoClient = number;
@@ -450,7 +449,7 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     s.Conversion = true;
     InitTabNum(c);
     InitTabAlpha(c);
-    LoadClient(s, ctx.PathLastYear, status, 96);
+    LoadClient(s, ctx.PathLastYear, status, kLastYearShort);
     if (status == 0) {
         status = CheckLoadedNumber(ctx);
     }

@@ -331,7 +331,7 @@ FileFacts FactsOfRecords(ConversionContext& ctx, std::span<const FicClient> reco
     store.ProductCode = ctx.store.ProductCode;
     client.AllocateTables();
     client.Param = ctx.client.Param;
-    client.Param[10] = 'J'; // every return the file holds is read
+    client.SetEditionCode(kEditionWithQuebecReturn); // every return the file holds is read
     client.NoClient = ctx.client.NoClient;
     client.SelectDeclaration(kFederal);
     DecodeOptions options;

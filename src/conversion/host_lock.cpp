@@ -3,10 +3,11 @@
 
 #include "conversion/failure_report.h"
 #include "messages/error_reporting.h"
+#include "platform/files.h"
 
 namespace qv97::conversion {
 
-ExitStatus LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock) {
+ExitStatus LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock, std::string* why) {
     auto& files = ctx.sys.files;
     const std::string path = ctx.store.SwapFile + std::string(kHostLockFile);
     std::uint16_t status = 0;
@@ -24,11 +25,20 @@ ExitStatus LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock) {
     case platform::FileLock::Outcome::Held:
         return ExitStatus::Converted;
     case platform::FileLock::Outcome::Busy:
+        if (why != nullptr) {
+            *why = "another conversion is using the host directory " +
+                   platform::DisplayPath(ctx.store.ExecutePath) + " (it holds " +
+                   platform::DisplayPath(path) + "); try again when it has finished";
+        }
         ShowStop(ctx, messages::Text(messages::TextId::HostBusy, ctx.rep.Language,
                                      {ShownClient(ctx), ShownPath(ctx.store.ExecutePath)}));
         return ExitStatus::HostBusy;
     case platform::FileLock::Outcome::Failed:
         break;
+    }
+    if (why != nullptr) {
+        *why = "cannot use the host's lock file " + platform::DisplayPath(path) + ": " +
+               messages::ErrorMessage(status, 'A');
     }
     return ReportFailure(ctx, messages::TextId::NotConverted, ExitStatus::HostBusy, status, path);
 }

@@ -3,6 +3,7 @@
  * the current-return selection (TypDeclar, N, A, TableOver, CJ, SP). */
 #pragma once
 
+#include "model/host_parameters.h"
 #include "model/values.h"
 
 #include <algorithm>
@@ -133,8 +134,13 @@ struct ClientModel {
     [[nodiscard]] char ParamAt(std::size_t position) const {
         return position >= 1 && position <= Param.size() ? Param[position - 1] : ' ';
     }
-    /// Edition code 'J': the client also has a Quebec return.
-    [[nodiscard]] bool HasQuebecReturn() const { return ParamAt(11) == 'J'; }
+    /// The host's edition code (kEditionCodePosition).
+    [[nodiscard]] char EditionCode() const { return ParamAt(kEditionCodePosition); }
+    void SetEditionCode(char code) { Param[kEditionCodePosition - 1] = code; }
+    /// The language of the host's messages (kLanguagePosition): 'F' French, else English.
+    [[nodiscard]] char LanguageCode() const { return ParamAt(kLanguagePosition); }
+    /// The edition with a Quebec return: the client also has one.
+    [[nodiscard]] bool HasQuebecReturn() const { return EditionCode() == kEditionWithQuebecReturn; }
 
     /// Allocates every client table (cleared) and selects the federal ones.
     void AllocateTables();

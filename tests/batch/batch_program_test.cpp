@@ -302,7 +302,8 @@ TEST_F(BatchTest, AHostDirectoryInUseIsLeftAlone) {
     ::unsetenv("QV97_LOCK_WAIT");
     ::close(lock);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("qv97batch: the host directory is in use"), std::string::npos)
+    EXPECT_NE(run.err.find("qv97batch: another conversion is using the host directory"),
+              std::string::npos)
         << run.err;
     EXPECT_TRUE(fs::is_empty(current));
 }

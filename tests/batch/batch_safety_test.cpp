@@ -236,7 +236,9 @@ TEST_F(SafetyTest, TheOutputsNeverTouchWhatTheRunMayNotWrite) {
         EXPECT_EQ(refused.status, 1);
         // One cause, one line: no summary of clients never looked at.
         EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
-        EXPECT_NE(refused.err.find("in use"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("is using the host directory"), std::string::npos)
+            << refused.err;
+        EXPECT_EQ(refused.err.find("Client  was"), std::string::npos) << refused.err;
         EXPECT_EQ(refused.out, "");
     }
     std::stringstream oldLog;

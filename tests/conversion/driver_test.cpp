@@ -7,6 +7,7 @@
 #include "conversion/conversion_context.h"
 #include "conversion/driver.h"
 #include "messages/message_builder.h"
+#include "model/well_known_fields.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 Real48 R(double v) {
     return Real48::FromDouble(v);
 }
-
-constexpr int kDeceasedT1 = 49; ///< federal field: the person died last year
 
 class HandOverTest : public ::testing::Test {
 protected:

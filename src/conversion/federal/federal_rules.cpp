@@ -4,6 +4,8 @@
 #include "conversion/federal/exception_t1_tables.h"
 #include "conversion/federal/form19_form78_tables.h"
 #include "conversion/federal/statement_tables.h"
+#include "model/tax_year.h"
+#include "model/well_known_fields.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,11 +17,9 @@ namespace qv97::conversion {
 namespace {
 using namespace federal;
 
-constexpr char kEditionWithQuebecReturn = 'J';
-
-/// The edition code of the host's parameters (position 11).
+/// The edition code of the host's parameters.
 char EditionCode(const PersonView& p) {
-    return p.Context().client.ParamAt(11);
+    return p.Context().client.EditionCode();
 }
 /// The edition of the suite's own product switches on two rules of the address and field 4133.
 bool IsProductEdition(const PersonView& p) {
@@ -180,8 +180,8 @@ void MoveDate3350On(const PersonView& p) {
     if (date == 0.0) {
         return;
     }
-    if (date != 10196.0) {
-        p.SetN2(3350, 10197.0);
+    if (date != kFirstDayOfLastYearDDMMYY) {
+        p.SetN2(3350, kFirstDayDDMMYY);
     }
     p.SetInput(58);
 }
@@ -192,8 +192,8 @@ void MoveDate3351OnOrDropForm58(const PersonView& p) {
     if (date == 0.0) {
         return;
     }
-    if (date == 311296.0) {
-        p.SetN2(3351, 311297.0);
+    if (date == kLastDayOfLastYearDDMMYY) {
+        p.SetN2(3351, kLastDayDDMMYY);
         p.SetInput(58);
         return;
     }
@@ -286,7 +286,7 @@ void RecodeMaritalStatus(const PersonView& p) {
 
 // 25. Field 1000 is carried unless the other person died last year.
 void Carry1000UnlessOtherPersonDied(const PersonView& p) {
-    if (p.Other().N(49) == 0.0) {
+    if (p.Other().N(kDeceasedT1) == 0.0) {
         CarryField(p, 1000);
     }
 }
@@ -578,7 +578,7 @@ void Form019(const PersonView& p) {
             continue;
         }
         const form019::Form78Row& to = form019::Pos78[j++];
-        p.SetN2(to.year, 96.0);
+        p.SetN2(to.year, kLastYearInField);
         CarryTo(p, row.key, to.key);
         CarryTo(p, row.code, to.code);
         CarryTo(p, row.kind, to.kind);

@@ -5,6 +5,7 @@
 #include "conversion/pages/positions.h"
 #include "conversion/pages/statement_slots.h"
 #include "conversion/rules/arithmetic.h"
+#include "model/tax_year.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -14,8 +15,6 @@
 namespace qv97::conversion {
 
 namespace {
-
-constexpr double kFirstDayOfYear = 19970101.0;
 
 /// Last year's page and this year's page of one rule, and the steps the rules share.
 class PageRewrite {
@@ -83,7 +82,9 @@ public:
 
     /// A date field receives its date for this year, never 29 February 1997, which does not
     /// exist: that becomes the 28th.
-    void SetDate(int k, double date) { Set(k, date == 19970229.0 ? 19970228.0 : date); }
+    void SetDate(int k, double date) {
+        Set(k, date == kMissingLeapDayYYYYMMDD ? kLeapDayStandInYYYYMMDD : date);
+    }
     /// A date moved on to the same day one year later; a date of 0 (none given) stays 0.
     void RollDateForward(int k) { SetDate(k, NextYearYYYYMMDD(Old(k))); }
 
@@ -206,7 +207,7 @@ struct StatementSlots {
 /// starts on the first day of the year; every other one moves on a year.
 void MoveStatementPeriodOn(PageRewrite& page, double code, bool hasS) {
     if (page.Old(3) != 0) {
-        page.SetDate(3, code == 3 && hasS ? kFirstDayOfYear
+        page.SetDate(3, code == 3 && hasS ? kFirstDayYYYYMMDD
                         : code == 5       ? page.Old(3)
                                           : NextYearYYYYMMDD(page.Old(3)));
     }
@@ -346,7 +347,7 @@ void Form165(const Forms& RecSource, Forms& RecDest) {
     page.KeepTexts(kTextsKept);
     // Code 4 keeps the dates as they were; code 2 starts on the first day of the year.
     if (page.Old(54) != 0) {
-        page.SetDate(54, code == 2   ? kFirstDayOfYear
+        page.SetDate(54, code == 2   ? kFirstDayYYYYMMDD
                          : code == 4 ? page.Old(54)
                                      : NextYearYYYYMMDD(page.Old(54)));
     }

@@ -6,6 +6,7 @@
 #include "conversion/pages/form_rules.h"
 #include "conversion/pages/statement_family.h"
 #include "conversion/rules/arithmetic.h"
+#include "model/well_known_fields.h"
 #include "multipage/page_store.h"
 
 #include <cstddef>
@@ -19,7 +20,6 @@ constexpr std::uint8_t kForm063 = 63;
 constexpr std::uint8_t kForm120 = 120;
 constexpr std::uint8_t kForm121 = 121; ///< shares form 120's pages, and its mark
 constexpr std::uint8_t kForm165 = 165;
-constexpr int kField1372 = 1372; ///< last year's Quebec field the Quebec keeping test reads
 
 /// A list of pages of its own, outside the store, freed when it goes.
 class TemporaryList {
@@ -226,7 +226,7 @@ void ConvMultiTp1(const PersonView& p, std::uint8_t Form) {
     if (list == nullptr || !FilteredInQuebec(Form)) {
         return; // no keeping test for this form in the Quebec return: its pages stay
     }
-    const double field1372 = p.N(kField1372);
+    const double field1372 = p.N(kQuebecKeepingTestField);
     KeepPages(
         p, Form, p.TypDeclar(), list,
         [Form, field1372](std::size_t /*pageNumber*/, const Forms& page) {

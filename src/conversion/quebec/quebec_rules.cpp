@@ -102,14 +102,27 @@ Forms MovedSlots(const Forms& last, std::span<const TypPair> slots) {
 // ---------------------------------------------------------------------------------------------
 // Quebec values of last year that become federal values
 
-constexpr int kQuebec1343 = 1343; ///< the amount of which the part above 918 or 825 is kept
-constexpr int kQuebec918 = 918;
-constexpr int kQuebec825 = 825;
-constexpr int kQuebec2889 = 2889;
-constexpr int kFederal3744 = 3744;
-constexpr int kFederal2092 = 2092;
-constexpr int kFederal3637 = 3637; ///< last year's federal amount added to Quebec field 2889
-constexpr int kForm64 = 64;
+/// The part of last year's Quebec amount `amount` above the lesser of the Quebec amounts
+/// `floor` and `otherFloor`, never below 0: kept by the Quebec pass (`N3744`), it becomes this
+/// year's federal field `federal`.
+struct PartAboveLesser {
+    int amount;
+    int floor;
+    int otherFloor;
+    int federal;
+};
+constexpr PartAboveLesser kQuebecPartToFederal{1343, 918, 825, 3744};
+
+/// Last year's Quebec amount `quebec` (kept by the Quebec pass, `N2889`) added to last year's
+/// federal amount `federal`: this year's federal field `sum`, whose form `form` holds it when it
+/// is not 0.
+struct QuebecAddedToFederal {
+    int quebec;
+    int federal;
+    int sum;
+    std::uint8_t form;
+};
+constexpr QuebecAddedToFederal kQuebecAddedToFederal{2889, 3637, 2092, 64};
 
 /// The Quebec pass keeps, for one person, last year's Quebec values that the federal pass
 /// writes into the federal return.
@@ -122,8 +135,9 @@ void KeepQuebecValues(const PersonView& p, QuebecCarry& kept) {
         }
     }
     // The amount of field 1343 above the lesser of fields 918 and 825, never below 0.
-    kept.N3744[person] = Stored(PN(p.N(kQuebec1343) - Min(p.N(kQuebec918), p.N(kQuebec825))));
-    kept.N2889[person] = p.RawN(kQuebec2889);
+    const PartAboveLesser& part = kQuebecPartToFederal;
+    kept.N3744[person] = Stored(PN(p.N(part.amount) - Min(p.N(part.floor), p.N(part.otherFloor))));
+    kept.N2889[person] = p.RawN(kQuebecAddedToFederal.quebec);
     for (int i = 1; i <= static_cast<int>(NbDonneTp1ToT1Alp); ++i) {
         kept.AlphaTp1ToT1[person][i] = p.A(TabTP1ToT1Alp[i - 1][TabLastYear]);
     }
@@ -144,11 +158,12 @@ void WriteQuebecValues(const PersonView& p, const QuebecCarry& kept) {
             return CarriedValue{!value.IsZero(), !value.IsZero()};
         },
         [&](int form, int /*values*/) { p.SetInput(form); });
-    p.SetN2(kFederal3744, kept.N3744[person]);
+    p.SetN2(kQuebecPartToFederal.federal, kept.N3744[person]);
     // Last year's federal amount and the Quebec one together; form 64 holds it when non-zero.
-    p.SetN2(kFederal2092, p.N(kFederal3637) + Value(kept.N2889[person]));
-    if (p.N2(kFederal2092) != 0.0) {
-        p.SetInput(kForm64);
+    const QuebecAddedToFederal& added = kQuebecAddedToFederal;
+    p.SetN2(added.sum, p.N(added.federal) + Value(kept.N2889[person]));
+    if (p.N2(added.sum) != 0.0) {
+        p.SetInput(added.form);
     }
     for (int i = 1; i <= static_cast<int>(NbDonneTp1ToT1Alp); ++i) {
         p.SetA2(TabTP1ToT1Alp[i - 1][TabCurrentYear], kept.AlphaTp1ToT1[person][i]);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/vocabulary.h"
+#include "model/tax_year.h"
 #include "model/values.h"
 
 #include <cmath>
@@ -39,12 +40,12 @@ inline double WholePart(double value) {
 /// on by one, and 29 February 1997, which does not exist, becomes the 28th.
 inline double NextYearDDMMYY(double date) {
     const double next = date + 1.0;
-    return next == 290297.0 ? 280297.0 : next;
+    return next == kMissingLeapDayDDMMYY ? kLeapDayStandInDDMMYY : next;
 }
 /// A YYMMDD date one year on, 29 February 1997 becoming the 28th.
 inline double NextYearYYMMDD(double date) {
     const double next = date + 10000.0;
-    return next == 970229.0 ? 970228.0 : next;
+    return next == kMissingLeapDayYYMMDD ? kLeapDayStandInYYMMDD : next;
 }
 /// A YYYYMMDD date one year on, 29 February 1997 becoming the 28th; a date of 0 (none given)
 /// stays 0.
@@ -53,7 +54,7 @@ inline double NextYearYYYYMMDD(double date) {
         return 0.0;
     }
     const double next = date + 10000.0;
-    return next == 19970229.0 ? 19970228.0 : next;
+    return next == kMissingLeapDayYYYYMMDD ? kLeapDayStandInYYYYMMDD : next;
 }
 
 } // namespace qv97::conversion
