@@ -5,6 +5,7 @@
 #include "apps/guidehost/interview_script.h"
 #include "guidepanel/message_names.h"
 #include "guidepanel/stepl97.h"
+#include "platform/codepage.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/window/window.h"
@@ -320,11 +321,10 @@ int Run(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (const std::string bad = platform::Settings::FromEnvironment().invalidOemCodePage;
-        !bad.empty()) {
-        std::fprintf(stderr,
-                     "guidehost: QV97_OEM_CODEPAGE=%s is not a code page number (1 to 65535)\n",
-                     bad.c_str());
+    if (const std::string problem =
+            platform::OemCodePageProblem(platform::Settings::FromEnvironment());
+        !problem.empty()) {
+        std::fprintf(stderr, "guidehost: %s\n", problem.c_str());
         return 2;
     }
     const bool screenshot = !options.screenshot.empty();

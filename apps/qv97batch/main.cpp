@@ -10,6 +10,8 @@
 #include "batch/review.h"
 #include "batch/season.h"
 #include "batch/signals.h"
+#include "platform/codepage.h"
+#include "platform/settings.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -42,8 +44,8 @@ constexpr const char* kDescription =
 
 constexpr const char* kExitStatuses =
     "\nExit status: 0 when no client failed, 1 when a client failed or the batch was stopped or\n"
-    "could not run, 2 for a wrong command line. The log and the report are described in\n"
-    "docs/BATCH.md.\n";
+    "could not run, 2 for a wrong command line or a QV97_OEM_CODEPAGE that names no code page\n"
+    "this system can convert. The log and the report are described in docs/BATCH.md.\n";
 
 /// A directory given on the command line, made absolute so that it still names the same
 /// directory once the batch runs in the host's directory; empty when it is not a directory.
@@ -258,6 +260,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // No client's texts are read in a code page other than the one the office set.
+    if (const std::string problem =
+            qv97::platform::OemCodePageProblem(qv97::platform::Settings::FromEnvironment());
+        !problem.empty()) {
+        std::fprintf(stderr, "qv97batch: %s; no client was converted\n", problem.c_str());
+        return 2;
+    }
     options.hostDirectory = AbsoluteDirectory(host);
     options.lastYearDirectory = AbsoluteDirectory(lastYear);
     options.thisYearDirectory = AbsoluteDirectory(thisYear);

@@ -1,7 +1,7 @@
 /** @file main.cpp qv97conv: converts one client from last year's client file to this year's.
  * Usage: qv97conv HOSTDIR LASTYEARDIR THISYEARDIR CLIENTNUMBER (qv97conv --help: the exit
  * statuses). */
-#include "conversion/driver.h"
+#include "conversion/driver/driver.h"
 #include "platform/settings.h"
 
 #include <malloc.h>

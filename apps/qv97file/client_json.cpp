@@ -7,6 +7,7 @@
 #include "clientstore/writer.h"
 #include "multipage/form_map.h"
 #include "platform/codepage.h"
+#include "platform/settings.h"
 #include "text_codec.h"
 
 #include <algorithm>
@@ -759,7 +760,21 @@ void SetQuebecReturn(ClientModel& c, bool quebec) {
 
 // ---------------------------------------------------------------------------------------------
 
-Workspace::Workspace() : Workspace(platform::CodePage::FromEnvironment()) {}
+namespace {
+
+/// The code page QV97_OEM_CODEPAGE names; an Error when it names none this system can convert.
+platform::CodePage OemCodePageOfTheEnvironment() {
+    platform::OemCodePageChoice chosen =
+        platform::ChooseOemCodePage(platform::Settings::FromEnvironment());
+    if (!chosen.codepage) {
+        throw Error(chosen.problem);
+    }
+    return *chosen.codepage;
+}
+
+} // namespace
+
+Workspace::Workspace() : Workspace(OemCodePageOfTheEnvironment()) {}
 
 Workspace::Workspace(const platform::CodePage& codepage)
     : sys{platform::FileServices{}, codepage, std::make_unique<platform::ScriptedUserInterface>()},

@@ -44,7 +44,8 @@ struct Workspace {
     ClientStore store;
     std::vector<Note> notes;
 
-    /// With the OEM code page that QV97_OEM_CODEPAGE names (850 by default).
+    /// With the OEM code page that QV97_OEM_CODEPAGE names (850 by default); throws Error when
+    /// it names none this system can convert.
     Workspace();
     explicit Workspace(const platform::CodePage& codepage);
     ~Workspace();

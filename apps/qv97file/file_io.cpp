@@ -2,6 +2,8 @@
 #include "file_io.h"
 
 #include "client_json.h"
+#include "platform/os/error.h"
+#include "platform/os/file_io.h"
 
 #include <cerrno>
 #include <cstring>
@@ -62,33 +64,31 @@ private:
 } // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw Error(path + ": cannot open: " + SystemReason(errno));
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw Error(path + ": is a directory");
+    // Never waits on a pipe or reads a device without end: only a regular file is read.
+    namespace os = qv97::platform::os;
+    os::Descriptor file;
+    os::FileState state;
+    if (const os::Error opened = os::OpenRegularFile(path, {}, file, state); opened.Failed()) {
+        if (opened.native == EISDIR) {
+            throw Error(path + ": is a directory");
+        }
+        if (opened.failure == os::Failure::NotAFile) {
+            throw Error(path + ": is not a regular file (a pipe or a device)");
+        }
+        throw Error(path + ": cannot open: " + SystemReason(opened.native));
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int err = errno;
-            ::close(fd);
-            throw Error(path + ": cannot read: " + SystemReason(err));
+        std::size_t n = 0;
+        if (const os::Error read = os::ReadSome(file, buffer, sizeof buffer, n); read.Failed()) {
+            throw Error(path + ": cannot read: " + SystemReason(read.native));
         }
         if (n == 0) {
             break;
         }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
-    ::close(fd);
     return bytes;
 }
 

@@ -2,6 +2,8 @@
  * (dump), or writes a client file from such a JSON (pack). */
 #include "client_json.h"
 #include "file_io.h"
+#include "platform/codepage.h"
+#include "platform/settings.h"
 
 #include <cstdio>
 #include <exception>
@@ -24,8 +26,10 @@ pack  writes the client file FILE from the JSON file JSON ("-" reads standard in
       Fields of the first record that the JSON leaves out are made as a save makes them,
       and a missing "RandCode" is drawn afresh.
 
+The texts are in the OEM code page that QV97_OEM_CODEPAGE names (850 when it is not set).
 The JSON form is described in docs/FORMAT.md. Exit status 0 on success, 1 when the input
-is not a client file or not a valid JSON form, 2 for a wrong command line.
+is not a client file or not a valid JSON form, 2 for a wrong command line or a
+QV97_OEM_CODEPAGE that names no code page this system can convert.
 )USAGE";
 
 int Fail(const std::string& what) {
@@ -102,6 +106,14 @@ int main(int argc, char** argv) {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             std::cout << kUsage;
             return 0;
+        }
+        // The texts of a client file are never read or written in another code page than the
+        // one the office set.
+        if (const std::string problem =
+                qv97::platform::OemCodePageProblem(qv97::platform::Settings::FromEnvironment());
+            !problem.empty()) {
+            std::cerr << "qv97file: " << problem << "\n";
+            return 2;
         }
         if (args.size() == 2 && args[0] == "dump") {
             return Dump(args[1]);

@@ -1,8 +1,11 @@
 /** @file main.cpp qv97msg: makes the message file FJ7TEMSG.IFX from a readable UTF-8 source of
  * bilingual messages, or prints the source of an existing message file. The source format is
  * described in messages/message_builder.h and by --help. */
+#include "messages/error_reporting.h"
 #include "messages/message_builder.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/settings.h"
 
 #include <cerrno>
 #include <charconv>
@@ -41,23 +44,32 @@ of blocks, one per message:
   own caption, {123} is a literal "{".
 
 Texts go from UTF-8 to the Windows code page and then to the OEM code page N (default: the
-QV97_OEM_CODEPAGE environment variable, else 850). --dump prints the source of MESSAGEFILE,
-which builds the same file again.
+QV97_OEM_CODEPAGE environment variable, else 850; one that names no code page this system can
+convert is an error). --dump prints the source of MESSAGEFILE, which builds the same file again.
+Exit status 0 on success, 1 when a file cannot be read or written, the source is wrong or the
+code page cannot be used, 2 for a wrong command line.
 )";
 
-bool ReadWhole(const std::string& path, std::string& bytes) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
+/// The longest input read: a message file holds at most 32,767 records of 163 bytes, and its
+/// source is of the same order.
+constexpr std::uint64_t kMaxInputBytes = std::uint64_t{64} << 20;
+
+/// Reads a regular file of at most kMaxInputBytes whole (a pipe or a device is never waited on
+/// or read); `error` says why it could not be.
+bool ReadWhole(const std::string& path, std::string& bytes, std::string& error) {
+    qv97::platform::FileServices files;
+    std::vector<std::uint8_t> read;
+    const auto outcome = files.ReadSmallFile(path, kMaxInputBytes, read);
+    if (outcome == qv97::platform::PlainFileRead::TooLarge) {
+        error = "larger than 64 MiB";
         return false;
     }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        bytes.append(buffer, n);
+    if (const std::uint16_t status = files.IoResult(); status != 0) {
+        error = qv97::messages::ErrorMessage(status, 'A');
+        return false;
     }
-    const bool ok = std::ferror(in) == 0;
-    std::fclose(in);
-    return ok;
+    bytes.assign(read.begin(), read.end());
+    return true;
 }
 
 int Fail(const std::string& what) {
@@ -65,10 +77,29 @@ int Fail(const std::string& what) {
     return 1;
 }
 
+/// The code page that --codepage gives, else the one of QV97_OEM_CODEPAGE; nothing, with the
+/// reason, when the one named is no code page this system can convert.
+qv97::platform::OemCodePageChoice ChooseCodePage(const std::optional<std::string>& given) {
+    if (!given) {
+        return qv97::platform::ChooseOemCodePage(qv97::platform::Settings::FromEnvironment());
+    }
+    qv97::platform::OemCodePageChoice chosen;
+    int cp = 0;
+    const auto [end, ec] = std::from_chars(given->data(), given->data() + given->size(), cp);
+    if (ec != std::errc() || end != given->data() + given->size() || cp <= 0 || cp > 65535) {
+        chosen.problem = "--codepage needs a code page number (1 to 65535), not \"" + *given + "\"";
+    } else if (!qv97::platform::CodePage::Converts(cp)) {
+        chosen.problem = "--codepage " + *given + " is not a code page this system can convert";
+    } else {
+        chosen.codepage.emplace(cp);
+    }
+    return chosen;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::optional<int> oemCodePage;
+    std::optional<std::string> codePageGiven;
     bool dump = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -80,13 +111,7 @@ int main(int argc, char** argv) {
         if (arg == "--dump") {
             dump = true;
         } else if (arg == "--codepage" && i + 1 < argc) {
-            const std::string value = argv[++i];
-            int cp = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), cp);
-            if (ec != std::errc() || end != value.data() + value.size() || cp <= 0) {
-                return Fail("--codepage needs a code page number, not \"" + value + "\"");
-            }
-            oemCodePage = cp;
+            codePageGiven = argv[++i];
         } else if (!arg.empty() && arg.front() == '-') {
             std::cerr << "qv97msg: unknown option " << arg << "\n" << kUsage;
             return 2;
@@ -98,13 +123,15 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    const qv97::platform::CodePage codepage = oemCodePage
-                                                  ? qv97::platform::CodePage(*oemCodePage)
-                                                  : qv97::platform::CodePage::FromEnvironment();
+    const qv97::platform::OemCodePageChoice chosen = ChooseCodePage(codePageGiven);
+    if (!chosen.codepage) {
+        return Fail(chosen.problem);
+    }
+    const qv97::platform::CodePage& codepage = *chosen.codepage;
 
     std::string input;
-    if (!ReadWhole(files[0], input)) {
-        return Fail("cannot read " + files[0] + ": " + std::strerror(errno));
+    if (std::string error; !ReadWhole(files[0], input, error)) {
+        return Fail("cannot read " + files[0] + ": " + error);
     }
     if (dump) {
         std::cout << qv97::messages::FormatMessageSource(

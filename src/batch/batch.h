@@ -4,7 +4,7 @@
 #pragma once
 
 #include "batch/vocabulary.h"
-#include "conversion/trace.h"
+#include "conversion/context/trace.h"
 
 #include <atomic>
 #include <cstddef>

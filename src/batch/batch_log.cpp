@@ -3,7 +3,7 @@
 #include "batch/batch_log.h"
 
 #include "batch/review.h"
-#include "conversion/file_facts.h"
+#include "conversion/driver/file_facts.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

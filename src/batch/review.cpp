@@ -2,9 +2,9 @@
  * the two files hold. */
 #include "batch/review.h"
 
-#include "conversion/file_facts.h"
-#include "conversion/pages/statement_slots.h"
+#include "conversion/driver/file_facts.h"
 #include "conversion/quebec/tab_tp1_to_t1.h"
+#include "conversion/toolkit/statement_slots.h"
 #include "platform/codepage.h"
 
 #include <algorithm>

@@ -506,6 +506,23 @@ void NotePageStreamEnd(StreamEnd& stream, PageEntry what, std::int16_t pos) {
     }
 }
 
+/// One entry after a page's overrides marker: the slot of a forced field (the value) and its code
+/// (the position's low byte), kept while the page has room for it.
+void StorePageOverride(Reader& r, std::int16_t pos, const Real48& valeur) {
+    const std::int32_t slot = TruncValue(valeur);
+    const auto code = static_cast<std::uint8_t>(pos & 0xFF);
+    if (slot >= 1 && slot <= kMaxPageOverrideSlot && code <= kMaxOverrideCode &&
+        r.stream.overrideIndex <= kPageOverrides) {
+        OverrideEntry& o = r.RecDest.O[r.stream.overrideIndex++];
+        r.recDestClear = false;
+        o.SetNoElem(static_cast<std::int16_t>(slot));
+        o.Cod = code;
+        // A forced field is data of the page even without a value (a value forced to zero is
+        // not stored): the page must be kept like one that holds values.
+        r.SaveRecordNum = true;
+    }
+}
+
 /// Reads one numeric page record (LoadNumMultiPage) into the pages of its forms.
 void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
     const char decl = KindDeclaration(rec.typ);
@@ -528,18 +545,7 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
             r.stream.overrideReading = true;
             r.stream.overrideIndex = 1;
         } else if (r.stream.overrideReading) {
-            const std::int32_t slot = TruncValue(valeur);
-            const auto code = static_cast<std::uint8_t>(pos & 0xFF);
-            if (slot >= 1 && slot <= kMaxPageOverrideSlot && code <= kMaxOverrideCode &&
-                r.stream.overrideIndex <= kPageOverrides) {
-                OverrideEntry& o = r.RecDest.O[r.stream.overrideIndex++];
-                r.recDestClear = false;
-                o.SetNoElem(static_cast<std::int16_t>(slot));
-                o.Cod = code;
-                // A forced field is data of the page even without a value (a value forced to
-                // zero is not stored): the page must be kept like one that holds values.
-                r.SaveRecordNum = true;
-            }
+            StorePageOverride(r, pos, valeur);
         } else if (OneBased<Real48, kPageNumeric>::InRange(pos)) {
             r.RecDest.N[pos] = valeur;
             r.recDestClear = false;

@@ -22,6 +22,20 @@ void ReportNotDrawn(Library& library, const std::string& reason) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+/// Whether the titles can be read in the code page the office set; else the host hears why
+/// once, on standard error, besides the refusal each call leaves as its last error.
+bool CodePageUsable(Library& library) {
+    if (library.oem.codepage) {
+        return true;
+    }
+    if (!library.codePageReported) {
+        library.codePageReported = true;
+        const std::string line = "STEPL97: " + library.oem.problem + "; no guide panel is made.\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    return false;
+}
+
 /// One call of an export: on the library's thread, counted as panel code running while it runs,
 /// and ending with its result as the last error.
 class ExportCall {
@@ -92,7 +106,9 @@ std::uint32_t CreateSltWndLink(Library& library, std::uint16_t* hostWndLink) {
     LibraryState& state = library.state;
     // Refused: the link word then names no window, which the host can test.
     std::uint32_t refused = STEPL97_ERROR_NONE;
-    if (state.Form1 || state.creating) {
+    if (!CodePageUsable(library)) {
+        refused = STEPL97_ERROR_OEM_CODEPAGE;
+    } else if (state.Form1 || state.creating) {
         refused = STEPL97_ERROR_PANEL_EXISTS; // the panel the host has stays as it is
     } else if (state.GuideBlock == nullptr) {
         refused = STEPL97_ERROR_NO_BLOCK; // a panel without a block could never send anything
@@ -106,8 +122,8 @@ std::uint32_t CreateSltWndLink(Library& library, std::uint16_t* hostWndLink) {
 
     state.HostWndLink = hostWndLink;
     state.creating = true;
-    auto form = std::make_unique<TForm1>(state, library.windows, library.files, library.codepage,
-                                         library.titlesFile);
+    auto form = std::make_unique<TForm1>(state, library.windows, library.files,
+                                         *library.oem.codepage, library.titlesFile);
     // The window is made with the parent and style that TForm1::CreateParams reads from the
     // link word; the word then names the panel's own window.
     const QvwHandle panel = form->Handle();
@@ -153,6 +169,9 @@ std::uint32_t InitSltDll(Library& library, TGuideBlock* block) {
     }
     if (block == nullptr) {
         return call.Result(STEPL97_ERROR_NO_BLOCK);
+    }
+    if (!CodePageUsable(library)) {
+        return call.Result(STEPL97_ERROR_OEM_CODEPAGE);
     }
     library.state.GuideBlock = block;
     return call.Result(STEPL97_ERROR_NONE);

@@ -9,6 +9,7 @@
 #include "guidepanel/window_layer.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/settings.h"
 
 #include <atomic>
 #include <cstdint>
@@ -36,21 +37,27 @@ using ViewFactory = std::function<std::unique_ptr<ControlView>(TForm1&, std::str
 /// The library with the platform it runs on. The exports act on the process's one library; tests
 /// build their own.
 struct Library {
+    /// With the OEM code page of the titles file that QV97_OEM_CODEPAGE names, read once.
     explicit Library(WindowLayer& windowLayer, ViewFactory viewFactory = {},
-                     platform::CodePage oemCodePage = platform::CodePage::FromEnvironment())
-        : windows(windowLayer), codepage(std::move(oemCodePage)), makeView(std::move(viewFactory)) {
-    }
+                     platform::OemCodePageChoice oemCodePage =
+                         platform::ChooseOemCodePage(platform::Settings::FromEnvironment()))
+        : windows(windowLayer), oem(std::move(oemCodePage)), makeView(std::move(viewFactory)) {}
 
     LibraryState state;
     WindowLayer& windows;
     platform::FileServices files;
-    platform::CodePage codepage;
+    /// The code page the titles are read in; none when the setting names none this system can
+    /// convert, and then INITSLTDLL and CREATESLTWNDLINK are refused (STEPL97_ERROR_OEM_CODEPAGE)
+    /// rather than show titles read in another code page.
+    platform::OemCodePageChoice oem;
     /// The question titles file; the host's current directory holds it under its plain name.
     std::string titlesFile{kTitlesFileName};
     ViewFactory makeView;
     /// The host has been told, on standard error, that a panel could not be drawn: once is
     /// enough for a process.
     bool notDrawnReported = false;
+    /// The same for a QV97_OEM_CODEPAGE the library cannot use.
+    bool codePageReported = false;
     /// The thread the library belongs to: the one of its first call.
     std::atomic<std::thread::id> thread{};
 };

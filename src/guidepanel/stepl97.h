@@ -132,6 +132,11 @@ typedef struct STEPL97_GuideBlock {
 #define STEPL97_ERROR_NO_WINDOW 0x20970006u
 /** A call from another thread than the one the library belongs to. */
 #define STEPL97_ERROR_WRONG_THREAD 0x20970007u
+/** INITSLTDLL or CREATESLTWNDLINK while QV97_OEM_CODEPAGE (read at the library's first call)
+ * names no code page the system can convert: not a number from 1 to 65535, or one it has no
+ * tables for. The titles file cannot be read as the office wrote it, so no panel is made; the
+ * library says so once on standard error. Unset, the code page is 850. */
+#define STEPL97_ERROR_OEM_CODEPAGE 0x20970008u
 
 /** What CREATESLTWNDLINK leaves when it made the panel (the link word names it) with a partial
  * question list; the list holds the titles read before the fault. */
@@ -151,14 +156,15 @@ typedef struct STEPL97_GuideBlock {
 /** 1: creates the panel as a child of the window whose handle *hostWndLink holds, at the origin
  * of its client area, 632 by 461 (the host does not size it; it sizes its own window to hold
  * it); reads the question titles file; writes the panel window's handle into *hostWndLink and
- * shows the panel. Refused, with 0 in *hostWndLink: before INITSLTDLL, while a panel exists, when
- * *hostWndLink names no window, when no window can be made. */
+ * shows the panel. Refused, with 0 in *hostWndLink: while QV97_OEM_CODEPAGE names no code page,
+ * before INITSLTDLL, while a panel exists, when *hostWndLink names no window, when no window can
+ * be made. */
 STEPL97_API void STEPL97_CALL CREATESLTWNDLINK(uint16_t* hostWndLink);
 /** 2: destroys the panel and its window; nothing without a panel. */
 STEPL97_API void STEPL97_CALL DESTROYSLTWNDLINK(void);
 /** 3: keeps the address of the host's block (a second call replaces it, also while a panel
- * exists); returns 1. INITSLTDLL(NULL) is refused: it returns 0 and the library keeps what it
- * had. */
+ * exists); returns 1. INITSLTDLL(NULL), and any call while QV97_OEM_CODEPAGE names no code page
+ * (STEPL97_ERROR_OEM_CODEPAGE), are refused: it returns 0 and the library keeps what it had. */
 STEPL97_API uint8_t STEPL97_CALL INITSLTDLL(STEPL97_GuideBlock* block);
 /** 4: forgets the block, at once: a panel still alive then reads nothing and sends nothing until
  * the next INITSLTDLL, and the host may free the block. */

@@ -248,8 +248,35 @@ void CodePage::BuildWithConverter() {
     }
 }
 
-CodePage CodePage::FromEnvironment() {
-    return CodePage(Settings::FromEnvironment().oemCodePage);
+bool CodePage::Converts(int oemCodePage) {
+    if (oemCodePage == kDefaultOemCodePage) {
+        return true;
+    }
+    // The tables are built whenever the converters open (BuildTable).
+    const Converter toAnsi("CP1252", OemName(oemCodePage));
+    const Converter toOem(OemName(oemCodePage), "CP1252");
+    return toAnsi.Valid() && toOem.Valid();
+}
+
+std::string OemCodePageProblem(const Settings& settings) {
+    if (!settings.invalidOemCodePage.empty()) {
+        return "QV97_OEM_CODEPAGE=" + settings.invalidOemCodePage +
+               " is not a code page number (1 to 65535)";
+    }
+    if (!CodePage::Converts(settings.oemCodePage)) {
+        return "QV97_OEM_CODEPAGE=" + std::to_string(settings.oemCodePage) +
+               " is not a code page this system can convert";
+    }
+    return {};
+}
+
+OemCodePageChoice ChooseOemCodePage(const Settings& settings) {
+    OemCodePageChoice choice;
+    choice.problem = OemCodePageProblem(settings);
+    if (choice.problem.empty()) {
+        choice.codepage.emplace(settings.oemCodePage);
+    }
+    return choice;
 }
 
 std::string CodePage::OemToAnsi(std::string_view text) const {

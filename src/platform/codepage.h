@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,12 @@ namespace qv97::platform {
 class CodePage {
 public:
     /// Builds the translation tables for the given OEM code page (850 by default). A code page
-    /// that the system cannot convert falls back to 850.
+    /// that the system cannot convert falls back to 850: a caller that takes the number from a
+    /// person asks Converts first (ChooseOemCodePage does).
     explicit CodePage(int oemCodePage = 850);
-    /// The OEM code page named by QV97_OEM_CODEPAGE (its number, e.g. 437), or 850 when the
-    /// variable is unset or not a positive number.
-    static CodePage FromEnvironment();
+    /// Whether the system can convert between this OEM code page and Windows-1252 (850 always:
+    /// its tables are held as data).
+    [[nodiscard]] static bool Converts(int oemCodePage);
     /// The tables as the system's converter builds them, also for code page 850, whose tables
     /// the program holds as data (for checking those).
     static CodePage FromConverter(int oemCodePage);
@@ -46,5 +48,21 @@ private:
     std::array<std::uint8_t, 256> oemToAnsi_{};
     std::array<std::uint8_t, 256> ansiToOem_{};
 };
+
+struct Settings;
+
+/// Why the OEM code page of these settings (QV97_OEM_CODEPAGE) cannot be used, as one line that
+/// names the setting as it was given: "QV97_OEM_CODEPAGE=abc is not a code page number (1 to
+/// 65535)" or "QV97_OEM_CODEPAGE=12345 is not a code page this system can convert"; empty when
+/// it can (850 when it is not set). A program that reads or writes the suite's texts refuses to
+/// start with such a setting rather than read them in another code page.
+[[nodiscard]] std::string OemCodePageProblem(const Settings& settings);
+
+/// The OEM code page that a program's settings name: its tables, or nothing and why.
+struct OemCodePageChoice {
+    std::optional<CodePage> codepage;
+    std::string problem; ///< empty with a code page; else as OemCodePageProblem says it
+};
+[[nodiscard]] OemCodePageChoice ChooseOemCodePage(const Settings& settings);
 
 } // namespace qv97::platform

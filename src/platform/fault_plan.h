@@ -3,7 +3,7 @@
  * they are planned by. */
 #pragma once
 
-#include "platform/status.h"
+#include "platform/os/status.h"
 
 #include <cstddef>
 #include <cstdint>

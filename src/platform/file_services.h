@@ -7,7 +7,7 @@
 #include "platform/dos_path.h"
 #include "platform/fault_plan.h"
 #include "platform/os/error.h"
-#include "platform/status.h"
+#include "platform/os/status.h"
 
 #include <cassert>
 #include <cstddef>

@@ -15,10 +15,10 @@
  *   case_variants.h      the ways of writing a name in other cases, and when they are cheaper
  *   dos_path.h           DosPath: a name split into directory and last name; wildcard matching
  *   ascii_case.h         case folding of names (ASCII letters), written once
- *   status.h             the status codes
  *   os/                  the operating system, one interface per service: open files
  *                        (file_io.h), directories, names, locks, the process; an entry's state
- *                        (file_state.h), a failure (error.h), the RAII descriptor
+ *                        (file_state.h), a failure (error.h) with its status code (status.h),
+ *                        the RAII descriptor
  *   posix/               the POSIX back end of os/ (another system is a folder beside it)
  */
 #pragma once
@@ -27,4 +27,4 @@
 #include "platform/dos_path.h"      // IWYU pragma: export
 #include "platform/fault_plan.h"    // IWYU pragma: export
 #include "platform/file_services.h" // IWYU pragma: export
-#include "platform/status.h"        // IWYU pragma: export
+#include "platform/os/status.h"     // IWYU pragma: export

@@ -28,8 +28,8 @@ struct Settings {
     std::string moduleDir;
     /// QV97_OEM_CODEPAGE: the OEM code page number, when it is a number from 1 to 65535.
     int oemCodePage = kDefaultOemCodePage;
-    /// QV97_OEM_CODEPAGE as it was set when it is no such number (the default is used then): a
-    /// program that reads or writes the suite's texts refuses to start with it.
+    /// QV97_OEM_CODEPAGE as it was set when it is no such number: a program that reads or
+    /// writes the suite's texts refuses to start with it (OemCodePageProblem in codepage.h).
     std::string invalidOemCodePage;
     /// QV97_PRODUCT_CODE: its first character; client files must carry it.
     char productCode = kDefaultProductCode;

@@ -97,17 +97,6 @@ TEST_F(GuideHostCli, AnOptionItCannotUseIsAnErrorThatSaysWhy) {
     }
 }
 
-TEST_F(GuideHostCli, AnOemCodePageThatIsNoNumberIsAnErrorAtItsStart) {
-    for (const char* value : {"abc", "99999", "-1"}) {
-        const RunResult r =
-            GuideHost("--screenshot s.png", std::string("QV97_OEM_CODEPAGE='") + value + "'");
-        EXPECT_EQ(r.status, 2) << value;
-        EXPECT_NE(r.err.find("QV97_OEM_CODEPAGE=" + std::string(value)), std::string::npos)
-            << r.err;
-        EXPECT_FALSE(fs::exists(dir / "s.png"));
-    }
-}
-
 TEST_F(GuideHostCli, PathsAreTakenFromWhereItIsStartedAndNothingElseIsPrinted) {
     // The library and the data by paths relative to the start directory, the picture too.
     fs::create_directories(dir / "data");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -118,6 +119,7 @@ TEST_F(Qv97FileTest, EveryBadInputGivesOneErrorLineAndNoFile) {
     WriteText(dir / "text.json", R"({"federal": {"alpha": {"1": {"2": "\u0100"}}}})");
     WriteText(dir / "note.json", R"({"notes": {"../../etc.NOT": "YQ=="}})");
     fs::create_directory(dir / "subdir");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0); // never waited on
     const std::set<std::string> before = Entries();
 
     struct Case {
@@ -132,6 +134,8 @@ TEST_F(Qv97FileTest, EveryBadInputGivesOneErrorLineAndNoFile) {
         {"dump " + d + "nofirst", "does not start with a first record"},
         {"dump " + d + "junk", "does not start with a first record"},
         {"dump " + d + "subdir", "is a directory"},
+        {"dump " + d + "pipe", "is not a regular file (a pipe or a device)"},
+        {"pack " + d + "pipe " + d + "out", "is not a regular file (a pipe or a device)"},
         {"pack " + d + "missing.json " + d + "out", "cannot open"},
         {"pack " + d + "syntax.json " + d + "out", "bad JSON: parse error at line 1"},
         {"pack " + d + "array.json " + d + "out", "expected an object"},

@@ -363,9 +363,9 @@ TEST_F(SafetyTest, EveryEntryIsAccountedForUnderItsOwnName) {
     odd["first"]["NomCt"] = "Zzzzzzzz";
     std::vector<std::uint8_t> oddBytes = clientjson::PackClientFile(odd);
     const std::string name = "\x1b]0;x\x07\x9b\x81";
-    const std::string_view marker = "Zzzzzzzz";
+    const std::string_view shownName = "Zzzzzzzz";
     const auto at =
-        std::search(oddBytes.begin(), oddBytes.begin() + 506, marker.begin(), marker.end());
+        std::search(oddBytes.begin(), oddBytes.begin() + 506, shownName.begin(), shownName.end());
     ASSERT_NE(at, oddBytes.begin() + 506);
     std::copy(name.begin(), name.end(), at);
     WriteBytes(last / "66666666.6J6", oddBytes);

@@ -2,7 +2,7 @@
  * dropped and emptied, notes, selections) against the dumps of the two files, for every client
  * of an office; and a last year's file that is damaged is flagged, not called fine. */
 #include "clientstore/names.h"
-#include "conversion/rules/pair_table.h"
+#include "conversion/toolkit/pair_table.h"
 #include "conversion/transfer/tab_alpha_t1.h"
 #include "conversion/transfer/tab_num_t1.h"
 #include "conversion/transfer/tab_num_tp1.h"

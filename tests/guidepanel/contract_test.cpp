@@ -2,6 +2,7 @@
  * what they cannot use, and what it learns of the question titles file: each case with the last
  * error it leaves, the link word and what becomes of the panel. */
 #include "panel_fixture.h"
+#include "support/scoped_env.h"
 
 #include <sys/stat.h>
 
@@ -166,6 +167,53 @@ TEST(Contract, APageNumberOutsideTheFourPagesLeavesThePageAndRefreshesNothing) {
                                     {GM_PAGELEAVE, 0, 0, S}}));
     EXPECT_EQ(t.library.state.Form1->TabbedNotebook1->PageIndex(), page::kInterview);
     EXPECT_EQ(t.library.state.Form1->Memo10->Text(), "");
+}
+
+TEST(Contract, TheTitlesAreReadInTheOfficesCodePageOrNoPanelIsMade) {
+    struct Case {
+        const char* setting; ///< QV97_OEM_CODEPAGE when the library is loaded
+        std::uint32_t error; ///< what INITSLTDLL and CREATESLTWNDLINK leave
+        const char* title;   ///< the title of byte 0x9B, Windows-1252; null: no panel
+        const char* said;    ///< the one line on standard error
+    };
+    const Case cases[] = {
+        {nullptr, STEPL97_ERROR_NONE, "\xF8", ""}, // o slash in 850
+        {"437", STEPL97_ERROR_NONE, "\xA2", ""},   // the cent sign in 437
+        {"abc", STEPL97_ERROR_OEM_CODEPAGE, nullptr,
+         "STEPL97: QV97_OEM_CODEPAGE=abc is not a code page number (1 to 65535); no guide panel "
+         "is made.\n"},
+        {"12345", STEPL97_ERROR_OEM_CODEPAGE, nullptr,
+         "STEPL97: QV97_OEM_CODEPAGE=12345 is not a code page this system can convert; no guide "
+         "panel is made.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting != nullptr ? c.setting : "(unset)");
+        const test::ScopedVariable setting("QV97_OEM_CODEPAGE", c.setting);
+        ::testing::internal::CaptureStderr();
+        {
+            Contract t; // its library reads the setting, as the process's does at its first call
+            TitlesFileBuilder()
+                .Add(1, TitlesFileBuilder::Record("\x9B"))
+                .WriteTo(t.library.titlesFile);
+            EXPECT_EQ(InitSltDll(t.library, &t.block), c.error);
+            EXPECT_EQ(t.layer.lastError, c.error);
+            EXPECT_EQ(t.library.state.GuideBlock != nullptr, c.title != nullptr);
+            t.link = t.host.handle;
+            EXPECT_EQ(CreateSltWndLink(t.library, &t.link), c.error);
+            EXPECT_EQ(t.layer.lastError, c.error);
+            // The same refusal without a block: the setting is what the host must mend.
+            if (c.title == nullptr) {
+                EXPECT_EQ(t.link, 0);
+                EXPECT_EQ(t.library.state.Form1, nullptr);
+            } else {
+                ASSERT_NE(t.library.state.Form1, nullptr);
+                EXPECT_EQ(t.library.state.Form1->ComboBox1->Items(),
+                          (std::vector<std::string>{c.title}));
+            }
+            EXPECT_TRUE(t.boxes.empty());
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+    }
 }
 
 struct TitlesCase {

@@ -23,7 +23,4 @@ printf '1 | Price in \xe2\x82\xac\n' | expect "the euro sign" 1 "list.txt:1: the
 printf '1 | \xc5\x92uvre\n' | expect "OE ligature" 1 "list.txt:1: the title holds a character"
 printf '1 | \xd0\x94\n' | expect "Cyrillic" 1 "list.txt:1: the title holds a character"
 printf '1 | R\xc3\xa9sidence au Qu\xc3\xa9bec\n' | expect "accents of code page 850" 0 ""
-for bad in abc 99999 -1; do
-  printf '1 | First\n' | expect "QV97_OEM_CODEPAGE=$bad" 2 "QV97_OEM_CODEPAGE=$bad" QV97_OEM_CODEPAGE=$bad
-done
 exit $failed

@@ -1,6 +1,7 @@
 /** @file codepage_test.cpp Tests of the OEM and Windows-1252 translation tables and of the
  * UTF-8 conversions for display. */
 #include "platform/codepage.h"
+#include "platform/settings.h"
 #include "support/scoped_env.h"
 
 #include <cstdlib>
@@ -91,22 +92,43 @@ TEST(CodePageTest, ConversionsKeepTheLengthAndMarkWhatHasNoCounterpart) {
     }
 }
 
-TEST(CodePageTest, TheEnvironmentChoosesTheOemCodePage) {
-    {
-        const OemCodePageVariable variable("437");
-        const CodePage cp = CodePage::FromEnvironment();
-        EXPECT_EQ(cp.OemCodePage(), 437);
-        EXPECT_EQ(cp.OemToAnsi('\x9B'), '\xA2'); // cent sign in 437, o slash in 850
-        EXPECT_EQ(cp.OemToAnsi('\x82'), '\xE9'); // the two agree on the French letters
+TEST(CodePageTest, TheSettingChoosesTheOemCodePageOrSaysWhyItCannot) {
+    struct Case {
+        const char* value; ///< QV97_OEM_CODEPAGE, null: not set
+        int codePage;      ///< the code page chosen; 0: none
+        const char* problem;
+    };
+    const Case cases[] = {
+        {nullptr, 850, ""},
+        {"", 850, ""},
+        {"437", 437, ""},
+        {"0850", 850, ""},
+        {"abc", 0, "QV97_OEM_CODEPAGE=abc is not a code page number (1 to 65535)"},
+        {"850x", 0, "QV97_OEM_CODEPAGE=850x is not a code page number (1 to 65535)"},
+        {"-437", 0, "QV97_OEM_CODEPAGE=-437 is not a code page number (1 to 65535)"},
+        {"0", 0, "QV97_OEM_CODEPAGE=0 is not a code page number (1 to 65535)"},
+        {"99999", 0, "QV97_OEM_CODEPAGE=99999 is not a code page number (1 to 65535)"},
+        {"99999999999999999999", 0,
+         "QV97_OEM_CODEPAGE=99999999999999999999 is not a code page number (1 to 65535)"},
+        {"12345", 0, "QV97_OEM_CODEPAGE=12345 is not a code page this system can convert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
+        const OemCodePageVariable variable(c.value);
+        const Settings settings = Settings::FromEnvironment();
+        const OemCodePageChoice chosen = ChooseOemCodePage(settings);
+        EXPECT_EQ(chosen.problem, c.problem);
+        EXPECT_EQ(OemCodePageProblem(settings), c.problem);
+        ASSERT_EQ(chosen.codepage.has_value(), c.codePage != 0);
+        if (chosen.codepage) {
+            EXPECT_EQ(chosen.codepage->OemCodePage(), c.codePage);
+        }
     }
+    const OemCodePageVariable cp437("437");
+    const CodePage cp = *ChooseOemCodePage(Settings::FromEnvironment()).codepage;
+    EXPECT_EQ(cp.OemToAnsi('\x9B'), '\xA2'); // cent sign in 437, o slash in 850
+    EXPECT_EQ(cp.OemToAnsi('\x82'), '\xE9'); // the two agree on the French letters
     EXPECT_EQ(CodePage(850).OemToAnsi('\x9B'), '\xF8');
-    for (const char* invalid : {static_cast<const char*>(nullptr), "", "abc", "850x", "-437", "0",
-                                "99999", "99999999999999999999"}) {
-        const OemCodePageVariable variable(invalid);
-        const CodePage cp = CodePage::FromEnvironment();
-        EXPECT_EQ(cp.OemCodePage(), 850) << (invalid ? invalid : "(unset)");
-        EXPECT_EQ(cp.OemToAnsi('\x9B'), '\xF8');
-    }
 }
 
 TEST(CodePageTest, AnsiTextIsShownInUtf8AndComesBack) {

@@ -5,7 +5,7 @@
 
 #include "clientstore/reader.h"
 #include "clientstore/writer.h"
-#include "conversion/conversion_context.h"
+#include "conversion/context/conversion_context.h"
 #include "messages/message_builder.h"
 #include "multipage/page_store.h"
 #include "support/file_contents.h"
@@ -119,8 +119,8 @@ protected:
             {122, 1, "Client mod\xE8le", "Model client"},
             {245, 0, "Autre produit", "Another product"},
         };
-        const std::vector<std::uint8_t> file =
-            messages::BuildMessageFile(notices, platform::CodePage::FromEnvironment());
+        const std::vector<std::uint8_t> file = messages::BuildMessageFile(
+            notices, platform::CodePage(platform::Settings::FromEnvironment().oemCodePage));
         std::ofstream(root / "host" / "FJ7TEMSG.IFX", std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()),
                    static_cast<std::streamsize>(file.size()));

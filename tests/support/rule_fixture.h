@@ -3,8 +3,8 @@
  * hand, and pages added to a person's list in one call. */
 #pragma once
 
-#include "conversion/conversion_context.h"
-#include "conversion/rules/person_view.h"
+#include "conversion/context/conversion_context.h"
+#include "conversion/toolkit/person_view.h"
 #include "model/page.h"
 #include "multipage/page_store.h"
 #include "platform/ui.h"

@@ -2,7 +2,7 @@
  * return, and the joint forms of the couple whose pages belong to neither person alone. */
 #pragma once
 
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
 #include "multipage/form_map.h"
 
 namespace qv97::conversion {

@@ -5,7 +5,7 @@
 #include "conversion/cleanup/carried_forms.h"
 #include "conversion/cleanup/fichier.h"
 #include "conversion/cleanup/tab101.h"
-#include "conversion/notes_files.h"
+#include "conversion/context/notes_files.h"
 #include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"

@@ -4,9 +4,9 @@
  * taxpayer's place. */
 #pragma once
 
-#include "conversion/conversion_context.h"
-#include "conversion/notes_files.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/conversion_context.h"
+#include "conversion/context/notes_files.h"
+#include "conversion/context/vocabulary.h"
 
 namespace qv97::conversion {
 

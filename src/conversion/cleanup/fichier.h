@@ -2,7 +2,7 @@
  * names whose copy in this year's model replaces the client's own. */
 #pragma once
 
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
 
 #include <array>
 #include <cstddef>

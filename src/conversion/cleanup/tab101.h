@@ -2,7 +2,7 @@
  * couple died last year: the shares that become whole and the amounts that lapse. */
 #pragma once
 
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>

@@ -3,7 +3,7 @@
  * year and the fields carried or dropped together. */
 #pragma once
 
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>

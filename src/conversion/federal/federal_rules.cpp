@@ -551,10 +551,11 @@ void ConvT1139(const PersonView& p, std::uint8_t NoFormT1139) {
                 continue;
             }
             const int c = Etat[Indice] - 1; // the T1139 column of statement page Indice
+            const T1139Slots& at = kT1139Slots;
             ReportToEtat(p, statement->form, static_cast<std::uint8_t>(Indice),
-                         Value(reserves.N[129 + c]) + Value(reserves.N[194 + c]),
-                         Value(reserves.N[84 + c]) + Value(reserves.N[96 + c]),
-                         Value(reserves.N[47 + c]));
+                         Value(reserves.N[at.amount + c]) + Value(reserves.N[at.amountToo + c]),
+                         Value(reserves.N[at.reserve + c]) + Value(reserves.N[at.reserveToo + c]),
+                         Value(reserves.N[at.income + c]));
         }
     }
     // The T1139 is not carried into this year, whether or not its statement has pages.
@@ -614,9 +615,15 @@ void Form220(const PersonView& p) {
         return;
     }
     const auto& N = kept->N;
-    const bool amounts = Value(N[29]) > 0.0 ||
-                         Value(N[47]) + Value(N[48]) + Value(N[49]) + Value(N[50]) > 0.0 ||
-                         Value(N[96]) + Value(N[97]) + Value(N[98]) + Value(N[99]) > 0.0;
+    const auto run = [&N](std::int16_t first) {
+        double sum = 0.0;
+        for (std::int16_t k = first; k < first + kForm220Slots.runLength; ++k) {
+            sum += Value(N[k]);
+        }
+        return sum;
+    };
+    const bool amounts = Value(N[kForm220Slots.single]) > 0.0 ||
+                         run(kForm220Slots.firstRun) > 0.0 || run(kForm220Slots.secondRun) > 0.0;
     p.SetN2(4753, amounts ? 1.0 : 0.0);
     kept.reset();
     // Form 220 is not carried as pages; its mark stays.

@@ -3,9 +3,9 @@
  * their statement forms, and the gifts and medical expenses of the couple. */
 #pragma once
 
-#include "conversion/conversion_context.h"
-#include "conversion/rules/person_view.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/conversion_context.h"
+#include "conversion/context/vocabulary.h"
+#include "conversion/toolkit/person_view.h"
 #include "model/client_model.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
  * the amounts carried from form 19. */
 #pragma once
 
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>

@@ -3,8 +3,8 @@
  * and 78 are taken back, and how many pages name a T1139 column. */
 #pragma once
 
-#include "conversion/pages/statement_slots.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
+#include "conversion/toolkit/statement_slots.h"
 #include "model/client_model.h"
 
 #include <cstddef>
@@ -65,5 +65,27 @@ constexpr bool KeyedSlotsAreSound() {
 } // namespace detail
 
 static_assert(detail::KeyedSlotsAreSound());
+
+/// The page slots of a T1139 that ConvT1139 reports to the pages of its statement: each is the
+/// first of a column, one column per statement page (slot + column - 1). The amount is the sum of
+/// two slots, the reserve of two, the income one.
+struct T1139Slots {
+    std::int16_t amount;
+    std::int16_t amountToo;
+    std::int16_t reserve;
+    std::int16_t reserveToo;
+    std::int16_t income;
+};
+inline constexpr T1139Slots kT1139Slots{129, 194, 84, 96, 47};
+
+/// The page slots of last year's form 220 whose amounts tell whether the form held any (field
+/// 4753): one slot alone and two runs of four.
+struct Form220Slots {
+    std::int16_t single;
+    std::int16_t firstRun;
+    std::int16_t secondRun;
+    std::int16_t runLength;
+};
+inline constexpr Form220Slots kForm220Slots{29, 47, 96, 4};
 
 } // namespace qv97::conversion::federal

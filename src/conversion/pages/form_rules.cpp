@@ -3,8 +3,8 @@
 #include "conversion/pages/form_rules.h"
 
 #include "conversion/pages/positions.h"
-#include "conversion/pages/statement_slots.h"
-#include "conversion/rules/arithmetic.h"
+#include "conversion/toolkit/arithmetic.h"
+#include "conversion/toolkit/statement_slots.h"
 #include "model/tax_year.h"
 
 #include <cstddef>

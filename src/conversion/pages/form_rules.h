@@ -2,8 +2,8 @@
  * becomes this year's page. */
 #pragma once
 
+#include "conversion/context/vocabulary.h"
 #include "conversion/pages/statement_family.h"
-#include "conversion/vocabulary.h"
 #include "model/page.h"
 
 namespace qv97::conversion {

@@ -5,7 +5,7 @@
 
 #include "conversion/pages/form_rules.h"
 #include "conversion/pages/statement_family.h"
-#include "conversion/rules/arithmetic.h"
+#include "conversion/toolkit/arithmetic.h"
 #include "model/well_known_fields.h"
 #include "multipage/page_store.h"
 

@@ -3,8 +3,8 @@
  * and the pages that must not be carried dropped. */
 #pragma once
 
-#include "conversion/rules/person_view.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
+#include "conversion/toolkit/person_view.h"
 
 #include <cstdint>
 

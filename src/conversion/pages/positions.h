@@ -2,7 +2,7 @@
  * a page, the field (or text) numbers of its columns. */
 #pragma once
 
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>

@@ -3,9 +3,9 @@
  * rows, and the fields its Quebec keeping test reads. */
 #pragma once
 
-#include "conversion/pages/statement_slots.h"
-#include "conversion/rules/find_row.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
+#include "conversion/toolkit/find_row.h"
+#include "conversion/toolkit/statement_slots.h"
 #include "model/client_model.h"
 
 #include <array>

@@ -3,7 +3,7 @@
  * income, forms 71 to 75. */
 #pragma once
 
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
 #include "model/client_model.h"
 
 #include <array>

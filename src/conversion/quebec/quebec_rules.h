@@ -2,9 +2,9 @@
  * of last year that become federal ones, and the rebuilt list of Alt-Q transfer selections. */
 #pragma once
 
-#include "conversion/conversion_context.h"
-#include "conversion/rules/person_view.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/conversion_context.h"
+#include "conversion/context/vocabulary.h"
+#include "conversion/toolkit/person_view.h"
 
 namespace qv97::conversion {
 

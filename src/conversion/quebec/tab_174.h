@@ -2,8 +2,8 @@
  * this year's page, in the Quebec and in the federal return. */
 #pragma once
 
-#include "conversion/rules/pair_table.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
+#include "conversion/toolkit/pair_table.h"
 #include "model/client_model.h"
 
 #include <cstddef>

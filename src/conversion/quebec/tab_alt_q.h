@@ -3,7 +3,7 @@
  * value is a sum of Quebec fields. */
 #pragma once
 
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
 #include "model/client_model.h"
 
 #include <cstddef>

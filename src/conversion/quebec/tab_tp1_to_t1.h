@@ -2,9 +2,9 @@
  * ones: the numeric pairs with their form groups and the text pairs. */
 #pragma once
 
-#include "conversion/conversion_context.h"
-#include "conversion/rules/pair_table.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/conversion_context.h"
+#include "conversion/context/vocabulary.h"
+#include "conversion/toolkit/pair_table.h"
 #include "model/client_model.h"
 
 #include <array>

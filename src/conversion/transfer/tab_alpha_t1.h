@@ -2,8 +2,8 @@
  * federal return that keeps its meaning, and the field that receives it this year. */
 #pragma once
 
-#include "conversion/rules/pair_table.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/vocabulary.h"
+#include "conversion/toolkit/pair_table.h"
 #include "model/client_model.h"
 
 #include <array>

@@ -3,8 +3,8 @@
  * forms that receive a value are marked as holding data. */
 #pragma once
 
-#include "conversion/conversion_context.h"
-#include "conversion/vocabulary.h"
+#include "conversion/context/conversion_context.h"
+#include "conversion/context/vocabulary.h"
 
 namespace qv97::conversion {
 

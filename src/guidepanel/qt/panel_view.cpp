@@ -228,8 +228,9 @@ public:
             QObject::disconnect(connection);
         }
         for (auto& [control, entry] : entries_) {
-            if (entry.tabs) {
-                entry.tabs->onChoose = nullptr;
+            // QPointer reads its object afresh at each use: the one read is the one cleared.
+            if (ModelTabBar* const tabs = entry.tabs.data(); tabs != nullptr) {
+                tabs->onChoose = nullptr;
             }
             for (const auto& radio : entry.radios) {
                 if (auto* model = dynamic_cast<ModelRadioButton*>(radio.data())) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -27,31 +28,43 @@ void AppendLe(std::string& out, std::uint32_t value, int bytes) {
     }
 }
 
+/// The length of the UTF-8 sequence that a lead byte starts; 0 for a byte that starts none.
+std::size_t SequenceLength(unsigned char lead) {
+    return lead < 0x80             ? 1
+           : (lead & 0xE0) == 0xC0 ? 2
+           : (lead & 0xF0) == 0xE0 ? 3
+           : (lead & 0xF8) == 0xF0 ? 4
+                                   : 0;
+}
+
+/// Whether the sequence at the start of `sequence` (its lead byte and the continuation bytes
+/// that SequenceLength gives it) is whole and names a character in its shortest form, neither a
+/// surrogate nor beyond U+10FFFF.
+bool IsWholeSequence(std::string_view sequence, std::size_t length) {
+    if (length == 0 || length > sequence.size()) {
+        return false;
+    }
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(sequence[k]);
+        if ((next & 0xC0) != 0x80) {
+            return false;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    return cp >= kMinimum[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
 /// Whether a text is well-formed UTF-8 (no stray, overlong or surrogate sequences).
-bool IsUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80             ? 1
-                                   : (lead & 0xE0) == 0xC0 ? 2
-                                   : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0 ? 4
-                                                           : 0;
-        if (length == 0 || i + length > text.size()) {
+bool IsUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t length = SequenceLength(static_cast<unsigned char>(text.front()));
+        if (!IsWholeSequence(text, length)) {
             return false;
         }
-        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
+        text.remove_prefix(length);
     }
     return true;
 }
@@ -92,19 +105,17 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    const qv97::platform::OemCodePageChoice chosen =
+        qv97::platform::ChooseOemCodePage(qv97::platform::Settings::FromEnvironment());
+    if (!chosen.codepage) {
+        std::cerr << "qv97_make_intrva: " << chosen.problem << "\n";
+        return 2;
+    }
+    const qv97::platform::CodePage& codepage = *chosen.codepage;
     std::ifstream in(argv[1]);
     if (!in) {
         std::cerr << "qv97_make_intrva: cannot read " << argv[1] << "\n";
         return 1;
-    }
-    const qv97::platform::Settings settings = qv97::platform::Settings::FromEnvironment();
-    const qv97::platform::CodePage codepage(settings.oemCodePage);
-    if (!settings.invalidOemCodePage.empty() || codepage.OemCodePage() != settings.oemCodePage) {
-        std::cerr << "qv97_make_intrva: QV97_OEM_CODEPAGE="
-                  << (settings.invalidOemCodePage.empty() ? std::to_string(settings.oemCodePage)
-                                                          : settings.invalidOemCodePage)
-                  << " is not a code page this system can convert\n";
-        return 2;
     }
     std::vector<Title> titles;
     std::map<int, int> lineOfNumber;

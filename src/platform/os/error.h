@@ -2,7 +2,7 @@
  * of failure it acts on, and the status code the failure gives. */
 #pragma once
 
-#include "platform/status.h"
+#include "platform/os/status.h"
 
 #include <cstdint>
 #include <string>
