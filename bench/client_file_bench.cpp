@@ -156,7 +156,7 @@ void BM_LoadSaveFiles(benchmark::State& state) {
         WriteBytes(tree.root / "host" / "tmp" / n.name, n.bytes);
     }
     std::uint16_t rc = 0;
-    SaveClient(s, current, "123456789", rc, "");
+    SaveClient(s, current, "123456789", rc);
     if (rc != 0) {
         state.SkipWithError("the first save failed");
         return;
@@ -164,7 +164,7 @@ void BM_LoadSaveFiles(benchmark::State& state) {
     for (auto _ : state) {
         LoadClient(s, current, rc, 97);
         if (rc == 0) {
-            SaveClient(s, current, "123456789", rc, "");
+            SaveClient(s, current, "123456789", rc);
         }
         if (rc != 0) {
             state.SkipWithError("a load or save failed");

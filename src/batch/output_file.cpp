@@ -2,13 +2,12 @@
  * paths refused for them. */
 #include "batch/output_file.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
+#include "platform/os/directories.h"
+#include "platform/os/file_io.h"
+#include "platform/os/names.h"
+
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <random>
 
 namespace qv97::batch {
 
@@ -16,8 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Failure(const std::string& what, const std::string& path, int err) {
-    return "cannot write the " + what + " " + path + ": " + std::strerror(err);
+namespace os = platform::os;
+
+std::string Failure(const std::string& what, const std::string& path, const os::Error& err) {
+    // A failure of the system in its own words; the two this file finds itself in plain ones.
+    std::string why = os::Describe(err);
+    if (err.native == 0 && err.status == platform::status::kDiskFull) {
+        why = "the disk took nothing more";
+    } else if (err.native == 0 && err.status == platform::status::kFileNotOpen) {
+        why = "the file is not open";
+    }
+    return "cannot write the " + what + " " + path + ": " + why;
 }
 
 /// A path made absolute, with its links and "." and ".." steps resolved as far as it exists.
@@ -50,70 +58,73 @@ bool ClientFileLike(const std::string& name) {
 } // namespace
 
 OutputFile::~OutputFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        ::unlink(temporary_.c_str());
+    if (file_.IsOpen()) {
+        file_.Reset();
+        os::RemoveFile(temporary_);
     }
 }
 
 bool OutputFile::Create(const std::string& path, const char* what, std::string& error) {
     path_ = path;
     what_ = what;
-    temporary_ = path + ".part-XXXXXX";
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        error = Failure(what_, path_, errno);
+    // A name of its own beside `path`: ".part-" and six characters, made anew while one is taken.
+    constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int kTries = 100;
+    std::random_device random;
+    os::Error failed;
+    for (int i = 0; i < kTries; ++i) {
+        temporary_ = path + ".part-";
+        for (int k = 0; k < 6; ++k) {
+            temporary_ += kLetters[random() % kLetters.size()];
+        }
+        failed =
+            os::OpenFile(temporary_, {os::Access::ReadWrite, os::Disposition::CreateNew}, file_);
+        if (failed.failure != os::Failure::Exists) {
+            break;
+        }
+    }
+    if (failed.Failed()) {
+        error = Failure(what_, path_, failed);
         return false;
     }
-    // The permissions a file created under its name would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
     return true;
 }
 
 bool OutputFile::Write(std::string_view bytes) {
-    while (fd_ >= 0 && writeError_ == 0 && !bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
+    while (file_.IsOpen() && !writeError_.Failed() && !bytes.empty()) {
+        std::size_t put = 0;
+        writeError_ = os::WriteSome(file_, bytes.data(), bytes.size(), put);
+        if (!writeError_.Failed() && put == 0) {
+            writeError_ = {os::Failure::Other, platform::status::kDiskFull, 0};
         }
-        if (n <= 0) {
-            writeError_ = n < 0 ? errno : EIO;
-            break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        bytes.remove_prefix(put);
     }
-    return fd_ >= 0 && writeError_ == 0;
+    return file_.IsOpen() && !writeError_.Failed();
 }
 
 bool OutputFile::Commit(std::string& error) {
-    if (fd_ < 0) {
-        error = Failure(what_, path_, EBADF);
+    if (!file_.IsOpen()) {
+        error = Failure(what_, path_, {os::Failure::Other, platform::status::kFileNotOpen, 0});
         return false;
     }
-    int err = writeError_;
-    if (err == 0 && ::fsync(fd_) != 0) {
-        err = errno;
+    os::Error err = writeError_;
+    if (!err.Failed()) {
+        err = os::Flush(file_);
     }
-    if (::close(fd_) != 0 && err == 0) {
-        err = errno;
+    if (const os::Error closed = file_.Close(); !err.Failed()) {
+        err = closed;
     }
-    fd_ = -1;
-    if (err == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        err = errno;
+    if (!err.Failed()) {
+        err = os::RenameReplace(temporary_, path_);
     }
-    if (err != 0) {
-        ::unlink(temporary_.c_str());
+    if (err.Failed()) {
+        os::RemoveFile(temporary_);
         error = Failure(what_, path_, err);
         return false;
     }
     const std::string dir = fs::path(path_).parent_path().string();
-    if (const int d = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        d >= 0) {
-        ::fsync(d);
-        ::close(d);
-    }
+    os::FlushDirectory(dir.empty() ? "." : dir);
     return true;
 }
 

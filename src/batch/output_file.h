@@ -4,6 +4,8 @@
 #pragma once
 
 #include "batch/batch.h"
+#include "platform/os/descriptor.h"
+#include "platform/os/error.h"
 
 #include <string>
 
@@ -27,12 +29,12 @@ public:
     /// Puts the file in place of its name; false with `error` set when it could not be.
     bool Commit(std::string& error);
 
-    [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+    [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
     [[nodiscard]] const std::string& Path() const { return path_; }
 
 private:
-    int fd_ = -1;
-    int writeError_ = 0;
+    platform::os::Descriptor file_;
+    platform::os::Error writeError_;
     std::string path_;
     std::string temporary_;
     std::string what_;

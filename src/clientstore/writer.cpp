@@ -586,12 +586,11 @@ void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names,
 }
 
 void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNum,
-                std::uint16_t& ReturnCode, std::string_view BatchName) {
+                std::uint16_t& ReturnCode) {
     ClientModel& c = s.client;
     // One operation on the disk: the notes and the client's files are not changed by another
     // program while the client is saved.
     const platform::FileServices::Operation operation(s.rep.sys.files);
-    (void)BatchName; // accepted from the host's interface, not used
     // The host's entry point: a status its own file calls left pending is not this save's, and
     // must not stop it (each save of the suite starts with the status cleared).
     s.rep.sys.files.ClearPending();

@@ -62,10 +62,10 @@ void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names,
 /// order, and the new file written beside the previous one and switched in one step
 /// (WriteClientFile): whatever moment the save stops at, the name holds a whole file. On any
 /// failure the previous file is unchanged. ReturnCode 0 = saved, otherwise the first status met
-/// (5 for a client number that is not a plain file name). BatchName is accepted and not used.
+/// (5 for a client number that is not a plain file name).
 /// CJ, NoForm, NoClient and NoPage have their values of the call again; ImprimeConjoint is false.
 void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNum,
-                std::uint16_t& ReturnCode, std::string_view BatchName);
+                std::uint16_t& ReturnCode);
 
 /// A value as a whole number right-aligned in `width` characters ("        0" for 0 in 9).
 std::string FormatWholeNumber(const Real48& value, int width);

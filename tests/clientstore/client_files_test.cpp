@@ -123,7 +123,7 @@ TEST_F(ClientFilesTest, OnlyTheClientsOwnNotesArePackedAndTheRestIsNamedOnce) {
     // A save packs the same notes and tells the person once which files it left out.
     client.NoClient.Assign("CLIENT1  ");
     std::uint16_t rc = 1;
-    SaveClient(store, CurrentYear(), "CLIENT1  ", rc, "");
+    SaveClient(store, CurrentYear(), "CLIENT1  ", rc);
     ASSERT_EQ(rc, 0);
     ASSERT_EQ(ui->boxes.size(), 1U);
     EXPECT_NE(ui->boxes[0].text.find("are not the client's notes"), std::string::npos);

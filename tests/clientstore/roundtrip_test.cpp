@@ -227,7 +227,7 @@ TEST_F(RoundTripTest, AClientSavedAndLoadedThroughItsDirectoryHasTheSameValues) 
     client.SetPerson(2);
     store.NoForm = 44;
     store.NoPage = 3;
-    SaveClient(store, CurrentYear(), "CLIENT1  ", rc, "        ");
+    SaveClient(store, CurrentYear(), "CLIENT1  ", rc);
     ASSERT_EQ(rc, 0);
     EXPECT_TRUE(fs::exists(root / "current" / "CLIENT1_._J7"));
     EXPECT_FALSE(fs::exists(root / "current" / "CLIENT1_._JK"));
@@ -257,11 +257,11 @@ TEST_F(RoundTripTest, EverySaveScramblesWithAFreshCodeAndLoadsTheSame) {
     (*client.AT1)[1][2].Assign("Bouchard");
     std::uint16_t rc = 1;
     const fs::path file = root / "current" / "CLIENT1_._J7";
-    SaveClient(store, CurrentYear(), "CLIENT1  ", rc, "");
+    SaveClient(store, CurrentYear(), "CLIENT1  ", rc);
     ASSERT_EQ(rc, 0);
     const std::uint8_t firstCode = client.RandCode;
     const auto firstBytes = ReadBytes(file);
-    SaveClient(store, CurrentYear(), "CLIENT1  ", rc, "");
+    SaveClient(store, CurrentYear(), "CLIENT1  ", rc);
     ASSERT_EQ(rc, 0);
     const auto secondBytes = ReadBytes(file);
     EXPECT_NE(client.RandCode, firstCode);
@@ -281,7 +281,7 @@ TEST_F(RoundTripTest, AModelClientIsSavedPlainWithItsCode) {
     client.NoClient.Assign("MODEL1   ");
     (*client.AT1)[1][2].Assign("Mod\xE8le");
     std::uint16_t rc = 1;
-    SaveClient(store, CurrentYear(), "MODEL1   ", rc, "");
+    SaveClient(store, CurrentYear(), "MODEL1   ", rc);
     ASSERT_EQ(rc, 0);
     EXPECT_EQ(client.RandCode, 33);
     const auto bytes = ReadBytes(root / "current" / "MODEL1__._J7");
@@ -291,7 +291,7 @@ TEST_F(RoundTripTest, AModelClientIsSavedPlainWithItsCode) {
 TEST_F(RoundTripTest, AConvertedClientIsSavedWithoutItsPassword) {
     client.MotPasse.Assign("SECRET");
     std::uint16_t rc = 1;
-    SaveClient(store, CurrentYear(), "CLIENT1  ", rc, "");
+    SaveClient(store, CurrentYear(), "CLIENT1  ", rc);
     ASSERT_EQ(rc, 0);
     EXPECT_TRUE(client.MotPasse.empty());
     const auto records = RecordsFromBytes(ReadBytes(root / "current" / "CLIENT1_._J7"));
@@ -314,7 +314,7 @@ protected:
     std::uint16_t Save() {
         std::uint16_t rc = 0xFFFF;
         try {
-            SaveClient(store, CurrentYear(), "CLIENT1  ", rc, "");
+            SaveClient(store, CurrentYear(), "CLIENT1  ", rc);
         } catch (const messages::FatalRuntimeError&) {
             rc = 0xFFFE; // the message file could not be read: the program ends there
         }
@@ -481,7 +481,7 @@ TEST_F(FailedSaveTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) 
 
 TEST_F(FailedSaveTest, AClientNumberThatIsNotAPlainNameIsRefused) {
     std::uint16_t rc = 0;
-    SaveClient(store, CurrentYear(), "../CLIENT", rc, "");
+    SaveClient(store, CurrentYear(), "../CLIENT", rc);
     EXPECT_EQ(rc, 5);
     EXPECT_FALSE(fs::exists(root / "CLIENT__._J7"));
     EXPECT_EQ(client.NoClient.str(), "CLIENT1  ");

@@ -238,9 +238,11 @@ TEST(Contract, TheHostLearnsWhatWasWrongWithTheTitlesFile) {
         {"a whole file", bytes(good), STEPL97_ERROR_NONE, 2, nullptr},
         {"no file", [](const std::filesystem::path&) {}, STEPL97_TITLES_NOT_READ, 0,
          "File not found"},
+#ifndef _WIN32 // the pipes of the Linux build
         {"a pipe, never waited on",
          [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
          STEPL97_TITLES_NOT_READ, 0, "Not a regular file"},
+#endif
         {"a directory",
          [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
          STEPL97_TITLES_NOT_READ, 0, "File access denied"},

@@ -77,7 +77,7 @@ struct ClientBuilder {
         c.NoClient.Assign(number);
         ctx.store.Conversion = lastYear;
         std::uint16_t status = 0;
-        SaveClient(ctx.store, dir.string() + "/", number, status, "        ");
+        SaveClient(ctx.store, dir.string() + "/", number, status);
         ASSERT_EQ(status, 0);
     }
 

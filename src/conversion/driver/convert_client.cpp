@@ -1,5 +1,5 @@
-/** @file convert_client.cpp One client converted from its parameters to its saved file, every
- * failure caught and told as the outcome. */
+/** @file convert_client.cpp The run of one conversion from its parameters to its saved file, every
+ * failure caught and told as the outcome; and the program qv97conv around it. */
 #include "conversion/driver/convert_client.h"
 
 #include "clientstore/host_files.h"
@@ -7,20 +7,30 @@
 #include "conversion/context/notes_files.h"
 #include "conversion/driver/driver.h"
 #include "conversion/driver/exit_status.h"
+#include "conversion/driver/failure_report.h"
+#include "conversion/driver/host_lock.h"
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "messages/texts.h"
+#include "platform/codepage.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/ui.h"
 
+#include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
+#include <optional>
 
 namespace qv97::conversion {
 
 namespace {
 
-ConversionOutcome Failed(std::uint16_t status, std::string reason) {
-    return {false, status, std::move(reason)};
+/// A run that ended without a saved file: its exit status, the status that tells why, and the
+/// reason in a line of English.
+ConversionOutcome Stopped(ExitStatus exit, std::uint16_t status, std::string reason) {
+    return {false, status, std::move(reason), exit};
 }
 
 /// The text of a status, in English, for the reasons of a batch's log and report.
@@ -72,53 +82,139 @@ std::string Reason(const ConversionContext& ctx, ExitStatus status) {
     return "not converted";
 }
 
-ConversionOutcome Convert(ConversionContext& ctx, const std::vector<std::string>& parameters,
-                          std::string_view swapDirectory) {
+/// A stop of the run with its exit status: the reason as the outcome tells it.
+ConversionOutcome Stopped(const ConversionContext& ctx, ExitStatus exit) {
+    return Stopped(exit, static_cast<std::uint16_t>(ExitCode(exit)), Reason(ctx, exit));
+}
+
+ConversionOutcome Run(ConversionContext& ctx, const std::vector<std::string>& parameters,
+                      const RunOptions& options) {
     // Each failure is reported once, by the step it stops, with what it means for the client.
     ctx.rep.holdFileErrors = true;
     std::uint16_t status = 0;
     switch (TakeParameters(ctx, parameters, status)) {
     case StartOutcome::Refused:
-        return Failed(platform::status::kAccessDenied,
-                      "the client number cannot be used as a file name");
+        return Stopped(ExitStatus::ClientNumberRefused, platform::status::kAccessDenied,
+                       "the client number cannot be used as a file name");
     case StartOutcome::NoHostParameters:
-        return Failed(status, "cannot read the host's parameter file " +
-                                  platform::DisplayPath(ParamFileName(ctx.store.ExecutePath)) +
-                                  ": " + StatusText(status));
+        // Without the host's parameters nothing can be converted: report, write nothing.
+        if (options.tellThePerson) {
+            ReportFailure(ctx, messages::TextId::NotConverted, ExitStatus::HostParameters, status,
+                          ParamFileName(ctx.store.ExecutePath));
+        }
+        return Stopped(ExitStatus::HostParameters, status,
+                       "cannot read the host's parameter file " +
+                           platform::DisplayPath(ParamFileName(ctx.store.ExecutePath)) + ": " +
+                           StatusText(status));
     case StartOutcome::Ready:
         break;
     }
-    if (!swapDirectory.empty()) {
-        ctx.store.SwapFile = WithTrailingSeparator(swapDirectory);
+    if (!options.swapDirectory.empty()) {
+        ctx.store.SwapFile = WithTrailingSeparator(options.swapDirectory);
     }
-    // The caller holds the host's lock for all its clients.
+    platform::FileLock lock;
+    if (options.locking == HostLockMode::Take) {
+        if (const std::optional<ExitStatus> stop = LockHostDirectory(ctx, lock)) {
+            return Stopped(ctx, *stop);
+        }
+    }
     const ExitStatus converted = ConvertClient(ctx);
     if (converted == ExitStatus::Converted) {
-        return {true, 0, {}};
+        return {true, 0, {}, ExitStatus::Converted};
     }
-    return Failed(static_cast<std::uint16_t>(ExitCode(converted)), Reason(ctx, converted));
+    return Stopped(ctx, converted);
+}
+
+/// The usage and the exit statuses, as `qv97conv --help` prints them.
+std::string HelpText() {
+    std::string text =
+        "Usage: qv97conv HOSTDIR LASTYEARDIR THISYEARDIR CLIENTNUMBER\n"
+        "\n"
+        "Carries the client CLIENTNUMBER over from last year's client file in LASTYEARDIR to\n"
+        "this year's in THISYEARDIR, as the host tax program in HOSTDIR starts it. Its messages\n"
+        "come from the message file FJ7TEMSG.IFX of the directory it is started in (the host\n"
+        "starts it in HOSTDIR) and appear in boxes (QV97_UI=console: on standard error). One\n"
+        "conversion at a time works in a host directory: a second one waits up to\n"
+        "QV97_LOCK_WAIT seconds (default 5), then gives up.\n"
+        "\n"
+        "Exit status:\n";
+    for (const ExitStatusRow& row : kExitStatuses) {
+        text +=
+            "  " + std::to_string(ExitCode(row.status)) + "  " + std::string(row.meaning) + "\n";
+    }
+    return text;
 }
 
 } // namespace
 
-ConversionOutcome ConvertClientWithOutcome(ConversionContext& ctx,
-                                           const std::vector<std::string>& parameters,
-                                           std::string_view swapDirectory) {
+ConversionOutcome RunConversion(ConversionContext& ctx, const std::vector<std::string>& parameters,
+                                const RunOptions& options) {
+    const bool tell = options.tellThePerson;
     try {
-        return Convert(ctx, parameters, swapDirectory);
+        return Run(ctx, parameters, options);
     } catch (const messages::FatalRuntimeError& error) {
-        return Failed(error.code, std::string(error.what()) + " (" + StatusText(error.code) +
-                                      "); nothing was saved");
+        if (tell) {
+            messages::ReportFatal(error, ctx.rep);
+        }
+        return Stopped(ExitStatus::MessageFile, error.code,
+                       std::string(error.what()) + " (" + StatusText(error.code) +
+                           "); nothing was saved");
     } catch (const NotesFileError& error) {
-        return Failed(error.status, std::string(error.what()) + " (" + StatusText(error.status) +
-                                        "); nothing was saved");
+        // Nothing is saved: last year's notes could not be put in order.
+        if (tell) {
+            ReportNotesFileError(error, ctx.rep, ShownClient(ctx));
+        }
+        return Stopped(ExitStatus::NotesFailed, error.status,
+                       std::string(error.what()) + " (" + StatusText(error.status) +
+                           "); nothing was saved");
     } catch (const std::bad_alloc&) {
-        return Failed(platform::status::kInsufficientMemory,
-                      StatusText(platform::status::kInsufficientMemory) + "; nothing was saved");
+        if (tell) {
+            std::fprintf(stderr, "qv97conv: runtime error 203: %s Nothing was saved.\n",
+                         messages::ErrorMessage(203, 'A').c_str());
+        }
+        return Stopped(ExitStatus::OutOfMemory, platform::status::kInsufficientMemory,
+                       StatusText(platform::status::kInsufficientMemory) + "; nothing was saved");
     } catch (const std::exception& error) {
-        return Failed(platform::status::kHardwareFailure,
-                      std::string("unexpected failure: ") + error.what() + "; nothing was saved");
+        if (tell) {
+            throw; // qv97conv ends on it as before: no exit status tells an unknown failure
+        }
+        // No exit status of qv97conv names it; nothing was saved, this year's file is as it was.
+        return Stopped(ExitStatus::SaveFailed, platform::status::kHardwareFailure,
+                       std::string("unexpected failure: ") + error.what() + "; nothing was saved");
     }
+}
+
+int RunConversionProgram(const std::vector<std::string>& arguments,
+                         const platform::Settings& settings) {
+    const std::vector<std::string> parameters = SplitParameters(arguments);
+    if (parameters.size() == 1 && parameters.front() == "--help") {
+        std::fputs(HelpText().c_str(), stdout);
+        return ExitCode(ExitStatus::Converted);
+    }
+    std::unique_ptr<platform::UserInterface> ui = platform::MakeUserInterface(settings);
+    if (parameters.empty()) {
+        // The host's own refusal: the language is not known yet.
+        ui->MessageBox(0, messages::Text(messages::TextId::NoParameters, 'A'),
+                       messages::Text(messages::TextId::WarningCaption, 'A'),
+                       platform::mb::kOk | platform::mb::kIconStop);
+        return ExitCode(ExitStatus::Converted);
+    }
+    // The suite's texts are never read in a code page other than the one the office set.
+    if (const std::string problem = platform::OemCodePageProblem(settings); !problem.empty()) {
+        ui->MessageBox(0, platform::CodePage::Utf8ToAnsi(problem + ". No file was converted."),
+                       messages::Caption('A'), platform::mb::kOk | platform::mb::kIconStop);
+        return ExitCode(ExitStatus::SettingRefused);
+    }
+
+    ConversionContext ctx(settings, std::move(ui));
+    const ConversionOutcome outcome = RunConversion(ctx, parameters);
+    if (!outcome.converted) {
+        return ExitCode(outcome.exit);
+    }
+    platform::UserInterface& mainUi = messages::Ui(ctx.rep);
+    ctx.rep.MainWindow = mainUi.CreateMainWindow("Conversion");
+    mainUi.RunMainWindow(ctx.rep.MainWindow);
+    return ExitCode(ExitStatus::Converted);
 }
 
 } // namespace qv97::conversion

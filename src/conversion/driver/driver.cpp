@@ -87,26 +87,6 @@ ExitStatus ReportModelWouldReplace(ConversionContext& ctx) {
     return ExitStatus::ModelWouldReplace;
 }
 
-/// The usage and the exit statuses, as `qv97conv --help` prints them.
-std::string HelpText() {
-    std::string text =
-        "Usage: qv97conv HOSTDIR LASTYEARDIR THISYEARDIR CLIENTNUMBER\n"
-        "\n"
-        "Carries the client CLIENTNUMBER over from last year's client file in LASTYEARDIR to\n"
-        "this year's in THISYEARDIR, as the host tax program in HOSTDIR starts it. Its messages\n"
-        "come from the message file FJ7TEMSG.IFX of the directory it is started in (the host\n"
-        "starts it in HOSTDIR) and appear in boxes (QV97_UI=console: on standard error). One\n"
-        "conversion at a time works in a host directory: a second one waits up to\n"
-        "QV97_LOCK_WAIT seconds (default 5), then gives up.\n"
-        "\n"
-        "Exit status:\n";
-    for (const ExitStatusRow& row : kExitStatuses) {
-        text +=
-            "  " + std::to_string(ExitCode(row.status)) + "  " + std::string(row.meaning) + "\n";
-    }
-    return text;
-}
-
 /// The tables of one return, and the model copy that starts its work tables.
 struct PassSetting {
     char TypDeclar;
@@ -541,7 +521,7 @@ std::uint16_t Sauvegarde(ConversionContext& ctx) {
     if (ctx.trace != nullptr) {
         ctx.store.SavedRecords = &written;
     }
-    SaveClient(ctx.store, ctx.PathCurrentYear, c.NoClient.view(), status, Space(8));
+    SaveClient(ctx.store, ctx.PathCurrentYear, c.NoClient.view(), status);
     ctx.store.SavedRecords = nullptr;
     ctx.SaveStatus = status;
     if (status == 0) {
@@ -571,77 +551,6 @@ ExitStatus ConvertClient(ConversionContext& ctx) {
     }
     ctx.rep.failure.reset();
     return AppelProcessConvertion(ctx);
-}
-
-ExitStatus RunConversion(ConversionContext& ctx, const std::vector<std::string>& parameters,
-                         HostLockMode locking) {
-    // Each failure is reported once, by the step it stops, with what it means for the client.
-    ctx.rep.holdFileErrors = true;
-    try {
-        std::uint16_t status = 0;
-        switch (TakeParameters(ctx, parameters, status)) {
-        case StartOutcome::Refused:
-            return ExitStatus::ClientNumberRefused;
-        case StartOutcome::NoHostParameters:
-            // Without the host's parameters nothing can be converted: report, write nothing.
-            return ReportFailure(ctx, messages::TextId::NotConverted, ExitStatus::HostParameters,
-                                 status, ParamFileName(ctx.store.ExecutePath));
-        case StartOutcome::Ready:
-            break;
-        }
-        platform::FileLock lock;
-        if (locking == HostLockMode::Take) {
-            if (const ExitStatus locked = LockHostDirectory(ctx, lock);
-                locked != ExitStatus::Converted) {
-                return locked;
-            }
-        }
-        return ConvertClient(ctx);
-    } catch (const messages::FatalRuntimeError& error) {
-        messages::ReportFatal(error, ctx.rep);
-        return ExitStatus::MessageFile;
-    } catch (const NotesFileError& error) {
-        // Nothing is saved: last year's notes could not be put in order.
-        ReportNotesFileError(error, ctx.rep, ShownClient(ctx));
-        return ExitStatus::NotesFailed;
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "qv97conv: runtime error 203: %s Nothing was saved.\n",
-                     messages::ErrorMessage(203, 'A').c_str());
-        return ExitStatus::OutOfMemory;
-    }
-}
-
-int RunConversionProgram(const std::vector<std::string>& arguments,
-                         const platform::Settings& settings) {
-    const std::vector<std::string> parameters = SplitParameters(arguments);
-    if (parameters.size() == 1 && parameters.front() == "--help") {
-        std::fputs(HelpText().c_str(), stdout);
-        return ExitCode(ExitStatus::Converted);
-    }
-    std::unique_ptr<platform::UserInterface> ui = platform::MakeUserInterface(settings);
-    if (parameters.empty()) {
-        // The host's own refusal: the language is not known yet.
-        ui->MessageBox(0, messages::Text(messages::TextId::NoParameters, 'A'),
-                       messages::Text(messages::TextId::WarningCaption, 'A'),
-                       platform::mb::kOk | platform::mb::kIconStop);
-        return ExitCode(ExitStatus::Converted);
-    }
-    // The suite's texts are never read in a code page other than the one the office set.
-    if (const std::string problem = platform::OemCodePageProblem(settings); !problem.empty()) {
-        ui->MessageBox(0, platform::CodePage::Utf8ToAnsi(problem + ". No file was converted."),
-                       messages::Caption('A'), platform::mb::kOk | platform::mb::kIconStop);
-        return ExitCode(ExitStatus::SettingRefused);
-    }
-
-    ConversionContext ctx(settings, std::move(ui));
-    const ExitStatus outcome = RunConversion(ctx, parameters);
-    if (outcome != ExitStatus::Converted) {
-        return ExitCode(outcome);
-    }
-    platform::UserInterface& mainUi = messages::Ui(ctx.rep);
-    ctx.rep.MainWindow = mainUi.CreateMainWindow("Conversion");
-    mainUi.RunMainWindow(ctx.rep.MainWindow);
-    return ExitCode(ExitStatus::Converted);
 }
 
 } // namespace qv97::conversion

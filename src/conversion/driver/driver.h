@@ -59,22 +59,4 @@ void InitPointeur(ConversionContext& ctx);
 /// caller that holds the host's lock itself (a batch of clients).
 ExitStatus ConvertClient(ConversionContext& ctx);
 
-/// Who holds the lock of the host directory during a run.
-enum class HostLockMode : std::uint8_t {
-    Take,         ///< the run takes it (LockHostDirectory) and gives it back at its end
-    HeldByCaller, ///< the caller holds it for several runs (a batch of clients)
-};
-
-/// One run for these parameters without its main window: the parameters taken, the host
-/// directory locked for the run, the client converted. Every failure is reported once, with the
-/// client and the real path; exceptions of the message file, the notes and the memory end here.
-ExitStatus RunConversion(ConversionContext& ctx, const std::vector<std::string>& parameters,
-                         HostLockMode locking = HostLockMode::Take);
-
-/// Entry of qv97conv: "--help" prints the usage and exit statuses; a start without parameters is
-/// refused; otherwise RunConversion, then the main window "Conversion" after a conversion.
-/// Returns the exit status.
-int RunConversionProgram(const std::vector<std::string>& arguments,
-                         const platform::Settings& settings);
-
 } // namespace qv97::conversion

@@ -7,7 +7,8 @@
 
 namespace qv97::conversion {
 
-ExitStatus LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock, std::string* why) {
+std::optional<ExitStatus> LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock,
+                                            std::string* why) {
     auto& files = ctx.sys.files;
     const std::string path = ctx.store.SwapFile + std::string(kHostLockFile);
     std::uint16_t status = 0;
@@ -23,7 +24,7 @@ ExitStatus LockHostDirectory(ConversionContext& ctx, platform::FileLock& lock, s
     }
     switch (outcome) {
     case platform::FileLock::Outcome::Held:
-        return ExitStatus::Converted;
+        return std::nullopt; // the run goes on
     case platform::FileLock::Outcome::Busy:
         if (why != nullptr) {
             *why = "another conversion is using the host directory " +

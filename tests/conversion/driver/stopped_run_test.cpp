@@ -167,7 +167,7 @@ protected:
     ExitStatus Run(const platform::FaultPlan& plan, std::uint64_t* calls = nullptr) {
         ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
         ctx.sys.files.ArmFaults(plan);
-        const ExitStatus status = conversion::RunConversion(ctx, parameters);
+        const ExitStatus status = conversion::RunConversion(ctx, parameters).exit;
         if (calls != nullptr) {
             *calls = ctx.sys.files.FileCallsMade();
         }
@@ -240,8 +240,9 @@ TEST_F(FaultedRunTest, ACallerThatHoldsTheHostsLockRunsWithinIt) {
     platform::FileLock held;
     ASSERT_NO_FATAL_FAILURE(HoldHostLock(held));
     ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
-    EXPECT_EQ(conversion::RunConversion(ctx, parameters, HostLockMode::HeldByCaller),
-              ExitStatus::Converted);
+    RunOptions withinIt;
+    withinIt.locking = HostLockMode::HeldByCaller;
+    EXPECT_EQ(conversion::RunConversion(ctx, parameters, withinIt).exit, ExitStatus::Converted);
     EXPECT_EQ(Run({}), ExitStatus::HostBusy) << "a run of its own waits for the lock";
 }
 
@@ -326,7 +327,9 @@ TEST_F(FaultedRunTest, ANoteThatCannotBeWrittenIsToldAsAWriteOfTheNote) {
     platform::FaultPlan full;
     full.writeBudget = 0; // the temporary directory's disk is full
     ctx.sys.files.ArmFaults(full);
-    const ConversionOutcome outcome = ConvertClientWithOutcome(ctx, parameters, {});
+    // As a worker of a batch runs it: the outcome alone tells what became of the client.
+    const ConversionOutcome outcome =
+        conversion::RunConversion(ctx, parameters, RunOptions::BatchWorker({}));
     EXPECT_FALSE(outcome.converted);
     EXPECT_EQ(outcome.reason.rfind("cannot write the note ", 0), 0U) << outcome.reason;
     EXPECT_NE(outcome.reason.find((root / "host" / "tmp").string()), std::string::npos);
