@@ -502,6 +502,15 @@ bool Skipping(const Reader& r) {
     return r.personIgnored || r.stream.skipForm || r.stream.skipPage;
 }
 
+/// Every page written ends its numbers with the overrides marker: a stream may end there.
+void NotePageStreamEnd(StreamEnd& stream, PageEntry what, std::int16_t pos) {
+    if (what != PageEntry::Other) {
+        stream.complete = false;
+    } else if (pos == page_marker::kOverrides) {
+        stream.complete = true;
+    }
+}
+
 /// One entry after a page's overrides marker: the slot of a forced field (the value) and its code
 /// (the position's low byte), kept while the page has room for it.
 void StorePageOverride(Reader& r, std::int16_t pos, const Real48& valeur) {
@@ -532,12 +541,7 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
                                : pos == page_marker::kPage   ? PageEntry::Page
                                : pos == page_marker::kPerson ? PageEntry::Person
                                                              : PageEntry::Other;
-        // Every page written ends its numbers with the overrides marker.
-        if (what != PageEntry::Other) {
-            stream.complete = false;
-        } else if (pos == page_marker::kOverrides) {
-            stream.complete = true;
-        }
+        NotePageStreamEnd(stream, what, pos);
         if (what != PageEntry::Other) {
             PageStreamMarker(r, what, TruncValue(valeur), Page, r.SaveRecordNum, decl);
         } else if (Skipping(r)) {
