@@ -102,7 +102,8 @@ public:
     std::array<Image*, kPictureCount> Images{};
     ComboBox* ComboBox1 = nullptr;
 
-    // Event handlers.
+    // Event handlers. BitBtn1NextClick, BitBtn1PreviousClick, BitBtn1HelpClick and TabSet1Change
+    // serve the Next, Previous and Help buttons and the tab sets of all four pages.
     void FormCreate();
     void BitBtn1NextClick();
     void BitBtn1PreviousClick();
@@ -151,7 +152,18 @@ protected:
     void CreateParams(QvwCreateParams& params) override;
 
 private:
+    /// The panel's controls, one builder per page of the notebook; the interview's other choice
+    /// groups, pictures and question list come after the other pages, as they always did.
     void BuildControls();
+    void BuildInterviewPage(Page* page);
+    void BuildVerificationPage(Page* page);
+    void BuildSavePage(Page* page);
+    void BuildPrintPage(Page* page);
+    void BuildInterviewChoices();
+    void NameForScreenReaders();
+    void ConnectEvents();
+    /// Picture `number` of the question area (Image1 to Image13).
+    void AddImage(int number);
     /// The host's answer to a sent message, or 0 when there is no block.
     std::int32_t Send(std::uint16_t message, std::uint16_t wParam, std::int16_t lParam);
     void SendCommand(std::uint16_t command);

@@ -1,0 +1,91 @@
+/** @file season.cpp The season's record read, added to as clients are done, and written whole. */
+#include "batch/season.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
+namespace qv97::batch {
+
+std::string SeasonRecord::PathFor(const std::string& thisYearDirectory) {
+    std::string dir = thisYearDirectory;
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    return dir + ".qv97season.jsonl";
+}
+
+SeasonRecord::~SeasonRecord() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool SeasonRecord::Open(const std::string& path, std::string& error) {
+    path_ = path;
+    {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            ClientSummary client;
+            if (SummaryFromJson(line, client)) {
+                clients_[client.number] = std::move(client);
+            }
+        }
+    }
+    writable_ = whole_.Create(path, "season's record", error);
+    return writable_;
+}
+
+const ClientSummary* SeasonRecord::Find(const std::string& number) const {
+    const auto it = clients_.find(number);
+    return it == clients_.end() ? nullptr : &it->second;
+}
+
+bool SeasonRecord::Add(const ClientSummary& client) {
+    ClientSummary kept = client;
+    kept.thisRun = false;
+    const std::string line = "\n" + SummaryJson(kept) + "\n";
+    clients_[client.number] = std::move(kept);
+    added_ = true;
+    if (!writable_) {
+        return true; // told once, when the record was opened
+    }
+    if (fd_ < 0) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            return false;
+        }
+    }
+    // The line begins with a line feed: after a line cut short by a crash, it starts afresh.
+    std::size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SeasonRecord::Close(std::string& error) {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!writable_ || !added_) {
+        return true;
+    }
+    std::string text;
+    for (const auto& [number, client] : clients_) {
+        text += SummaryJson(client) + "\n";
+    }
+    return whole_.Write(text) && whole_.Commit(error);
+}
+
+} // namespace qv97::batch
