@@ -37,7 +37,7 @@ struct Contract {
     TGuideBlock block{};
     FakeHost host{windows, block};
     Library library{layer};
-    std::uint16_t link = 0;
+    STEPL97_WindowWord link = 0;
     std::vector<std::string> boxes;
 };
 
@@ -134,7 +134,7 @@ TEST(Contract, ARefusedSecondCreateLeavesTheFirstPanelAsItWas) {
     Contract t;
     InitSltDll(t.library, &t.block);
     const std::uint16_t first = t.Create();
-    std::uint16_t again = t.host.handle;
+    STEPL97_WindowWord again = t.host.handle;
     CreateSltWndLink(t.library, &again);
     EXPECT_EQ(again, 0);
     EXPECT_TRUE(t.windows.IsWindow(first));

@@ -86,7 +86,7 @@ Library& Process() {
 
 extern "C" {
 
-void STEPL97_CALL CREATESLTWNDLINK(uint16_t* hostWndLink) {
+void STEPL97_CALL CREATESLTWNDLINK(STEPL97_WindowWord* hostWndLink) {
     qv97::guidepanel::CreateSltWndLink(Process(), hostWndLink);
 }
 
