@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -86,10 +87,11 @@ ReportClients(const qv97::batch::BatchSummary& run,
     std::vector<ClientSummary> clients;
     clients.reserve(run.clients.size());
     for (std::size_t i = 0; i < run.clients.size() && i < done.size(); ++i) {
-        const ClientSummary* earlier = run.clients[i].result == ClientResult::Skipped
-                                           ? season.Find(run.clients[i].number)
-                                           : nullptr;
-        clients.push_back(earlier != nullptr ? *earlier : done[i]);
+        std::optional<ClientSummary> earlier;
+        if (run.clients[i].result == ClientResult::Skipped) {
+            earlier = season.Find(run.clients[i].number);
+        }
+        clients.push_back(earlier ? std::move(*earlier) : done[i]);
     }
     return clients;
 }

@@ -439,6 +439,10 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
                 if (done) {
                     done(kept, summary.clients.size(), summary.total);
                 }
+                // The facts of the two files are told to `done`; a batch of thousands of
+                // clients keeps only what became of each.
+                summary.clients.back().trace.lastYear = {};
+                summary.clients.back().trace.thisYear = {};
             }
         };
         std::vector<std::thread> threads;

@@ -39,7 +39,7 @@ bool SeasonRecord::Open(const std::string& path, std::string& error) {
         for (std::string line; std::getline(in, line);) {
             ClientSummary client;
             if (SummaryFromJson(line, client)) {
-                clients_[client.number] = std::move(client);
+                lines_[client.number] = std::move(line);
             }
         }
     }
@@ -47,16 +47,19 @@ bool SeasonRecord::Open(const std::string& path, std::string& error) {
     return writable_;
 }
 
-const ClientSummary* SeasonRecord::Find(const std::string& number) const {
-    const auto it = clients_.find(number);
-    return it == clients_.end() ? nullptr : &it->second;
+std::optional<ClientSummary> SeasonRecord::Find(const std::string& number) const {
+    const auto it = lines_.find(number);
+    ClientSummary client;
+    if (it == lines_.end() || !SummaryFromJson(it->second, client)) {
+        return std::nullopt;
+    }
+    return client;
 }
 
 bool SeasonRecord::Add(const ClientSummary& client) {
-    ClientSummary kept = client;
-    kept.thisRun = false;
-    const std::string line = "\n" + SummaryJson(kept) + "\n";
-    clients_[client.number] = std::move(kept);
+    std::string json = SummaryJson(client);
+    const std::string line = "\n" + json + "\n";
+    lines_[client.number] = std::move(json);
     added_ = true;
     if (!writable_) {
         return true; // told once, when the record was opened
@@ -91,8 +94,8 @@ bool SeasonRecord::Close(std::string& error) {
         return true;
     }
     std::string text;
-    for (const auto& [number, client] : clients_) {
-        text += SummaryJson(client) + "\n";
+    for (const auto& [number, json] : lines_) {
+        text += json + "\n";
     }
     return whole_.Write(text) && whole_.Commit(error);
 }

@@ -8,6 +8,7 @@
 #include "batch/vocabulary.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace qv97::batch {
@@ -28,8 +29,8 @@ public:
     /// Reads the record at `path`, if there is one; false with `error` set when it cannot be
     /// written (the batch then keeps no record).
     bool Open(const std::string& path, std::string& error);
-    /// The summary an earlier batch kept of the client, or null.
-    [[nodiscard]] const ClientSummary* Find(const std::string& number) const;
+    /// The summary an earlier batch kept of the client, if there is one.
+    [[nodiscard]] std::optional<ClientSummary> Find(const std::string& number) const;
     /// Adds a client converted now; false when it could not be written.
     bool Add(const ClientSummary& client);
     /// Writes the whole record anew (beside it, then switched in place) when anything was added;
@@ -42,7 +43,9 @@ private:
     OutputFile whole_; ///< the record written anew, made at the start beside its name
     bool writable_ = false;
     bool added_ = false;
-    std::map<std::string, ClientSummary> clients_;
+    /// The line of each client, by number: kept as JSON text, read again only for the clients
+    /// a report takes from the record.
+    std::map<std::string, std::string> lines_;
 };
 
 } // namespace qv97::batch

@@ -19,8 +19,11 @@ constexpr int kFrameInset = 2;
 
 const char* const kPageCaptions[4] = {"Interview", "Verification", "Save", "Print"};
 
-// The captions as the suite shows them, its misprints included ("T4A(OAS}", "Faming"): hosts and
-// their guides name the choices by these texts, so they are kept as they stand.
+// The captions as the suite shows them, its misprints included ("T4A(OAS}" with its brace,
+// "Faming" for Farming), like the unaccented hint of the Interview page's Previous button and the
+// trailing spaces of the Save and Print pages' lines: they are the suite's own texts, which
+// preparers and the hosts' guides know, so they are kept byte for byte. The host hears of a
+// choice by its position in the group: "correcting" a text would gain nothing.
 // clang-format off
 const char* const kSlips[] = {
     "T3", "T4", "T4A", "T4A(OAS}", "T4A(P)", "T4E", "T4F", "T4PS", "T4RIF", "T4RSP",
@@ -177,7 +180,6 @@ void TForm1::BuildControls() {
     BuildVerificationPage(pages[1]);
     BuildSavePage(pages[2]);
     BuildPrintPage(pages[3]);
-    BuildInterviewChoices();
     NameForScreenReaders();
     ConnectEvents();
 }
@@ -202,11 +204,13 @@ void TForm1::BuildInterviewPage(Page* page) {
     Memo11->font = SansSerif(13, true, colour::kBlack);
     Memo11->readOnly = true;
     AddNavigation(Panel11, 1, BitBtn1Previous, BitBtn1Help, BitBtn1Next);
+    // Kept as it stands, unaccented, as the captions above.
     BitBtn1Previous->hint = "Va a la question precedente";
     AddImage(1);
     Image1 = Images[0];
     RadioGroup10 = AddChoiceGroup(Panel12, "RadioGroup10", "Information slips", 5,
                                   std::begin(kSlips), std::end(kSlips));
+    BuildInterviewChoices();
 }
 
 void TForm1::BuildVerificationPage(Page* page) {
@@ -582,48 +586,48 @@ void TForm1::ComboBox1Click() {
     EnableNavigation(true);
 }
 
-void TForm1::ChoiceClick(std::uint16_t message, const RadioGroup& group) {
+void TForm1::SendGroupChoice(std::uint16_t message, const RadioGroup& group) {
     EnableNavigation(false);
     Send(message, 0, static_cast<std::int16_t>(group.ItemIndex()));
     EnableNavigation(true);
 }
 
 void TForm1::RadioGroup10Click() {
-    ChoiceClick(GM_SLIPCHOSEN, *RadioGroup10);
+    SendGroupChoice(GM_SLIPCHOSEN, *RadioGroup10);
 }
 
 void TForm1::RadioGroup11Click() {
-    ChoiceClick(GM_STATEMENTCHOSEN, *RadioGroup11);
+    SendGroupChoice(GM_STATEMENTCHOSEN, *RadioGroup11);
 }
 
 void TForm1::RadioGroup12Click() {
-    ChoiceClick(GM_BALANCECHOSEN, *RadioGroup12);
+    SendGroupChoice(GM_BALANCECHOSEN, *RadioGroup12);
 }
 
 void TForm1::BitBtn1HelpClick() {
     Send(GM_HELP, 0, static_cast<std::int16_t>(TabbedNotebook1->PageIndex()));
 }
 
-void TForm1::CommandClick(std::uint16_t command) {
+void TForm1::SendButtonCommand(std::uint16_t command) {
     EnableNavigation(false);
     SendCommand(command);
     EnableNavigation(true);
 }
 
 void TForm1::BitBtn3SaveClick() {
-    CommandClick(CMD_SAVE);
+    SendButtonCommand(CMD_SAVE);
 }
 
 void TForm1::BitBtn4TestClick() {
-    CommandClick(CMD_PRINTTEST);
+    SendButtonCommand(CMD_PRINTTEST);
 }
 
 void TForm1::BitBtn4ConfigurationClick() {
-    CommandClick(CMD_PRINTERSETUP);
+    SendButtonCommand(CMD_PRINTERSETUP);
 }
 
 void TForm1::BitBtn4PrintClick() {
-    CommandClick(CMD_PRINTRETURN);
+    SendButtonCommand(CMD_PRINTRETURN);
 }
 
 void TForm1::GotoPage(int pageNumber) {

@@ -152,13 +152,14 @@ protected:
     void CreateParams(QvwCreateParams& params) override;
 
 private:
-    /// The panel's controls, one builder per page of the notebook; the interview's other choice
-    /// groups, pictures and question list come after the other pages, as they always did.
+    /// The panel's controls: the form and its notebook, then one builder per page in the order
+    /// of the pages, then the names for screen readers and the handlers.
     void BuildControls();
     void BuildInterviewPage(Page* page);
     void BuildVerificationPage(Page* page);
     void BuildSavePage(Page* page);
     void BuildPrintPage(Page* page);
+    /// The Interview page's question area after its first group and picture, and its list.
     void BuildInterviewChoices();
     void NameForScreenReaders();
     void ConnectEvents();
@@ -176,9 +177,12 @@ private:
     void HideChoiceGroups(const RadioGroup* except);
     void ShowTextBoxes(bool show);
     void EnableStepControls(bool enabled);
-    /// A command button's handler: navigation off, the command, navigation on.
-    void CommandClick(std::uint16_t command);
-    void ChoiceClick(std::uint16_t message, const RadioGroup& group);
+    /// What the Save, Printing Test, Printer Setup and Complete Return buttons' handlers share:
+    /// navigation off, the button's command to the host, navigation on.
+    void SendButtonCommand(std::uint16_t command);
+    /// What the click handlers of the slips, statements and balances groups share: navigation
+    /// off, the group's message with its selection to the host, navigation on.
+    void SendGroupChoice(std::uint16_t message, const RadioGroup& group);
 
     LibraryState& library_;
     GuideBlockAccess block_;
