@@ -29,6 +29,11 @@ int main(void) {
     INITSLTDLL(&interview.block);
     uint16_t link = host;
     CREATESLTWNDLINK(&link);
+    if (link == 0) { /* refused: the last error says why (a QV97_OEM_CODEPAGE it cannot use...) */
+        fprintf(stderr, "c_host: no guide panel (error 0x%08X)\n", (unsigned)QvwGetLastError());
+        QvwDestroyWindow(host);
+        return 1;
+    }
     printf("panel window 0x%04X, child of the host window 0x%04X\n", link, host);
 
     /* 3. The page jumps of the host, each as a click on the page's tab. */

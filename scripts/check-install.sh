@@ -92,6 +92,13 @@ for host in "$work/examples/c_host" "$work/c_host_pkgconfig"; do
   "$host" > "$logs/$(basename "$host").log" 2>&1
   grep -q "^posted CMD_GUIDEEND" "$logs/$(basename "$host").log"
 done
+# A code page the library cannot read the titles in: no panel, and the host hears why.
+status=0
+QV97_OEM_CODEPAGE=12345 "$work/examples/c_host" > "$logs/c_host_codepage.log" 2>&1 || status=$?
+[ "$status" -eq 1 ]
+grep -q "^STEPL97: QV97_OEM_CODEPAGE=12345 is not a code page this system can convert" \
+  "$logs/c_host_codepage.log"
+grep -q "^c_host: no guide panel (error 0x20970008)" "$logs/c_host_codepage.log"
 "$work/version_host" > "$logs/version_host.log" 2>&1
 "$work/examples/qt_host" qt_host.png > "$logs/qt_host.log" 2>&1
 test -s qt_host.png

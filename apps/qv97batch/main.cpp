@@ -1,22 +1,28 @@
 /** @file main.cpp qv97batch: carries forward every client of last year's directory, as qv97conv
  * carries forward one, several at a time, with progress, a summary, a log and a report.
  * Usage: qv97batch HOSTDIR LASTYEARDIR THISYEARDIR [--jobs N] [--memory MIB] [--force] [--quiet]
- * [--log FILE] [--report FILE.html] */
+ * [--log FILE] [--report FILE.html] [--csv FILE] */
 #include "batch/batch.h"
 #include "batch/batch_log.h"
 #include "batch/output_file.h"
 #include "batch/progress.h"
 #include "batch/report.h"
+#include "batch/review.h"
+#include "batch/season.h"
 #include "batch/signals.h"
 #include "platform/codepage.h"
 #include "platform/settings.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -57,34 +63,176 @@ std::string AbsoluteDirectory(const std::string& given) {
     return text;
 }
 
-/// Makes the paths of the log and the report absolute, named from where the batch was started;
-/// why they may not be written (empty when they may): never where the office's files are, and
-/// never one file for both.
-std::string CheckOutputs(const qv97::batch::BatchOptions& options, std::string& logPath,
-                         std::string& reportPath) {
+/// The local time as a person reads it: "2027-01-02 09:15".
+std::string Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+/// What the report and the CSV tell of each client: this batch's clients, and for those it
+/// skipped what an earlier batch of the season recorded.
+std::vector<qv97::batch::ClientSummary>
+ReportClients(const qv97::batch::BatchSummary& run,
+              const std::vector<qv97::batch::ClientSummary>& done,
+              const qv97::batch::SeasonRecord& season) {
+    using namespace qv97::batch;
+    std::vector<ClientSummary> clients;
+    clients.reserve(run.clients.size());
+    for (std::size_t i = 0; i < run.clients.size() && i < done.size(); ++i) {
+        std::optional<ClientSummary> earlier;
+        if (run.clients[i].result == ClientResult::Skipped) {
+            earlier = season.Find(run.clients[i].number);
+        }
+        clients.push_back(earlier ? std::move(*earlier) : done[i]);
+    }
+    return clients;
+}
+
+/// The clients needing a look, or failed.
+std::size_t NeedALook(const std::vector<qv97::batch::ClientSummary>& clients) {
+    using qv97::batch::ClientStatus;
+    return static_cast<std::size_t>(
+        std::count_if(clients.begin(), clients.end(), [](const auto& c) {
+            return c.status == ClientStatus::Review || c.status == ClientStatus::Failed;
+        }));
+}
+
+/// Opens the season's record; one that cannot be written is told, and the batch goes on.
+void OpenSeason(qv97::batch::SeasonRecord& season, const std::string& thisYearDirectory) {
+    std::string error;
+    if (!season.Open(qv97::batch::SeasonRecord::PathFor(thisYearDirectory), error)) {
+        std::fprintf(stderr, "qv97batch: %s; the report tells the clients of this batch only\n",
+                     error.c_str());
+    }
+}
+
+/// Puts one output made at the start in place with its content; one that cannot be is told and
+/// left out of what the summary names. False when it could not be.
+bool CommitOutput(qv97::batch::OutputFile& file, const std::string& content, std::string& named) {
+    std::string error;
+    if (!file.IsOpen()) {
+        return true;
+    }
+    if (file.Write(content) && file.Commit(error)) {
+        return true;
+    }
+    std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+    named.clear();
+    return false;
+}
+
+/// The outputs named from where the batch was started, made absolute, and never where the
+/// office's files are nor two at one path; false when one is refused (told).
+bool OutputsAllowed(const qv97::batch::BatchOptions& options, std::string& logPath,
+                    std::string& reportPath, std::string& csvPath) {
     std::error_code ec;
-    for (std::string* path : {&logPath, &reportPath}) {
+    for (std::string* path : {&logPath, &reportPath, &csvPath}) {
         if (path->empty()) {
             continue;
         }
         *path = fs::absolute(*path, ec).lexically_normal().string();
-        if (std::string refused = qv97::batch::RefusedOutput(*path, options); !refused.empty()) {
-            return refused + ": the log and the report go elsewhere";
+        if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
+            std::fprintf(
+                stderr, "qv97batch: %s: the log and the report go elsewhere, and so does the CSV\n",
+                refused.c_str());
+            return false;
         }
     }
-    if (!logPath.empty() && !reportPath.empty() &&
-        fs::weakly_canonical(logPath, ec) == fs::weakly_canonical(reportPath, ec)) {
-        return "the log and the report cannot both be " + logPath;
+    for (const auto& [a, b] : {std::pair{&logPath, &reportPath}, std::pair{&logPath, &csvPath},
+                               std::pair{&reportPath, &csvPath}}) {
+        if (!a->empty() && !b->empty() &&
+            fs::weakly_canonical(*a, ec) == fs::weakly_canonical(*b, ec)) {
+            std::fprintf(stderr, "qv97batch: two outputs cannot both be %s\n", a->c_str());
+            return false;
+        }
     }
-    return {};
+    return true;
 }
+
+/// The log, the report, the CSV and the season's record of a run: opened once the host's lock
+/// is held, beside their names (nothing a run may not write is ever touched, and what is written
+/// at the end is known to be writable before the first client), put in place at the end.
+struct Outputs {
+    Outputs(const qv97::batch::BatchOptions& batch, std::string log_, std::string report_,
+            std::string csv_)
+        : options(batch), logPath(std::move(log_)), reportPath(std::move(report_)),
+          csvPath(std::move(csv_)), started(Now()) {}
+
+    const qv97::batch::BatchOptions& options;
+    std::string logPath;
+    std::string reportPath;
+    std::string csvPath;
+    std::string started; ///< when the batch started: the time of its conversions
+    qv97::batch::BatchLog log;
+    qv97::batch::OutputFile report;
+    qv97::batch::OutputFile csv;
+    qv97::batch::SeasonRecord season;
+    std::vector<qv97::batch::ClientSummary> summaries; ///< in the order the clients were done
+    bool seasonFailed = false;
+
+    bool Open(std::string& error) {
+        OpenSeason(season, options.thisYearDirectory);
+        return (logPath.empty() || log.Open(logPath, error)) &&
+               (reportPath.empty() || report.Create(reportPath, "report", error)) &&
+               (csvPath.empty() || csv.Create(csvPath, "CSV", error));
+    }
+
+    void ClientDone(const qv97::batch::ClientRecord& c) {
+        using namespace qv97::batch;
+        if (log.IsOpen()) {
+            log.Write(c); // a failed write is told when the log is put in place
+        }
+        summaries.push_back(SummaryOf(c, started));
+        seasonFailed =
+            (c.result == ClientResult::Converted && !season.Add(summaries.back())) || seasonFailed;
+    }
+
+    /// Puts everything in place and prints the summary; the exit status.
+    int Finish(const qv97::batch::BatchSummary& summary, qv97::batch::Progress& progress) {
+        using namespace qv97::batch;
+        int status = summary.failed > 0 || summary.interrupted || !summary.error.empty() ? 1 : 0;
+        std::string error;
+        std::string logShown = log.IsOpen() ? logPath : std::string();
+        if (log.IsOpen() && !log.Commit(error)) {
+            std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
+            logShown.clear();
+            status = 1;
+        }
+        if (!season.Close(error) || seasonFailed) {
+            std::fprintf(stderr, "qv97batch: cannot keep the season's record: %s\n", error.c_str());
+            status = 1;
+        }
+        const std::vector<ClientSummary> clients = ReportClients(summary, summaries, season);
+        SummaryExtras extras{logShown, report.IsOpen() ? reportPath : std::string(),
+                             csv.IsOpen() ? csvPath : std::string(), NeedALook(clients)};
+        const bool reportWritten = CommitOutput(
+            report, ReportHtml({summary, options, clients, Now(), QV97_VERSION}), extras.report);
+        const bool csvWritten = CommitOutput(csv, ReportCsv(clients), extras.csv);
+        status = reportWritten && csvWritten ? status : 1;
+        if (!summary.error.empty()) {
+            // One cause, one stop: the reason alone, without a summary of clients never looked at.
+            std::fprintf(stderr, "qv97batch: %s\n", summary.error.c_str());
+        } else {
+            progress.Summary(summary, extras);
+        }
+        return status;
+    }
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace qv97::batch;
     BatchOptions options;
-    std::string host, lastYear, thisYear, logPath, reportPath;
+    std::string host, lastYear, thisYear, logPath, reportPath, csvPath;
     bool quiet = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 
@@ -108,6 +256,7 @@ int main(int argc, char** argv) {
     app.add_flag("-q,--quiet", quiet, "show nothing but failures");
     app.add_option("--log", logPath, "write one JSON line per client to FILE");
     app.add_option("--report", reportPath, "write the carry-forward report page to FILE.html");
+    app.add_option("--csv", csvPath, "write one line per client (number, name, status, reasons)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -137,8 +286,7 @@ int main(int argc, char** argv) {
     }
     options.jobs = jobs;
     options.memoryBudget = memoryMiB << 20;
-    if (const std::string refused = CheckOutputs(options, logPath, reportPath); !refused.empty()) {
-        std::fprintf(stderr, "qv97batch: %s\n", refused.c_str());
+    if (!OutputsAllowed(options, logPath, reportPath, csvPath)) {
         return 2;
     }
     if (::chdir(options.hostDirectory.c_str()) != 0) {
@@ -156,44 +304,19 @@ int main(int argc, char** argv) {
         progress.Notice(count == 1 ? "stopping: finishing the clients in progress"
                                    : "still finishing the clients in progress");
     });
-    BatchLog log;
-    OutputFile report;
-    // Opened once the host's lock is held, beside their names: nothing a run may not write is
-    // ever touched.
-    const auto openOutputs = [&](std::string& error) {
-        return (logPath.empty() || log.Open(logPath, error)) &&
-               (reportPath.empty() || report.Create(reportPath, "report", error));
-    };
+    Outputs outputs(options, logPath, reportPath, csvPath);
     const BatchSummary summary = RunBatch(
         options, control,
         [&](const ClientRecord& c, std::size_t done, std::size_t total) {
             {
                 const std::lock_guard<std::mutex> lock(output);
-                if (log.IsOpen()) {
-                    log.Write(c); // a failed write is told when the log is put in place
-                }
+                outputs.ClientDone(c);
                 progress.ClientDone(c, done, total);
             }
             signals.TakeOwnSignals();
         },
-        openOutputs);
-
-    int status = summary.failed > 0 || summary.interrupted || !summary.error.empty() ? 1 : 0;
-    if (!summary.error.empty()) {
-        // One cause, one stop: the reason alone, without a summary of clients never looked at.
-        std::fprintf(stderr, "qv97batch: %s\n", summary.error.c_str());
-    } else {
-        progress.Summary(summary);
-    }
-    std::string error;
-    if (log.IsOpen() && !log.Commit(error)) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        status = 1;
-    }
-    if (report.IsOpen() && !(report.Write(ReportHtml(summary, options)) && report.Commit(error))) {
-        std::fprintf(stderr, "qv97batch: %s\n", error.c_str());
-        status = 1;
-    }
+        [&](std::string& error) { return outputs.Open(error); });
+    const int status = outputs.Finish(summary, progress);
     signals.TakeOwnSignals();
     return status;
 }

@@ -4,17 +4,21 @@
 #include "conversion/driver/convert_client.h"
 #include "platform/settings.h"
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
     // A run lives a few milliseconds and holds about a megabyte of client tables: the heap grows
     // in steps of a megabyte and is never given back before the end, so the kernel is asked for
     // the run's memory once or twice instead of at every table allocated and freed.
     mallopt(M_TOP_PAD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_MMAP_THRESHOLD, 8 << 20);
+#endif
     std::vector<std::string> arguments(argv + 1, argv + argc);
     return qv97::conversion::RunConversionProgram(arguments,
                                                   qv97::platform::Settings::FromEnvironment());

@@ -19,6 +19,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,16 +27,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace qv97::batch {
 
@@ -48,37 +45,8 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-/// The mark a batch puts in its private directory once it holds the directory's lock: a
-/// directory without it may be one being made right now, and is never swept.
-constexpr const char* kOwnerMark = "owner";
+/// The names of the batches' private directories: this and six characters.
 constexpr std::string_view kWorkPrefix = "qv97batch-";
-
-/// Removes the private directories under `base` that batches which were killed left there,
-/// with the clients' notes in them: only directories of a batch (by name and mark), of this
-/// user, not links, and whose batch no longer holds their lock.
-void SweepLeftBehind(const std::string& base) {
-    std::string ignored;
-    for (const std::string& name : ListDirectory(base, ignored)) {
-        if (name.size() != kWorkPrefix.size() + 6 || !name.starts_with(kWorkPrefix)) {
-            continue;
-        }
-        const std::string path = (fs::path(base) / name).string();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        struct stat st {};
-        struct stat mark {};
-        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(fd, kOwnerMark, &mark, AT_SYMLINK_NOFOLLOW) == 0) {
-            // Held by this sweep while it goes: a second batch sweeping at once passes it by.
-            std::error_code failed;
-            fs::remove_all(path, failed);
-        }
-        ::close(fd);
-    }
-}
 
 /// The private temporary directories of the workers, under one directory made for the batch
 /// (readable by its owner alone: the notes are the clients' own), locked while the batch runs
@@ -87,33 +55,22 @@ class WorkDirectories {
 public:
     /// Where the workers' directories go by default: TMPDIR when it is set; otherwise the
     /// memory-backed /dev/shm when it can be written, since the note files a conversion makes
-    /// and removes need never reach the disk; otherwise /tmp.
-    static std::string DefaultBase() {
-        if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
-            return tmp;
-        }
-        return ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
-    }
+    /// and removes need never reach the disk; otherwise /tmp (on Windows the user's temporary
+    /// folder).
+    static std::string DefaultBase() { return platform::TemporaryBase(); }
 
     WorkDirectories(const std::string& under, unsigned workers, std::string& error) {
         const std::string base = under.empty() ? DefaultBase() : under;
-        SweepLeftBehind(base);
-        std::string pattern = (fs::path(base) / (std::string(kWorkPrefix) + "XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        platform::SweepPrivateDirectories(base, kWorkPrefix);
+        root_ = platform::MakePrivateDirectory(base, kWorkPrefix);
+        if (root_.empty()) {
             error = "cannot make a temporary directory under " + base;
             return;
         }
-        root_ = pattern;
-        lock_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int mark =
-            lock_ < 0 || ::flock(lock_, LOCK_EX) != 0
-                ? -1
-                : ::openat(lock_, kOwnerMark, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (mark < 0) {
+        if (!lock_.Take(root_.string())) {
             error = "cannot lock the temporary directory " + root_.string();
             return;
         }
-        ::close(mark);
         for (unsigned i = 1; i <= workers; ++i) {
             const fs::path dir = root_ / std::to_string(i);
             std::error_code ec;
@@ -122,16 +79,12 @@ public:
                 error = "cannot make the temporary directory " + dir.string();
                 return;
             }
-            dirs_.push_back(dir.string() + "/");
+            dirs_.push_back(dir.string() + static_cast<char>(fs::path::preferred_separator));
         }
     }
     ~WorkDirectories() {
         if (!root_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(root_, ignored);
-        }
-        if (lock_ >= 0) {
-            ::close(lock_);
+            lock_.RemoveWithDirectory(root_.string());
         }
     }
     WorkDirectories(const WorkDirectories&) = delete;
@@ -141,7 +94,7 @@ public:
 
 private:
     fs::path root_;
-    int lock_ = -1;
+    platform::PrivateDirectoryLock lock_;
     std::vector<std::string> dirs_;
 };
 
@@ -184,9 +137,9 @@ ThisYearListing ThisYearFiles(const std::string& directory, const platform::File
 /// Whether the batch can write this year's files; `error` set when it cannot: one stop for the
 /// whole office rather than one failure per client.
 bool CanWriteIn(const std::string& directory, std::string& error) {
-    if (::access(directory.c_str(), W_OK | X_OK) != 0) {
+    if (const std::string why = platform::WhyNotWritable(directory); !why.empty()) {
         error = "cannot write in this year's directory " + platform::DisplayPath(directory) + ": " +
-                std::strerror(errno);
+                why;
         return false;
     }
     return true;
@@ -496,6 +449,10 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
                 if (done) {
                     done(kept, summary.clients.size(), summary.total);
                 }
+                // The facts of the two files are told to `done`; a batch of thousands of
+                // clients keeps only what became of each.
+                summary.clients.back().trace.lastYear = {};
+                summary.clients.back().trace.thisYear = {};
             }
         };
         std::vector<std::thread> threads;

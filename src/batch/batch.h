@@ -84,7 +84,8 @@ using BatchStarted = std::function<bool(std::string& error)>;
 /// converts each that has no file of this year (all of them with `force`), `jobs` at a time,
 /// and calls `done` after each. A client that fails is recorded with its reason and the batch
 /// goes on. Without `force` a client's file is never saved over a file of this year, even one
-/// that appeared while the batch ran. Never throws.
+/// that appeared while the batch ran. The facts of each client's two files (trace.lastYear,
+/// trace.thisYear) are for `done`: the summary does not keep them. Never throws.
 BatchSummary RunBatch(const BatchOptions& options, BatchControl& control,
                       const ClientDone& done = {}, const BatchStarted& started = {});
 

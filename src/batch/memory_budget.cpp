@@ -1,31 +1,15 @@
 /** @file memory_budget.cpp The memory the clients of a batch converted at once may take. */
 #include "batch/memory_budget.h"
 
+#include "platform/system.h"
+
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <unistd.h>
 
 namespace qv97::batch {
 
 std::uint64_t AvailableMemory() {
-    if (std::FILE* info = std::fopen("/proc/meminfo", "re")) {
-        char line[256];
-        unsigned long long kib = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, info) != nullptr) {
-            found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
-        }
-        std::fclose(info);
-        if (found) {
-            return static_cast<std::uint64_t>(kib) * 1024;
-        }
-    }
-    const long pages = ::sysconf(_SC_AVPHYS_PAGES);
-    const long size = ::sysconf(_SC_PAGESIZE);
-    return pages > 0 && size > 0
-               ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size)
-               : 0;
+    return platform::AvailableMemory();
 }
 
 std::uint64_t DefaultMemoryBudget() {

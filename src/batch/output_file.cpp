@@ -2,17 +2,14 @@
  * paths refused for them. */
 #include "batch/output_file.h"
 
-#include "batch/discovery.h"
+#include "platform/os/directories.h"
+#include "platform/os/file_io.h"
+#include "platform/os/locks.h"
+#include "platform/os/names.h"
+#include "platform/system.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <random>
 
 namespace qv97::batch {
 
@@ -20,8 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Failure(const std::string& what, const std::string& path, int err) {
-    return "cannot write the " + what + " " + path + ": " + std::strerror(err);
+namespace os = platform::os;
+
+std::string Failure(const std::string& what, const std::string& path, const os::Error& err) {
+    // A failure of the system in its own words; the two this file finds itself in plain ones.
+    std::string why = os::Describe(err);
+    if (err.native == 0 && err.status == platform::status::kDiskFull) {
+        why = "the disk took nothing more";
+    } else if (err.native == 0 && err.status == platform::status::kFileNotOpen) {
+        why = "the file is not open";
+    }
+    return "cannot write the " + what + " " + path + ": " + why;
 }
 
 /// A path made absolute, with its links and "." and ".." steps resolved as far as it exists.
@@ -51,153 +57,104 @@ bool ClientFileLike(const std::string& name) {
            (name[11] == '6' || name[11] == '7' || last == 'K' || last == 'N');
 }
 
-/// What an output's name is followed by while it is written: the six characters after it are
-/// the ones mkostemp chooses.
-constexpr std::string_view kPartMark = ".part-";
-constexpr std::size_t kPartLetters = 6;
-
-/// Whether `name` is that of a file a batch writes an output named `output` in: the name, the
-/// mark and six letters or digits.
-bool PartOf(std::string_view name, std::string_view output) {
-    if (name.size() != output.size() + kPartMark.size() + kPartLetters ||
-        !name.starts_with(output) || name.substr(output.size(), kPartMark.size()) != kPartMark) {
-        return false;
-    }
-    return std::all_of(name.end() - kPartLetters, name.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
-}
-
-bool SameEntry(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-/// Removes the files a batch that is no longer running (killed, or the power cut) left beside
-/// the output `path` while it wrote it: only those named so exactly, regular files of this user
-/// (not links), and whose lock no running batch holds (each batch holds the lock of its own
-/// while it runs, as it holds its private directory's).
-void SweepLeftParts(const std::string& path) {
-    const fs::path output(path);
-    const fs::path dir = output.has_parent_path() ? output.parent_path() : fs::path(".");
-    const std::string name = output.filename().string();
-    std::string ignored;
-    for (const std::string& entry : ListDirectory(dir.string(), ignored)) {
-        if (!PartOf(entry, name)) {
-            continue;
-        }
-        const std::string part = (dir / entry).string();
-        struct stat named {};
-        if (::lstat(part.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
-            named.st_uid != ::geteuid()) {
-            continue;
-        }
-        const int fd = ::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        struct stat opened {};
-        struct stat still {};
-        // Held by this sweep while it goes: a second batch sweeping at once passes it by, and
-        // the name is removed only while it is still the file locked.
-        if (::fstat(fd, &opened) == 0 && SameEntry(opened, named) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(part.c_str(), &still) == 0 &&
-            SameEntry(still, opened)) {
-            ::unlink(part.c_str());
-        }
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 OutputFile::~OutputFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        ::unlink(temporary_.c_str());
+    if (file_.IsOpen()) {
+        file_.Reset();
+        os::RemoveFile(temporary_);
     }
 }
 
 bool OutputFile::Create(const std::string& path, const char* what, std::string& error) {
     path_ = path;
     what_ = what;
-    SweepLeftParts(path);
-    // The file is locked for as long as the batch runs: the sweep of a batch started meanwhile
-    // leaves it alone. One that such a sweep took between its making and its lock is made anew.
-    constexpr int kTries = 8;
-    for (int i = 0; i < kTries && fd_ < 0; ++i) {
-        temporary_ = path + std::string(kPartMark) + std::string(kPartLetters, 'X');
-        fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-        if (fd_ < 0) {
-            error = Failure(what_, path_, errno);
-            return false;
+    // What batches that were killed left beside the name goes first.
+    constexpr std::string_view kMark = ".part-";
+    platform::SweepLeftOutputs(path, kMark);
+    // A name of its own beside `path`: ".part-" and six characters, made anew while one is taken.
+    constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int kTries = 100;
+    std::random_device random;
+    os::Error failed;
+    for (int i = 0; i < kTries; ++i) {
+        temporary_ = path + std::string(kMark);
+        for (int k = 0; k < 6; ++k) {
+            temporary_ += kLetters[random() % kLetters.size()];
         }
-        const bool locked = ::flock(fd_, LOCK_EX) == 0;
-        struct stat opened {};
-        struct stat named {};
-        const bool ours = ::fstat(fd_, &opened) == 0 && ::lstat(temporary_.c_str(), &named) == 0 &&
-                          SameEntry(opened, named);
-        if (locked && ours) {
+        failed =
+            os::OpenFile(temporary_, {os::Access::ReadWrite, os::Disposition::CreateNew}, file_);
+        if (failed.failure == os::Failure::Exists) {
+            continue;
+        }
+        if (failed.Failed() || Locked()) {
             break;
         }
-        if (ours) {
-            ::unlink(temporary_.c_str());
-        }
-        ::close(fd_);
-        fd_ = -1;
     }
-    if (fd_ < 0) {
-        error = Failure(what_, path_, EAGAIN);
+    if (failed.Failed() || !file_.IsOpen()) {
+        error = Failure(what_, path_,
+                        failed.Failed()
+                            ? failed
+                            : os::Error{os::Failure::Other, platform::status::kAccessDenied, 0});
         return false;
     }
-    // The permissions a file created under its name would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
     return true;
 }
 
-bool OutputFile::Write(std::string_view bytes) {
-    while (fd_ >= 0 && writeError_ == 0 && !bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            writeError_ = n < 0 ? errno : EIO;
-            break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+bool OutputFile::Locked() {
+    // Held until the batch ends: the sweep of a batch started meanwhile passes the file by. One
+    // that such a sweep took between its making and its lock is made anew.
+    bool held = false;
+    os::EntryStatus opened;
+    os::EntryStatus named;
+    const bool ours = !os::StateOf(file_, opened).Failed() &&
+                      !os::StatusOf(temporary_, os::Follow::No, named).Failed() &&
+                      opened.state.SameEntry(named.state);
+    if (!os::TryLock(file_, held).Failed() && held && ours) {
+        return true;
     }
-    return fd_ >= 0 && writeError_ == 0;
+    file_.Reset();
+    if (ours) {
+        os::RemoveFile(temporary_);
+    }
+    return false;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+    while (file_.IsOpen() && !writeError_.Failed() && !bytes.empty()) {
+        std::size_t put = 0;
+        writeError_ = os::WriteSome(file_, bytes.data(), bytes.size(), put);
+        if (!writeError_.Failed() && put == 0) {
+            writeError_ = {os::Failure::Other, platform::status::kDiskFull, 0};
+        }
+        bytes.remove_prefix(put);
+    }
+    return file_.IsOpen() && !writeError_.Failed();
 }
 
 bool OutputFile::Commit(std::string& error) {
-    if (fd_ < 0) {
-        error = Failure(what_, path_, EBADF);
+    if (!file_.IsOpen()) {
+        error = Failure(what_, path_, {os::Failure::Other, platform::status::kFileNotOpen, 0});
         return false;
     }
-    int err = writeError_;
-    if (err == 0 && ::fsync(fd_) != 0) {
-        err = errno;
+    os::Error err = writeError_;
+    if (!err.Failed()) {
+        err = os::Flush(file_);
     }
-    if (::close(fd_) != 0 && err == 0) {
-        err = errno;
+    if (const os::Error closed = file_.Close(); !err.Failed()) {
+        err = closed;
     }
-    fd_ = -1;
-    if (err == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        err = errno;
+    if (!err.Failed()) {
+        err = os::RenameReplace(temporary_, path_);
     }
-    if (err != 0) {
-        ::unlink(temporary_.c_str());
+    if (err.Failed()) {
+        os::RemoveFile(temporary_);
         error = Failure(what_, path_, err);
         return false;
     }
     const std::string dir = fs::path(path_).parent_path().string();
-    if (const int d = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        d >= 0) {
-        ::fsync(d);
-        ::close(d);
-    }
+    os::FlushDirectory(dir.empty() ? "." : dir);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "batch/batch.h"
+#include "platform/os/descriptor.h"
+#include "platform/os/error.h"
 
 #include <string>
 
@@ -13,7 +15,7 @@ namespace qv97::batch {
 /// characters added), locked until the object goes; Commit flushes it and renames it over the
 /// name in one step. A file that was never committed is removed when the object goes; one left
 /// by a run that was killed keeps what it wrote until the next Create of the same name removes
-/// it (no running batch holds its lock then).
+/// it (platform::SweepLeftOutputs: no running batch holds its lock then).
 class OutputFile {
 public:
     OutputFile() = default;
@@ -28,12 +30,16 @@ public:
     /// Puts the file in place of its name; false with `error` set when it could not be.
     bool Commit(std::string& error);
 
-    [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+    [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
     [[nodiscard]] const std::string& Path() const { return path_; }
 
 private:
-    int fd_ = -1;
-    int writeError_ = 0;
+    /// Locks the file just made under `temporary_`; false, with the file closed and its name
+    /// removed, when it is no longer the file of that name or cannot be locked.
+    bool Locked();
+
+    platform::os::Descriptor file_;
+    platform::os::Error writeError_;
     std::string path_;
     std::string temporary_;
     std::string what_;

@@ -65,16 +65,38 @@ void Progress::ClientDone(const ClientRecord& c, std::size_t done, std::size_t t
     case Mode::Terminal:
         break;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (c.result == ClientResult::Converted) {
+        // The clock of the estimate starts when the first client is converted, less the time
+        // that client took.
+        if (converted_ == 0) {
+            firstConverted_ = now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double, std::milli>(c.milliseconds));
+        }
+        ++converted_;
+    }
     if (failed) {
         ClearLine();
         std::fprintf(out_, "failed %s: %s\n", Who(c).c_str(), Why(c).c_str());
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    // A few times a second, and for the last client: not once per client.
+    if (lineShown_ && !failed && done < total && now - lastDrawn_ < kProgressInterval) {
+        return;
+    }
+    lastDrawn_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-    const double left = rate > 0 ? static_cast<double>(total - done) / rate : 0;
-    std::fprintf(out_, "\r\x1b[K%zu / %zu clients, %s clients/s, %s left", done, total,
-                 Format("%.1f", rate).c_str(), Format("%.1f s", left).c_str());
+    const double converting = std::chrono::duration<double>(now - firstConverted_).count();
+    const double convertRate =
+        converted_ > 0 && converting > 0 ? static_cast<double>(converted_) / converting : 0;
+    std::string left = "time left not known yet";
+    if (done == total) {
+        left = "0.0 s left";
+    } else if (convertRate > 0) {
+        left = Format("%.1f s left", static_cast<double>(total - done) / convertRate);
+    }
+    std::fprintf(out_, "\r\x1b[K%zu / %zu clients, %s clients/s, %s", done, total,
+                 Format("%.1f", rate).c_str(), left.c_str());
     std::fflush(out_);
     lineShown_ = true;
 }
@@ -89,16 +111,16 @@ void Progress::Notice(const std::string& text) {
     std::fflush(out_);
 }
 
-void Progress::Summary(const BatchSummary& summary) {
+void Progress::Summary(const BatchSummary& summary, const SummaryExtras& extras) {
     ClearLine();
     if (mode_ == Mode::Quiet) {
         return;
     }
-    std::fputs(SummaryText(summary).c_str(), out_);
+    std::fputs(SummaryText(summary, extras).c_str(), out_);
     std::fflush(out_);
 }
 
-std::string SummaryText(const BatchSummary& s) {
+std::string SummaryText(const BatchSummary& s, const SummaryExtras& extras) {
     std::string text = "converted " + std::to_string(s.converted) + ", skipped " +
                        std::to_string(s.skipped) + ", failed " + std::to_string(s.failed);
     if (s.notStarted > 0) {
@@ -118,7 +140,22 @@ std::string SummaryText(const BatchSummary& s) {
         }
     }
     if (s.failed > shown) {
-        text += "  ... and " + std::to_string(s.failed - shown) + " more (see the log)\n";
+        text += "  ... and " + std::to_string(s.failed - shown) + " more" +
+                (extras.log.empty() ? (extras.report.empty() ? "" : " (see the report)")
+                                    : " (see the log)") +
+                "\n";
+    }
+    if (extras.needALook > 0) {
+        text += std::to_string(extras.needALook) +
+                (extras.needALook == 1 ? " client needs" : " clients need") + " a look" +
+                (extras.report.empty() ? "" : ": see the report") + "\n";
+    }
+    for (const auto& [what, path] :
+         {std::pair{"report", &extras.report}, std::pair{"CSV", &extras.csv},
+          std::pair{"log", &extras.log}}) {
+        if (!path->empty()) {
+            text += std::string(what) + ": " + *path + "\n";
+        }
     }
     if (s.interrupted) {
         text += "stopped before the end: run the batch again to carry forward the clients left\n";

@@ -1,11 +1,9 @@
-/** @file report.cpp The report page: the office summary, the clients that failed, then one
- * section per client in plain words. */
+/** @file report.cpp The report page: a one-screen summary, the clients needing a look grouped
+ * by reason, an index by number and by name, each client's details folded; and the CSV. */
 #include "batch/report.h"
 
-#include "batch/batch_log.h"
 #include "batch/output_file.h"
 #include "batch/printable.h"
-#include "conversion/driver/file_facts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,8 +17,6 @@
 namespace qv97::batch {
 
 namespace {
-
-using Trace = ConversionTrace;
 
 std::string Escape(std::string_view raw) {
     const std::string text = Printable(raw);
@@ -47,39 +43,58 @@ std::string Escape(std::string_view raw) {
     return out;
 }
 
-std::string Plural(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string Person(std::uint8_t person) {
-    return person == 2 ? "spouse" : "taxpayer";
-}
-
-std::string Return(char TypDeclar) {
-    switch (TypDeclar) {
-    case '3':
-        return "Quebec";
-    case '0':
-        return "both returns";
-    default:
-        return "federal";
-    }
-}
-
 std::string FileName(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-/// The id of a client's section: its number, or the name of its file when the file names no
-/// client of its own (a stray copy, a second file, a file that is no client's), every byte but
-/// letters, digits, "." and "-" written in hexadecimal, so that no two sections share one.
-std::string SectionId(const ClientRecord& c) {
-    if (!c.number.empty()) {
-        return "c" + Escape(c.number);
+std::string Title(const ClientSummary& c) {
+    std::string title = c.number.empty() ? FileName(c.file) : c.number;
+    if (!c.name.empty()) {
+        title += " \xE2\x80\x93 " + c.name;
     }
-    std::string id = "file-";
-    for (const char ch : FileName(c.file)) {
+    return title;
+}
+
+std::string Amount(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    return buffer;
+}
+
+constexpr const char* kStyle = R"CSS(
+body { font: 11pt/1.4 "DejaVu Sans", Arial, sans-serif; color: #111; margin: 2em; }
+h1 { font-size: 18pt; margin: 0 0 .2em; }
+h2 { font-size: 14pt; border-bottom: 1px solid #888; margin-top: 1.6em; }
+h3 { font-size: 12pt; margin: 1.2em 0 .3em; }
+p.meta { color: #444; margin: 0 0 1em; }
+table { border-collapse: collapse; margin: .5em 0 1em; }
+th, td { border: 1px solid #999; padding: .15em .6em; text-align: left; vertical-align: top; }
+th { background: #eee; }
+td.n { text-align: right; }
+.failed { color: #a00; font-weight: bold; }
+.review { color: #8a5a00; font-weight: bold; }
+.ready { color: #060; }
+ul.look li { margin: .15em 0; }
+details { border-bottom: 1px solid #ddd; padding: .2em 0; }
+details > summary { cursor: pointer; }
+details[open] { background: #fafafa; }
+.cols { columns: 3 18em; }
+@media print {
+  body { margin: 0; font-size: 10pt; }
+  .screen { display: none; }
+  h2, h3 { break-after: avoid; page-break-after: avoid; }
+  ul.look li { break-inside: avoid; }
+  a { color: inherit; text-decoration: none; }
+  .review, .failed { color: #000; }
+}
+@page { margin: 15mm; }
+)CSS";
+
+/// An id made of letters, digits, "." and "-", every other byte written in hexadecimal.
+std::string IdOf(std::string_view text) {
+    std::string id;
+    for (const char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
         if (std::isalnum(byte) != 0 || ch == '.' || ch == '-') {
             id += ch;
@@ -93,168 +108,81 @@ std::string SectionId(const ClientRecord& c) {
     return id;
 }
 
-std::string ClientTitle(const ClientRecord& c) {
-    std::string title = c.number.empty() ? FileName(c.file) : c.number;
-    if (!c.name.empty()) {
-        title += " \xE2\x80\x93 " + c.name;
+/// The HTML ids of the clients: the number, or the name of the file when it names no client of
+/// its own (a stray copy, a file that is no client's), made unique for one met twice.
+std::map<const ClientSummary*, std::string> Anchors(const std::vector<const ClientSummary*>& all) {
+    std::map<const ClientSummary*, std::string> ids;
+    std::map<std::string, int> seen;
+    for (const ClientSummary* c : all) {
+        std::string id =
+            c->number.empty() ? "file-" + IdOf(FileName(c->file)) : "c-" + IdOf(c->number);
+        const int n = ++seen[id];
+        if (n > 1) {
+            id += "-" + std::to_string(n);
+        }
+        ids[c] = id;
     }
-    return title;
+    return ids;
 }
 
-constexpr const char* kStyle = R"CSS(
-body { font: 11pt/1.4 "DejaVu Sans", Arial, sans-serif; color: #111; margin: 2em; }
-h1 { font-size: 18pt; margin: 0 0 .2em; }
-h2 { font-size: 14pt; border-bottom: 1px solid #888; margin-top: 1.6em; }
-h3 { font-size: 12pt; margin: 1.2em 0 .3em; }
-p.meta { color: #444; margin: 0 0 1em; }
-table { border-collapse: collapse; margin: .5em 0 1em; }
-th, td { border: 1px solid #999; padding: .2em .6em; text-align: left; vertical-align: top; }
-th { background: #eee; }
-td.n { text-align: right; }
-.counts td { font-size: 13pt; }
-.failed { color: #a00; font-weight: bold; }
-.look { background: #fff6d8; border-left: 4px solid #d9a400; padding: .3em .8em; }
-.ok { color: #060; }
-section.client { break-inside: avoid; page-break-inside: avoid; }
-ul { margin: .2em 0 .6em; }
-@media print {
-  body { margin: 0; font-size: 10pt; }
-  h2 { break-after: avoid; page-break-after: avoid; }
-  .look { background: none; border-left: 2px solid #000; }
-  a { color: inherit; text-decoration: none; }
-}
-@page { margin: 15mm; }
-)CSS";
-
-/// The forms of a client as a person reads them: "federal, taxpayer: 1, 15, 29".
-std::string FormsCarried(const Trace& t) {
-    std::map<std::pair<char, std::uint8_t>, std::vector<int>> byPerson;
-    for (const Trace::FormEvent& e : FormsOfFiles(t)) {
-        if (e.action == Trace::FormAction::Carried || e.action == Trace::FormAction::Converted) {
-            auto& forms = byPerson[{e.TypDeclar, e.person}];
-            if (std::find(forms.begin(), forms.end(), e.form) == forms.end()) {
-                forms.push_back(e.form);
-            }
-        }
-    }
-    std::string out;
-    for (auto& [key, forms] : byPerson) {
-        std::sort(forms.begin(), forms.end());
-        out += "<li>" + Return(key.first) + " return, " + Person(key.second) + ": form" +
-               (forms.size() == 1 ? " " : "s ");
-        for (std::size_t i = 0; i < forms.size(); ++i) {
-            out += (i == 0 ? "" : ", ") + std::to_string(forms[i]);
-        }
-        out += "</li>\n";
-    }
-    return out;
+std::string Link(const std::map<const ClientSummary*, std::string>& ids, const ClientSummary& c) {
+    return "<a href=\"#" + Escape(ids.at(&c)) + "\">" + Escape(Title(c)) + "</a>";
 }
 
-/// What needs a look, one item each.
-std::vector<std::string> NeedsALook(const ClientRecord& c) {
-    const Trace& t = c.trace;
-    std::vector<std::string> items;
-    if (t.ModelStoodIn) {
-        items.push_back("The client had no file of last year: last year's model client was used, "
-                        "so this year's file holds only the model's values.");
-    }
-    for (const Trace::DeceasedEvent& d : t.deceased) {
-        std::string item = "The " + Person(d.person) + " died last year: the " + Person(d.person) +
-                           "'s data of the " + Return(d.TypDeclar) + " return were erased";
-        item +=
-            d.spouseTookTaxpayersPlace ? "; the spouse now stands in the taxpayer's place." : ".";
-        items.push_back(item);
-    }
-    if (t.Widowed) {
-        items.push_back("The survivor is now marked widowed, and one person was converted.");
-    }
-    for (const Trace::FormEvent& e : FormsOfFiles(t)) {
-        const std::string where = "Form " + std::to_string(e.form) + " (" + Return(e.TypDeclar) +
-                                  ", " + Person(e.person) + "): ";
-        if (e.action == Trace::FormAction::PagesDropped) {
-            std::string why;
-            switch (e.reason) {
-            case Trace::DropReason::NotCarried:
-                why = "the form is not carried into this year";
-                break;
-            case Trace::DropReason::Deceased:
-                why = "the person died last year";
-                break;
-            case Trace::DropReason::Rule:
-                why = "the form's rule did not carry them";
-                break;
-            case Trace::DropReason::FederalPagesStandIn:
-                why = "the federal pages and the Quebec selections stand for them this year";
-                break;
-            case Trace::DropReason::None:
-                break;
-            }
-            items.push_back(where + Plural(static_cast<std::size_t>(e.count), "page", "pages") +
-                            " of last year dropped: " + why + ".");
-        } else if (e.action == Trace::FormAction::PagesEmptied) {
-            items.push_back(where + Plural(static_cast<std::size_t>(e.count), "page", "pages") +
-                            " kept but left empty.");
-        }
-    }
-    for (const Trace::NoteEvent& n : t.notes) {
-        if (n.action == Trace::NoteAction::Dropped) {
-            items.push_back("Note " + n.name + " dropped: " + n.detail + ".");
-        } else if (n.action == Trace::NoteAction::ReplacedByModel) {
-            items.push_back("Note " + n.name +
-                            ": the client's copy was replaced by this year's standard text.");
-        } else if (n.action == Trace::NoteAction::Renamed) {
-            items.push_back("Note " + n.name + " of the spouse is now the taxpayer's (" + n.detail +
-                            ").");
-        }
-    }
-    if (t.SelectionsLastYear > 0 || t.SelectionsRebuilt > 0) {
-        std::string item =
-            "Quebec selections rebuilt for this year: " + std::to_string(t.SelectionsRebuilt) +
-            " (last year " + std::to_string(t.SelectionsLastYear);
-        if (t.SelectionsFromPages > 0) {
-            item += "; " + std::to_string(t.SelectionsFromPages) +
-                    " from Quebec pages that differ from the federal ones";
-        }
-        items.push_back(item + "); check the Quebec amounts offered to the federal return.");
-    }
-    return items;
+std::string StatusCell(const ClientSummary& c) {
+    const char* name = StatusName(c.status);
+    return std::string("<span class=\"") + name + "\">" + name + "</span>";
 }
 
-void ClientSection(std::string& html, const ClientRecord& c) {
-    html += "<section class=\"client\" id=\"" + SectionId(c) + "\">\n<h3>" +
-            Escape(ClientTitle(c)) + "</h3>\n";
-    if (c.result == ClientResult::Failed) {
-        html += "<p class=\"failed\">Not converted: " + Escape(c.reason) + ".</p>\n";
-        html += "<p>Last year's file " + Escape(c.file) +
-                " was left as it was; no file of this year was written for this client.</p>\n";
+void Details(std::string& html, const ClientSummary& c, const std::string& id) {
+    html += "<details id=\"" + Escape(id) + "\"><summary>" + Escape(Title(c)) + " \xE2\x80\x94 " +
+            StatusCell(c) + "</summary>\n";
+    if (c.status == ClientStatus::Failed) {
+        html += "<p class=\"failed\">Not converted: " + Escape(c.reason) +
+                ".</p>\n<p>Last year's file " + Escape(c.file) +
+                " was left as it was; no file of this year was written.</p>\n";
+    } else if (c.converted.empty()) {
+        html += "<p>Skipped: " + Escape(c.reason) +
+                "; no earlier batch of this season told its carry-forward.</p>\n";
     } else {
         html += "<p>Carried forward from " + Escape(FileName(c.file)) + " to " +
-                Escape(FileName(c.target)) + "; " +
-                Plural(static_cast<std::size_t>(c.trace.PersonsConverted), "person", "persons") +
-                " converted.</p>\n";
-        const std::string forms = FormsCarried(c.trace);
-        if (!forms.empty()) {
-            html += "<p>Forms carried forward:</p>\n<ul>\n" + forms + "</ul>\n";
+                Escape(FileName(c.target)) + " on " + Escape(c.converted) +
+                (c.thisRun ? "" : " by an earlier batch") + "; " + std::to_string(c.persons) +
+                (c.persons == 1 ? " person" : " persons") + " converted.</p>\n";
+    }
+    if (!c.items.empty()) {
+        html += "<p><strong>Needs a look:</strong></p>\n<ul>\n";
+        for (const ReviewItem& item : c.items) {
+            html +=
+                "<li>" + Escape(ReasonTitle(item.reason)) + ": " + Escape(item.detail) + ".</li>\n";
         }
-        const std::size_t kept = c.trace.thisYear.notes.size();
-        html += "<p>" + Plural(kept, "note", "notes") + " in this year's file.";
-        if (c.trace.QuebecValuesToFederal > 0) {
-            html += " " +
-                    Plural(static_cast<std::size_t>(c.trace.QuebecValuesToFederal), "Quebec value",
-                           "Quebec values") +
-                    " of last year carried into this year's federal return.";
+        html += "</ul>\n";
+    }
+    if (!c.balances.empty()) {
+        html += "<table><tr><th>Amount</th><th>Last year</th><th>This year</th></tr>\n";
+        for (const BalanceRow& b : c.balances) {
+            html += "<tr><td>" + Escape(b.what) + "</td><td class=\"n\">" + Amount(b.lastYear) +
+                    "</td><td class=\"n\">" + Amount(b.thisYear) + "</td></tr>\n";
         }
-        html += "</p>\n";
-        const std::vector<std::string> look = NeedsALook(c);
-        if (look.empty()) {
-            html += "<p class=\"ok\">Nothing needs a look.</p>\n";
-        } else {
-            html += "<div class=\"look\"><p><strong>Needs a look:</strong></p>\n<ul>\n";
-            for (const std::string& item : look) {
-                html += "<li>" + Escape(item) + "</li>\n";
-            }
-            html += "</ul></div>\n";
+        html += "</table>\n";
+    }
+    if (!c.carried.empty()) {
+        html += "<p>Forms carried forward:</p>\n<ul>\n";
+        for (const std::string& line : c.carried) {
+            html += "<li>" + Escape(line) + "</li>\n";
         }
+        html += "</ul>\n";
+    }
+    if (!c.routine.empty()) {
+        html += "<p>As every year:</p>\n<ul>\n";
+        for (const std::string& line : c.routine) {
+            html += "<li>" + Escape(line) + ".</li>\n";
+        }
+        html += "</ul>\n";
+    }
+    if (!c.converted.empty()) {
+        html += "<p>" + std::to_string(c.notes.size()) +
+                (c.notes.size() == 1 ? " note" : " notes") + " in this year's file.</p>\n";
     }
     if (!c.messages.empty()) {
         html += "<p>Messages of the conversion:</p>\n<ul>\n";
@@ -263,86 +191,197 @@ void ClientSection(std::string& html, const ClientRecord& c) {
         }
         html += "</ul>\n";
     }
-    html += "</section>\n";
+    html += "</details>\n";
 }
 
-bool ByNumber(const ClientRecord* a, const ClientRecord* b) {
-    return (a->number.empty() ? a->file : a->number) < (b->number.empty() ? b->file : b->number);
+bool ByNumber(const ClientSummary* a, const ClientSummary* b) {
+    return std::pair(a->number.empty() ? a->file : a->number, a->file) <
+           std::pair(b->number.empty() ? b->file : b->number, b->file);
+}
+
+std::string OptionsText(const BatchOptions& o) {
+    std::string text = "--jobs " + std::to_string(o.jobs);
+    if (o.force) {
+        text += " --force";
+    }
+    return text;
+}
+
+/// A CSV field: quoted when it holds a separator, a quote or a line break; a text that a
+/// spreadsheet would run as a formula (=, +, -, @, a tab or a carriage return first) is made
+/// plain text by a leading quote.
+std::string CsvField(std::string text) {
+    if (!text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        text.insert(0, 1, '\'');
+    }
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
 }
 
 } // namespace
 
-std::string ReportHtml(const BatchSummary& s, const BatchOptions& o) {
-    std::vector<const ClientRecord*> failed;
-    std::vector<const ClientRecord*> converted;
-    std::vector<const ClientRecord*> skipped;
-    for (const ClientRecord& c : s.clients) {
-        (c.result == ClientResult::Failed      ? failed
-         : c.result == ClientResult::Converted ? converted
-                                               : skipped)
-            .push_back(&c);
-    }
-    for (auto* list : {&failed, &converted, &skipped}) {
-        std::sort(list->begin(), list->end(), ByNumber);
-    }
-    std::size_t needsALook = 0;
-    for (const ClientRecord* c : converted) {
-        needsALook += NeedsALook(*c).empty() ? 0 : 1;
-    }
+namespace {
 
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<title>Carry-forward report</title>\n<style>";
+using Clients = std::vector<const ClientSummary*>;
+using Ids = std::map<const ClientSummary*, std::string>;
+using ByReason = std::map<ReviewReason, Clients>;
+
+void Heading(std::string& html, const ReportInput& in) {
+    const BatchOptions& o = in.options;
+    html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<title>Carry-forward report</title>\n<style>";
     html += kStyle;
     html += "</style>\n</head>\n<body>\n<h1>Carry-forward report</h1>\n";
-    html += "<p class=\"meta\">From " + Escape(o.lastYearDirectory) + " to " +
-            Escape(o.thisYearDirectory) + ", host directory " + Escape(o.hostDirectory) + ".</p>\n";
-    html += "<h2 id=\"summary\">Office summary</h2>\n<table class=\"counts\">\n";
-    const auto row = [&html](const char* label, std::size_t n, const char* cls = "") {
-        html += std::string("<tr><th>") + label + "</th><td class=\"n " + cls + "\">" +
-                std::to_string(n) + "</td></tr>\n";
+    html += "<p class=\"meta\">Made " + Escape(in.made) + " by qv97batch " + Escape(in.version) +
+            " (" + Escape(OptionsText(o)) + "). Last year: " + Escape(o.lastYearDirectory) +
+            "; this year: " + Escape(o.thisYearDirectory) +
+            "; host directory: " + Escape(o.hostDirectory) + ".</p>\n";
+}
+
+/// The one-screen summary: the counts, then the reasons with how many clients each.
+void SummarySection(std::string& html, const ReportInput& in, const Clients& all,
+                    const ByReason& byReason) {
+    std::map<ClientStatus, std::size_t> counts;
+    for (const ClientSummary* c : all) {
+        ++counts[c->status];
+    }
+    html += "<section id=\"summary\">\n<h2>Summary</h2>\n<table class=\"counts\">\n";
+    const auto row = [&html](const std::string& label, std::size_t n, const char* cls = "") {
+        html += "<tr><th>" + label + "</th><td class=\"n " + cls + "\">" + std::to_string(n) +
+                "</td></tr>\n";
     };
-    row("Clients found", s.total);
-    row("Converted", s.converted);
-    row("Converted, needing a look", needsALook);
-    row("Skipped", s.skipped);
-    row("Failed", s.failed, s.failed > 0 ? "failed" : "");
-    if (s.notStarted > 0) {
-        row("Not started (the batch was stopped)", s.notStarted);
+    row("Clients found", in.run.total);
+    row("Ready", counts[ClientStatus::Ready], "ready");
+    row("Need a look", counts[ClientStatus::Review], "review");
+    row("Failed", counts[ClientStatus::Failed], counts[ClientStatus::Failed] > 0 ? "failed" : "");
+    if (counts[ClientStatus::Skipped] > 0) {
+        row("Skipped, not converted by a batch this season", counts[ClientStatus::Skipped]);
+    }
+    if (in.run.notStarted > 0) {
+        row("Not started (the batch was stopped)", in.run.notStarted);
     }
     html += "</table>\n";
-    if (!s.error.empty()) {
-        html += "<p class=\"failed\">The batch could not run: " + Escape(s.error) + ".</p>\n";
+    if (!in.run.error.empty()) {
+        html += "<p class=\"failed\">The batch could not run: " + Escape(in.run.error) + ".</p>\n";
     }
-    if (s.interrupted) {
+    if (in.run.interrupted) {
         html += "<p class=\"failed\">The batch was stopped before every client was done; running "
                 "it again carries forward the clients that are left.</p>\n";
     }
-    if (!failed.empty()) {
-        html += "<h2 id=\"failed\">Failed clients</h2>\n<table>\n<tr><th>Client</th><th>File"
-                "</th><th>Reason</th></tr>\n";
-        for (const ClientRecord* c : failed) {
-            html += "<tr><td>" + Escape(ClientTitle(*c)) + "</td><td>" + Escape(FileName(c->file)) +
-                    "</td><td>" + Escape(c->reason) + "</td></tr>\n";
+    if (!byReason.empty()) {
+        html += "<table>\n<tr><th>Needs a look because</th><th>Clients</th></tr>\n";
+        for (const auto& [reason, list] : byReason) {
+            html += std::string("<tr><td><a href=\"#r-") + ReasonKey(reason) + "\">" +
+                    ReasonTitle(reason) + "</a></td><td class=\"n\">" +
+                    std::to_string(list.size()) + "</td></tr>\n";
         }
         html += "</table>\n";
     }
-    if (!skipped.empty()) {
-        html += "<h2 id=\"skipped\">Skipped clients</h2>\n<p>Their file of this year already "
-                "exists; a batch with --force converts them again.</p>\n<p>";
-        for (std::size_t i = 0; i < skipped.size(); ++i) {
-            html += (i == 0 ? "" : ", ") + Escape(ClientTitle(*skipped[i]));
+    html += "<p class=\"screen\"><a href=\"#index\">Index of the clients</a> \xC2\xB7 "
+            "<a href=\"#details\">Details of each client</a></p>\n</section>\n";
+}
+
+/// The clients needing a look, one group per reason, each linked to its details.
+void LookSection(std::string& html, const ByReason& byReason, const Ids& ids) {
+    if (byReason.empty()) {
+        return;
+    }
+    html += "<section id=\"look\">\n<h2>Clients needing a look</h2>\n";
+    for (const auto& [reason, list] : byReason) {
+        html += std::string("<h3 id=\"r-") + ReasonKey(reason) + "\">" + ReasonTitle(reason) +
+                " (" + std::to_string(list.size()) + ")</h3>\n<ul class=\"look\">\n";
+        for (const ClientSummary* c : list) {
+            std::string details;
+            for (const ReviewItem& item : c->items) {
+                if (item.reason == reason) {
+                    details += (details.empty() ? "" : "; ") + item.detail;
+                }
+            }
+            html += "<li>" + Link(ids, *c) + ": " + Escape(details) + "</li>\n";
         }
-        html += "</p>\n";
+        html += "</ul>\n";
     }
-    html += "<h2 id=\"clients\">Clients</h2>\n";
-    for (const ClientRecord* c : failed) {
-        ClientSection(html, *c);
+    html += "</section>\n";
+}
+
+/// The index of every client, by number and by name.
+void IndexSection(std::string& html, const Clients& all, const Ids& ids) {
+    html += "<section id=\"index\" class=\"screen\">\n<h2>Index</h2>\n<h3>By number</h3>\n"
+            "<div class=\"cols\">\n";
+    for (const ClientSummary* c : all) {
+        html += Link(ids, *c) + " " + StatusCell(*c) + "<br>\n";
     }
-    for (const ClientRecord* c : converted) {
-        ClientSection(html, *c);
+    html += "</div>\n<h3>By name</h3>\n<div class=\"cols\">\n";
+    Clients byName = all;
+    std::stable_sort(byName.begin(), byName.end(),
+                     [](const auto* a, const auto* b) { return a->name < b->name; });
+    for (const ClientSummary* c : byName) {
+        html += "<a href=\"#" + Escape(ids.at(c)) + "\">" +
+                Escape((c->name.empty() ? std::string("(no name)") : c->name) + " \xE2\x80\x93 " +
+                       (c->number.empty() ? FileName(c->file) : c->number)) +
+                "</a><br>\n";
     }
-    html += "</body>\n</html>\n";
+    html += "</div>\n</section>\n";
+}
+
+} // namespace
+
+std::string ReportHtml(const ReportInput& in) {
+    Clients all;
+    for (const ClientSummary& c : in.clients) {
+        all.push_back(&c);
+    }
+    std::sort(all.begin(), all.end(), ByNumber);
+    const Ids ids = Anchors(all);
+    ByReason byReason;
+    for (const ClientSummary* c : all) {
+        for (const ReviewItem& item : c->items) {
+            Clients& list = byReason[item.reason];
+            if (list.empty() || list.back() != c) {
+                list.push_back(c);
+            }
+        }
+    }
+    std::string html;
+    Heading(html, in);
+    SummarySection(html, in, all, byReason);
+    LookSection(html, byReason, ids);
+    IndexSection(html, all, ids);
+    html += "<section id=\"details\" class=\"screen\">\n<h2>Details of each client</h2>\n";
+    for (const ClientSummary* c : all) {
+        Details(html, *c, ids.at(c));
+    }
+    html += "</section>\n</body>\n</html>\n";
     return html;
+}
+
+std::string ReportCsv(const std::vector<ClientSummary>& clients) {
+    std::vector<const ClientSummary*> all;
+    for (const ClientSummary& c : clients) {
+        all.push_back(&c);
+    }
+    std::sort(all.begin(), all.end(), ByNumber);
+    std::string csv = "number,name,status,reasons\r\n";
+    for (const ClientSummary* c : all) {
+        std::string reasons;
+        for (const ReviewItem& item : c->items) {
+            reasons += (reasons.empty() ? "" : "; ") + std::string(ReasonTitle(item.reason)) +
+                       ": " + item.detail;
+        }
+        csv += CsvField(c->number.empty() ? FileName(c->file) : c->number) + "," +
+               CsvField(c->name) + "," + StatusName(c->status) + "," + CsvField(reasons) + "\r\n";
+    }
+    return csv;
 }
 
 bool WriteReport(const std::string& path, const std::string& html, std::string& error) {

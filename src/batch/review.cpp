@@ -3,9 +3,14 @@
 #include "batch/review.h"
 
 #include "conversion/driver/file_facts.h"
+#include "conversion/quebec/tab_tp1_to_t1.h"
 #include "conversion/toolkit/statement_slots.h"
+#include "platform/codepage.h"
 
 #include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <numeric>
 
 namespace qv97::batch {
 
@@ -72,6 +77,32 @@ bool AmountsLost(const Trace::FormEvent& e, const std::vector<Trace::FormEvent>&
     });
 }
 
+/// One item per person who died, naming the returns the person was erased from.
+template <typename Add>
+void AddDeceased(const Trace& t, const Add& add) {
+    for (const std::uint8_t person : {std::uint8_t{1}, std::uint8_t{2}}) {
+        std::vector<std::string> returns;
+        bool movedUp = false;
+        for (const Trace::DeceasedEvent& d : t.deceased) {
+            if (d.person == person) {
+                returns.push_back(Return(d.TypDeclar));
+                movedUp = movedUp || d.spouseTookTaxpayersPlace;
+            }
+        }
+        if (returns.empty()) {
+            continue;
+        }
+        const std::string where = returns.size() == 1
+                                      ? "the " + returns.front()
+                                      : "the " + returns[0] + " and the " + returns[1];
+        add(ReviewReason::PersonDeceased,
+            "the " + Person(person) + " died last year: their data of " + where + " were erased");
+        if (movedUp) {
+            add(ReviewReason::SpouseMovedUp, "the spouse is now the taxpayer of " + where);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> DamageSentences(const store::FileDamage& damage) {
@@ -109,15 +140,7 @@ Review ReviewOf(const ClientRecord& c) {
         add(ReviewReason::NewFromModel, "no file of last year: this year's file holds the model "
                                         "client's values only");
     }
-    for (const Trace::DeceasedEvent& d : t.deceased) {
-        add(ReviewReason::PersonDeceased, "the " + Person(d.person) + " died last year: their " +
-                                              "data of the " + Return(d.TypDeclar) +
-                                              " were erased");
-        if (d.spouseTookTaxpayersPlace) {
-            add(ReviewReason::SpouseMovedUp,
-                "the spouse is now the taxpayer of the " + Return(d.TypDeclar));
-        }
-    }
+    AddDeceased(t, add);
     const std::vector<Trace::FormEvent> forms = FormsOfFiles(t);
     for (const Trace::FormEvent& e : forms) {
         if (AmountsLost(e, forms)) {
@@ -204,6 +227,246 @@ const char* ReasonKey(ReviewReason reason) {
         break;
     }
     return "selections-rebuilt";
+}
+
+} // namespace qv97::batch
+
+namespace qv97::batch {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Utf8(const std::string& ansi) {
+    return platform::CodePage::AnsiToUtf8(ansi);
+}
+
+std::vector<std::string> CarriedLines(const std::vector<Trace::FormEvent>& forms) {
+    std::map<std::pair<char, std::uint8_t>, std::vector<int>> byPerson;
+    for (const Trace::FormEvent& e : forms) {
+        if (e.action == Trace::FormAction::Carried || e.action == Trace::FormAction::Converted) {
+            auto& list = byPerson[{e.TypDeclar, e.person}];
+            if (std::find(list.begin(), list.end(), e.form) == list.end()) {
+                list.push_back(e.form);
+            }
+        }
+    }
+    std::vector<std::string> lines;
+    for (auto& [key, list] : byPerson) {
+        std::sort(list.begin(), list.end());
+        std::string line = Return(key.first) + ", " + Person(key.second) + ": form" +
+                           (list.size() == 1 ? " " : "s ");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            line += (i == 0 ? "" : ", ") + std::to_string(list[i]);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const char* DropWhy(Trace::DropReason reason) {
+    switch (reason) {
+    case Trace::DropReason::NotCarried:
+        return "the form is not carried into this year";
+    case Trace::DropReason::Deceased:
+        return "the person died last year";
+    case Trace::DropReason::FederalPagesStandIn:
+        return "the federal pages and the Quebec selections stand for them";
+    case Trace::DropReason::Rule:
+    case Trace::DropReason::None:
+        break;
+    }
+    return "the form's rule did not keep them";
+}
+
+std::vector<std::string> RoutineLines(const Trace& t, const std::vector<Trace::FormEvent>& forms) {
+    std::vector<std::string> lines;
+    for (const Trace::FormEvent& e : forms) {
+        const std::string where = "form " + std::to_string(e.form) + " (" + Return(e.TypDeclar) +
+                                  ", " + Person(e.person) + ")";
+        if (e.action == Trace::FormAction::PagesDropped) {
+            lines.push_back(where + ": " + Count(e.count, "page", "pages") +
+                            " of last year dropped: " + DropWhy(e.reason));
+        } else if (e.action == Trace::FormAction::PagesEmptied) {
+            lines.push_back(where + ": " + Count(e.count, "page", "pages") +
+                            " kept but left empty");
+        }
+    }
+    for (const Trace::NoteEvent& n : t.notes) {
+        if (n.action == Trace::NoteAction::ReplacedByModel) {
+            lines.push_back("note " + n.name + ": replaced by this year's standard text");
+        } else if (n.action == Trace::NoteAction::Renamed) {
+            lines.push_back("note " + n.name + " of the spouse is now the taxpayer's (" + n.detail +
+                            ")");
+        }
+    }
+    if (t.Widowed) {
+        lines.push_back("the survivor is now marked widowed");
+    }
+    if (t.QuebecValuesToFederal > 0) {
+        lines.push_back(Count(t.QuebecValuesToFederal, "Quebec value", "Quebec values") +
+                        " of last year written into this year's federal return");
+    }
+    return lines;
+}
+
+/// Last year's person whose Quebec values this year's person takes (0: none).
+std::uint8_t QuebecSource(const Trace& t, std::uint8_t person) {
+    std::uint8_t from = person;
+    for (const Trace::DeceasedEvent& d : t.deceased) {
+        if (d.TypDeclar != kQuebec) {
+            continue;
+        }
+        if (d.spouseTookTaxpayersPlace) {
+            from = person == 1 ? 2 : 0;
+        } else if (person == 2) {
+            from = 0;
+        }
+    }
+    return from;
+}
+
+/// The Quebec values the federal return takes over, field by field, for one person.
+void QuebecToFederalRows(const Trace& t, std::uint8_t person, std::vector<BalanceRow>& rows) {
+    const std::uint8_t from = QuebecSource(t, person);
+    const auto& now = t.thisYear.quebecToFederal[person - 1U];
+    std::size_t i = 0;
+    for (const TypPair& row : TabTP1ToT1) {
+        if (IsMarker(row)) {
+            continue;
+        }
+        const double before = from == 0 ? 0.0 : t.lastYear.quebecToFederal[from - 1U][i].ToDouble();
+        const double after = i < now.size() ? now[i].ToDouble() : 0.0;
+        if (before != 0.0 || after != 0.0) {
+            rows.push_back({"Quebec field " + std::to_string(row[TabLastYear]) +
+                                " to federal field " + std::to_string(row[TabCurrentYear]) + ", " +
+                                Person(person),
+                            before, after});
+        }
+        ++i;
+    }
+}
+
+/// The amounts the special rules carry or compute, last year's against this year's.
+std::vector<BalanceRow> Balances(const Trace& t) {
+    std::vector<BalanceRow> rows;
+    if (!t.lastYear.read || !t.thisYear.read) {
+        return rows;
+    }
+    for (std::uint8_t person = 1; person <= kPersons; ++person) {
+        QuebecToFederalRows(t, person, rows);
+    }
+    const auto total = [](const std::vector<double>& gifts) {
+        return std::accumulate(gifts.begin(), gifts.end(), 0.0);
+    };
+    if (!t.lastYear.gifts.empty() || !t.thisYear.gifts.empty()) {
+        rows.push_back(
+            {"Gifts carried (form 182), total", total(t.lastYear.gifts), total(t.thisYear.gifts)});
+    }
+    return rows;
+}
+
+} // namespace
+
+ClientSummary SummaryOf(const ClientRecord& c, const std::string& when) {
+    ClientSummary s;
+    const Review review = ReviewOf(c);
+    s.number = c.number;
+    s.name = c.trace.thisYear.read ? Utf8(c.trace.thisYear.taxpayer) : c.name;
+    s.file = c.file;
+    s.target = c.target;
+    s.status = review.status;
+    s.items = review.items;
+    s.reason = c.reason;
+    s.messages = c.messages;
+    if (c.result != ClientResult::Converted) {
+        return s;
+    }
+    s.converted = when;
+    s.persons = c.trace.PersonsConverted;
+    const std::vector<Trace::FormEvent> forms = FormsOfFiles(c.trace);
+    s.carried = CarriedLines(forms);
+    s.routine = RoutineLines(c.trace, forms);
+    s.balances = Balances(c.trace);
+    s.notes = c.trace.thisYear.notes;
+    return s;
+}
+
+std::string SummaryJson(const ClientSummary& s) {
+    Json items = Json::array();
+    for (const ReviewItem& item : s.items) {
+        items.push_back({{"reason", ReasonKey(item.reason)}, {"detail", item.detail}});
+    }
+    Json balances = Json::array();
+    for (const BalanceRow& b : s.balances) {
+        balances.push_back(
+            {{"what", b.what}, {"last_year", b.lastYear}, {"this_year", b.thisYear}});
+    }
+    const Json j = {{"number", s.number},
+                    {"name", s.name},
+                    {"file", s.file},
+                    {"target", s.target},
+                    {"status", StatusName(s.status)},
+                    {"reasons", items},
+                    {"reason", s.reason},
+                    {"converted", s.converted},
+                    {"persons", s.persons},
+                    {"carried", s.carried},
+                    {"routine", s.routine},
+                    {"balances", balances},
+                    {"notes", s.notes},
+                    {"messages", s.messages}};
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool SummaryFromJson(const std::string& line, ClientSummary& s) {
+    const Json j = Json::parse(line, nullptr, false);
+    if (!j.is_object()) {
+        return false;
+    }
+    try {
+        s.number = j.at("number");
+        s.name = j.at("name");
+        s.file = j.at("file");
+        s.target = j.at("target");
+        const std::string status = j.at("status");
+        s.status = status == "ready"    ? ClientStatus::Ready
+                   : status == "review" ? ClientStatus::Review
+                   : status == "failed" ? ClientStatus::Failed
+                                        : ClientStatus::Skipped;
+        s.items.clear();
+        for (const Json& item : j.at("reasons")) {
+            ReviewReason reason{};
+            if (ReasonOfKey(item.at("reason"), reason)) {
+                s.items.push_back({reason, item.at("detail")});
+            }
+        }
+        s.reason = j.at("reason");
+        s.converted = j.at("converted");
+        s.persons = j.at("persons");
+        s.carried = j.at("carried").get<std::vector<std::string>>();
+        s.routine = j.at("routine").get<std::vector<std::string>>();
+        s.balances.clear();
+        for (const Json& b : j.at("balances")) {
+            s.balances.push_back({b.at("what"), b.at("last_year"), b.at("this_year")});
+        }
+        s.notes = j.at("notes").get<std::vector<std::string>>();
+        s.messages = j.at("messages").get<std::vector<std::string>>();
+    } catch (const Json::exception&) {
+        return false;
+    }
+    s.thisRun = false;
+    return true;
+}
+
+bool ReasonOfKey(const std::string& key, ReviewReason& reason) {
+    for (const ReviewReason r : kReviewReasons) {
+        if (key == ReasonKey(r)) {
+            reason = r;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace qv97::batch

@@ -18,7 +18,9 @@ namespace qv97::batch {
 /// of ending the process: each sets `control.stop` and calls `notice` (from that thread, or from
 /// the thread that calls TakeOwnSignals). Make it before any other thread, so that every thread
 /// started after it leaves the signals to it, and keep it until the last output is written:
-/// they stay blocked after it, until the program ends.
+/// they stay blocked after it, until the program ends. On Windows the console's Ctrl-C and
+/// Ctrl-Break count as SIGINT, its closing and the end of the session as SIGTERM, and the system
+/// calls `notice` from a thread of its own.
 class SignalWatcher {
 public:
     SignalWatcher(BatchControl& control, std::function<void(int signal, int count)> notice);
@@ -39,7 +41,11 @@ private:
 
     BatchControl& control_;
     std::function<void(int, int)> notice_;
+#ifdef _WIN32
+    friend struct ConsoleEvents;
+#else
     sigset_t signals_{};
+#endif
     std::atomic<bool> done_{false};
     std::atomic<int> received_{0};
     std::atomic<int> count_{0};

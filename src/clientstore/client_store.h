@@ -75,7 +75,6 @@ struct ClientStore {
     // themselves.
     std::uint16_t Result = 0; ///< status of the current load or save, 0 = no error
     std::uint8_t NoForm = 0;  ///< form of the pages being read or written
-    std::int32_t NoPage = 0;  ///< page number being written
     /// What the last read met that a sound client file does not hold.
     FileDamage Damage;
     /// When set, a save that wrote its file leaves here the records it wrote.

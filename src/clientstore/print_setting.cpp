@@ -2,14 +2,17 @@
 #include "clientstore/print_setting.h"
 
 #include "platform/files.h"
+#include "platform/profile.h"
 #include "platform/settings.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+#ifndef _WIN32
 #include <ini.h>
 #include <strings.h>
-#include <vector>
+#endif
 
 namespace qv97::store {
 
@@ -18,6 +21,7 @@ std::string WindowsDirectory() {
 }
 
 namespace {
+#ifndef _WIN32
 struct Lookup {
     std::string value;
     bool found = false;
@@ -50,6 +54,7 @@ char* NextLine(char* line, int size, void* stream) {
     rest.remove_prefix(take);
     return line;
 }
+#endif
 
 /// The profile value as an integer the way the suite converts it: the text (at most three
 /// characters, as its 4-byte buffer holds) must be a whole decimal number, else it counts as 0.
@@ -93,10 +98,19 @@ PrintCmdSetting ReadPrintCmdT1FromTP1(platform::FileServices& files,
         }
         return setting;
     }
+#ifdef _WIN32
+    // The system's own reader of initialisation files, on the file just found to be one; it
+    // reads the value into the suite's buffer of 4 bytes: 3 characters and the terminator.
+    constexpr std::size_t kValueCharacters = 3;
+    const std::optional<std::string> value =
+        platform::ReadProfileString(setting.path, "PRINT_TP1", "T1FromTP1", kValueCharacters);
+    setting.on = value && ProfileInteger(*value) == 1;
+#else
     Lookup lookup;
     std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     ini_parse_stream(NextLine, &rest, OnEntry, &lookup);
     setting.on = lookup.found && ProfileInteger(lookup.value) == 1;
+#endif
     return setting;
 }
 

@@ -11,6 +11,7 @@
 #include "messages/message_file.h"
 #include "messages/texts.h"
 #include "model/host_parameters.h"
+#include "model/restored_on_exit.h"
 #include "model/tax_year.h"
 #include "model/well_known_fields.h"
 #include "multipage/form_map.h"
@@ -71,6 +72,11 @@ struct Reader {
     ClientStore& s;
     ClientModel& c;
     NoteSink& notes;
+    // The reading state of a table stream's Alt-Q selections and override entries.
+    std::uint8_t IndTransf = 0; ///< entry of the selection being read: 1, 2 or 3; 0 none
+    bool TabOveride = false;    ///< the numeric entries being read are override codes
+    /// Multipage record kinds 'I'..'N' already read whole during the load.
+    std::array<bool, 6> FlagMulti{};
     std::span<const FicClient> records;
     bool showMessages = true;
     bool printCmd = false; ///< the print-command setting, read once for the load
@@ -243,27 +249,26 @@ Real48 WithoutTransZero(const Real48& v) {
 /// it is (1: NoPage and NoForm, 2: NoElem and Valeur, 3: the person of a further selection that
 /// comes without its marker and keeps the AltQPressed it had).
 void SelectionEntry(Reader& r, const NumEntry& entry) {
-    ClientModel& c = r.c;
-    switch (c.IndTransf) {
+    switch (r.IndTransf) {
     case 1:
         if (TypTransfert* sel = CurrentSelection(r)) {
             sel->NoPage = static_cast<std::uint8_t>(entry.pos);
             sel->NoForm = static_cast<std::uint8_t>(TruncValue(entry.valeur));
         }
-        c.IndTransf = 2;
+        r.IndTransf = 2;
         break;
     case 2:
         if (TypTransfert* sel = CurrentSelection(r)) {
             sel->NoElem = entry.pos;
             sel->Valeur = WithoutTransZero(entry.valeur);
         }
-        c.IndTransf = 3;
+        r.IndTransf = 3;
         break;
     case 3:
         if (TypTransfert* sel = NextSelection(r)) {
             sel->cj = static_cast<std::uint8_t>(TruncValue(entry.valeur));
         }
-        c.IndTransf = 1;
+        r.IndTransf = 1;
         break;
     default:
         break; // not inside a selection
@@ -276,7 +281,7 @@ void FieldEntry(Reader& r, const NumEntry& entry, bool keepPrintCmd) {
     ClientModel& c = r.c;
     const std::int16_t pos = entry.pos;
     const Real48& valeur = entry.valeur;
-    if (c.TabOveride) {
+    if (r.TabOveride) {
         if (TableOveride::InRange(pos)) {
             const std::int32_t code = TruncValue(valeur);
             (*c.TableOver)[pos] =
@@ -306,21 +311,21 @@ void ChargeTabNum(Reader& r, const FicClient& rec, char TypDeclar) {
         stream.complete = stream.complete || entry.pos == table_marker::kOverrides;
         if (entry.pos == table_marker::kPerson) {
             TakePerson(r, TruncValue(entry.valeur));
-            c.TabOveride = false;
-            c.IndTransf = 0;
+            r.TabOveride = false;
+            r.IndTransf = 0;
         } else if (r.personIgnored) {
             // Entries of a person that is neither the taxpayer nor the spouse.
         } else if (entry.pos == table_marker::kOverrides) {
-            c.TabOveride = true;
-            c.IndTransf = 0;
+            r.TabOveride = true;
+            r.IndTransf = 0;
         } else if (entry.pos == table_marker::kSelection) {
             if (TypTransfert* sel = NextSelection(r)) {
                 sel->AltQPressed = true;
                 sel->cj = static_cast<std::uint8_t>(TruncValue(entry.valeur));
             }
-            c.IndTransf = 1;
-            c.TabOveride = false;
-        } else if (c.IndTransf >= 1 && c.IndTransf <= 3 && !c.TabOveride) {
+            r.IndTransf = 1;
+            r.TabOveride = false;
+        } else if (r.IndTransf >= 1 && r.IndTransf <= 3 && !r.TabOveride) {
             SelectionEntry(r, entry);
         } else {
             FieldEntry(r, entry, keepPrintCmd);
@@ -497,6 +502,15 @@ bool Skipping(const Reader& r) {
     return r.personIgnored || r.stream.skipForm || r.stream.skipPage;
 }
 
+/// Every page written ends its numbers with the overrides marker: a stream may end there.
+void NotePageStreamEnd(StreamEnd& stream, PageEntry what, std::int16_t pos) {
+    if (what != PageEntry::Other) {
+        stream.complete = false;
+    } else if (pos == page_marker::kOverrides) {
+        stream.complete = true;
+    }
+}
+
 /// One entry after a page's overrides marker: the slot of a forced field (the value) and its code
 /// (the position's low byte), kept while the page has room for it.
 void StorePageOverride(Reader& r, std::int16_t pos, const Real48& valeur) {
@@ -527,12 +541,7 @@ void LoadNumMultiPage(Reader& r, const FicClient& rec, std::int32_t& Page) {
                                : pos == page_marker::kPage   ? PageEntry::Page
                                : pos == page_marker::kPerson ? PageEntry::Person
                                                              : PageEntry::Other;
-        // Every page written ends its numbers with the overrides marker.
-        if (what != PageEntry::Other) {
-            stream.complete = false;
-        } else if (pos == page_marker::kOverrides) {
-            stream.complete = true;
-        }
+        NotePageStreamEnd(stream, what, pos);
         if (what != PageEntry::Other) {
             PageStreamMarker(r, what, TruncValue(valeur), Page, r.SaveRecordNum, decl);
         } else if (Skipping(r)) {
@@ -600,7 +609,7 @@ void SearchNext(Reader& r, std::int32_t& Page) {
             LoadMultiPage(r, r.records[i], Page);
         }
     }
-    r.c.FlagMulti[FlagMultiIndex(r.TypDuRecord)] = true;
+    r.FlagMulti[FlagMultiIndex(r.TypDuRecord)] = true;
     bool& pending = IsNumericPageKind(r.TypDuRecord) ? r.SaveRecordNum : r.SaveRecordAlp;
     if (!r.EndLoad && pending) {
         StorePage(r, Page, KindDeclaration(r.TypDuRecord));
@@ -666,10 +675,12 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
         kept = {(*c.NT1)[1][kPrintCmdFields[0]], (*c.NT1)[1][kPrintCmdFields[1]],
                 (*c.NT1)[2][kPrintCmdFields[0]], (*c.NT1)[2][kPrintCmdFields[1]]};
     }
-    InitFlag(c);
+    r.FlagMulti.fill(false); // InitFlag
     InitTabNum(c);
     InitTabAlpha(c);
     InitTabOver(c);
+    r.TabOveride = false;
+    r.IndTransf = 0;
     r.SaveRecordNum = false;
     r.SaveRecordAlp = false;
     if (keepPrintCmd) {
@@ -712,7 +723,7 @@ void ReadRecords(Reader& r, bool LoadedTmpMN) {
         default:
             if (IsPageKind(rec.typ) && !(LoadedTmpMN && (rec.typ == kind::kPageNumCommon ||
                                                          rec.typ == kind::kPageAlpCommon))) {
-                if (!c.FlagMulti[FlagMultiIndex(rec.typ)]) {
+                if (!r.FlagMulti[FlagMultiIndex(rec.typ)]) {
                     ClearRecDest(r);
                     r.stream = PageStream{};
                     LoadMultiPage(r, rec, Page);
@@ -1111,8 +1122,7 @@ std::uint16_t MemoryNoteSink::Append(std::string_view name, std::span<const std:
 std::uint16_t DecodeClientFile(ClientStore& s, std::span<const FicClient> records, NoteSink& notes,
                                const DecodeOptions& options) {
     ClientModel& c = s.client;
-    const std::uint8_t savedCJ = c.CJ;
-    const std::uint8_t savedSP = c.SP;
+    RestoredOnExit person(c.CJ, c.SP); // unless the file is read whole
     const char savedTypDeclar = c.TypDeclar;
     s.Result = 0;
     ResetIdentity(c);
@@ -1129,10 +1139,8 @@ std::uint16_t DecodeClientFile(ClientStore& s, std::span<const FicClient> record
     s.NoForm = 0;
     c.SelectDeclaration(savedTypDeclar);
     if (s.Result == 0) {
+        person.Release();
         c.SetPerson(1);
-    } else {
-        c.CJ = savedCJ;
-        c.SP = savedSP;
     }
     return s.Result;
 }
@@ -1173,8 +1181,7 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     // The host's entry point: a status its own file calls left pending is not this load's, and
     // must not stop it (each load of the suite starts with the status cleared).
     s.rep.sys.files.ClearPending();
-    const std::uint8_t savedCJ = c.CJ;
-    const std::uint8_t savedSP = c.SP;
+    RestoredOnExit person(c.CJ, c.SP); // unless the client is loaded
     const char savedTypDeclar = c.TypDeclar;
     ReturnCode = 0;
     s.Result = 0;
@@ -1208,8 +1215,8 @@ void LoadClient(ClientStore& s, std::string_view Path, std::uint16_t& ReturnCode
     }
     if (ReturnCode != 0) {
         CloseAllFile(s, f);
-        c.CJ = savedCJ;
-        c.SP = savedSP;
+    } else {
+        person.Release();
     }
 }
 

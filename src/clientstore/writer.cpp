@@ -9,6 +9,7 @@
 #include "messages/error_reporting.h"
 #include "messages/message_file.h"
 #include "messages/texts.h"
+#include "model/restored_on_exit.h"
 #include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 #include "multipage/page_store.h"
@@ -37,7 +38,8 @@ struct Encoder {
     ClientStore& s;
     ClientModel& c;
     std::vector<FicClient>& out;
-    char TypDuRecord = 0; ///< kind of the record being written
+    char TypDuRecord = 0;    ///< kind of the record being written
+    std::int32_t NoPage = 0; ///< the page being written, counted in its form's list from 1
 };
 
 /// Stamps the record with the kind in TypDuRecord, adds it to the file and zero-fills the buffer.
@@ -309,8 +311,8 @@ struct PageBuffers {
 /// Writes one page (TransferData): its page marker, its values and overrides in the numeric
 /// stream, its page marker and texts in the text stream.
 void TransferData(Encoder& e, PageBuffers& b, const Forms& page) {
-    ++e.s.NoPage;
-    const auto noPage = static_cast<std::int16_t>(e.s.NoPage);
+    ++e.NoPage;
+    const auto noPage = static_cast<std::int16_t>(e.NoPage);
     TestPourEcrire(e, b.num, page_marker::kPage, WholeNumberValue(noPage), false);
     ForNonEmpty(page.N, 1, kPageNumeric, ZeroValue,
                 [&](std::int16_t i) { TestPourEcrire(e, b.num, i, page.N[i], true); });
@@ -368,7 +370,7 @@ void SavePagePass(Encoder& e, PageBuffers& b, bool statement) {
         bool personPending = true;
         // The multipage forms of the return, in form-number order, the same for both persons.
         for (const std::uint8_t form : MultipageForms(decl)) {
-            s.NoPage = 0;
+            e.NoPage = 0;
             char kindOfForm = decl;
             s.pages.PtrMultiPage = SetPtrMultipage(s.pages, c, form, decl, kindOfForm);
             if (s.pages.PtrMultiPage != nullptr && kindOfForm == passClass) {
@@ -471,10 +473,7 @@ std::string FormatTelephone(const Real48& value) {
 std::vector<FicClient> EncodeClientFile(ClientStore& s, std::span<const Note> notes,
                                         bool LoadedTmpMN) {
     ClientModel& c = s.client;
-    const std::uint8_t savedCJ = c.CJ;
-    const std::uint8_t savedSP = c.SP;
-    const std::uint8_t savedNoForm = s.NoForm;
-    const std::int32_t savedNoPage = s.NoPage;
+    const RestoredOnExit callers(c.CJ, c.SP, s.NoForm);
 
     // Room for the records of a client with many values and pages, and for every note chunk,
     // so that the records are not copied again as the file grows.
@@ -498,11 +497,6 @@ std::vector<FicClient> EncodeClientFile(ClientStore& s, std::span<const Note> no
     }
     SaveMultiPage(e, LoadedTmpMN);
     SaveMemo(e, notes);
-
-    c.CJ = savedCJ;
-    c.SP = savedSP;
-    s.NoForm = savedNoForm;
-    s.NoPage = savedNoPage;
     return out;
 }
 
@@ -601,11 +595,7 @@ void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNu
         ReturnCode = platform::status::kAccessDenied;
         return;
     }
-    const std::uint8_t savedCJ = c.CJ;
-    const std::uint8_t savedSP = c.SP;
-    const PString<9> savedNoClient = c.NoClient;
-    const std::uint8_t savedNoForm = s.NoForm;
-    const std::int32_t savedNoPage = s.NoPage;
+    const RestoredOnExit callers(c.CJ, c.SP, s.NoForm, c.NoClient);
 
     c.NoClient.Assign(clientNum);
     c.ImprimeConjoint = false;
@@ -613,12 +603,6 @@ void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNu
         c.RandCode = Rand(c.RandCode); // every save scrambles with a fresh code
     }
     ProcessSave(s, Path, clientNum, ReturnCode);
-
-    c.CJ = savedCJ;
-    c.SP = savedSP;
-    s.NoForm = savedNoForm;
-    c.NoClient = savedNoClient;
-    s.NoPage = savedNoPage;
 }
 
 } // namespace qv97::store

@@ -26,8 +26,8 @@ namespace qv97::store {
 ///
 /// The model is changed as a save changes it: MotPasse becomes empty (a converted client carries
 /// no password), Converti false for a model client, DataCode false for a model client and true
-/// otherwise; N, A and TableOver are left on the tables of the last return written. CJ, SP, NoForm
-/// and NoPage are kept; the tables and page lists are not changed. No directory is touched.
+/// otherwise; N, A and TableOver are left on the tables of the last return written. CJ, SP and
+/// NoForm are kept; the tables and page lists are not changed. No directory is touched.
 std::vector<FicClient> EncodeClientFile(ClientStore& s, std::span<const Note> notes,
                                         bool LoadedTmpMN = false);
 
@@ -63,7 +63,7 @@ void ReportNotesLeftOut(ClientStore& s, std::span<const std::string> names,
 /// (WriteClientFile): whatever moment the save stops at, the name holds a whole file. On any
 /// failure the previous file is unchanged. ReturnCode 0 = saved, otherwise the first status met
 /// (5 for a client number that is not a plain file name).
-/// CJ, NoForm, NoClient and NoPage have their values of the call again; ImprimeConjoint is false.
+/// CJ, SP, NoForm and NoClient have their values of the call again; ImprimeConjoint is false.
 void SaveClient(ClientStore& s, std::string_view Path, std::string_view ClientNum,
                 std::uint16_t& ReturnCode);
 

@@ -19,6 +19,11 @@ constexpr int kFrameInset = 2;
 
 const char* const kPageCaptions[4] = {"Interview", "Verification", "Save", "Print"};
 
+// The captions as the suite shows them, its misprints included ("T4A(OAS}" with its brace,
+// "Faming" for Farming), like the unaccented hint of the Interview page's Previous button and the
+// trailing spaces of the Save and Print pages' lines: they are the suite's own texts, which
+// preparers and the hosts' guides know, so they are kept byte for byte. The host hears of a
+// choice by its position in the group: "correcting" a text would gain nothing.
 // clang-format off
 const char* const kSlips[] = {
     "T3", "T4", "T4A", "T4A(OAS}", "T4A(P)", "T4E", "T4F", "T4PS", "T4RIF", "T4RSP",
@@ -125,6 +130,35 @@ void TForm1::AttachView(std::unique_ptr<ControlView> view) {
     SetView(view_.get());
 }
 
+namespace {
+
+/// The tab set at the foot of a page.
+TabSet* AddTabSet(Page* page, int number) {
+    TabSet* tabs = page->Add<TabSet>("TabSet" + std::to_string(number));
+    tabs->bounds = {0, kPageArea.height - kTabSetHeight, 622, kTabSetHeight};
+    tabs->tabs = {"Steplet", "Form by Form"};
+    tabs->font = SansSerif(11, false);
+    return tabs;
+}
+
+/// Previous, Help and Next at the right end of a page's button bar.
+void AddNavigation(Panel* bar, int number, Button*& previous, PictureButton*& help, Button*& next) {
+    const std::string n = std::to_string(number);
+    previous = AddButton<Button>(bar, "BitBtn" + n + "Previous", {402, 4, 90, 26}, "Previous");
+    help = AddButton<PictureButton>(bar, "BitBtn" + n + "Help", {496, 4, 32, 26}, "");
+    next = AddButton<Button>(bar, "BitBtn" + n + "Next", {532, 4, 90, 26}, "Next");
+}
+
+/// A sub-panel of the print page that holds one command.
+Panel* AddPrintPanel(Panel* page, const char* name, Bounds place, Rgb panelColour) {
+    Panel* panel = page->Add<Panel>(name);
+    panel->bounds = place;
+    panel->colour = panelColour;
+    return panel;
+}
+
+} // namespace
+
 void TForm1::BuildControls() {
     caption = "Form1";
     clientWidth = kPanelWidth;
@@ -142,25 +176,26 @@ void TForm1::BuildControls() {
     }
     activeControl = TabbedNotebook1;
 
-    const auto addTabSet = [](Page* pg, int number) {
-        TabSet* tabs = pg->Add<TabSet>("TabSet" + std::to_string(number));
-        tabs->bounds = {0, kPageArea.height - kTabSetHeight, 622, kTabSetHeight};
-        tabs->tabs = {"Steplet", "Form by Form"};
-        tabs->font = SansSerif(11, false);
-        return tabs;
-    };
-    // Previous, Help and Next at the right end of every page's button bar.
-    const auto addNavigation = [](Panel* bar, int number, Button*& previous, PictureButton*& help,
-                                  Button*& next) {
-        const std::string n = std::to_string(number);
-        previous = AddButton<Button>(bar, "BitBtn" + n + "Previous", {402, 4, 90, 26}, "Previous");
-        help = AddButton<PictureButton>(bar, "BitBtn" + n + "Help", {496, 4, 32, 26}, "");
-        next = AddButton<Button>(bar, "BitBtn" + n + "Next", {532, 4, 90, 26}, "Next");
-    };
+    BuildInterviewPage(pages[0]);
+    BuildVerificationPage(pages[1]);
+    BuildSavePage(pages[2]);
+    BuildPrintPage(pages[3]);
+    NameForScreenReaders();
+    ConnectEvents();
+}
 
-    // Interview.
-    TabSet1 = addTabSet(pages[0], 1);
-    Panel10 = AddTopPanel(pages[0], "Panel10", 140);
+void TForm1::AddImage(int number) {
+    Image* image = Panel12->Add<Image>("Image" + std::to_string(number));
+    image->bounds = {0, 0, 100, 100};
+    image->picture = number;
+    image->SetEnabled(false);
+    image->SetVisible(number == 1);
+    Images[static_cast<std::size_t>(number - 1)] = image;
+}
+
+void TForm1::BuildInterviewPage(Page* page) {
+    TabSet1 = AddTabSet(page, 1);
+    Panel10 = AddTopPanel(page, "Panel10", 140);
     Panel11 = AddButtonBar(Panel10, "Panel11");
     Panel12 = AddWhiteArea(Panel10, "Panel12");
     Memo10 = AddMemo(Panel12, "Memo10", {100, 0, 512, 20});
@@ -168,35 +203,31 @@ void TForm1::BuildControls() {
     Memo11 = AddMemo(Panel12, "Memo11", {100, 20, 518, 80});
     Memo11->font = SansSerif(13, true, colour::kBlack);
     Memo11->readOnly = true;
-    addNavigation(Panel11, 1, BitBtn1Previous, BitBtn1Help, BitBtn1Next);
+    AddNavigation(Panel11, 1, BitBtn1Previous, BitBtn1Help, BitBtn1Next);
+    // Kept as it stands, unaccented, as the captions above.
     BitBtn1Previous->hint = "Va a la question precedente";
-    const auto addImage = [this](int number) {
-        Image* image = Panel12->Add<Image>("Image" + std::to_string(number));
-        image->bounds = {0, 0, 100, 100};
-        image->picture = number;
-        image->SetEnabled(false);
-        image->SetVisible(number == 1);
-        Images[static_cast<std::size_t>(number - 1)] = image;
-    };
-    addImage(1);
+    AddImage(1);
     Image1 = Images[0];
     RadioGroup10 = AddChoiceGroup(Panel12, "RadioGroup10", "Information slips", 5,
                                   std::begin(kSlips), std::end(kSlips));
+    BuildInterviewChoices();
+}
 
-    // Verification.
-    TabSet2 = addTabSet(pages[1], 2);
-    Panel20 = AddTopPanel(pages[1], "Panel20", 140);
+void TForm1::BuildVerificationPage(Page* page) {
+    TabSet2 = AddTabSet(page, 2);
+    Panel20 = AddTopPanel(page, "Panel20", 140);
     Panel21 = AddButtonBar(Panel20, "Panel21");
     Panel22 = AddWhiteArea(Panel20, "Panel22");
     Panel22->SetEnabled(false);
     Memo20 = AddMemo(Panel22, "Memo20", {0, 0, 618, 20});
     Memo20->font = SansSerif(13, true, colour::kMaroon);
     Memo21 = AddMemo(Panel22, "Memo21", {0, 20, 618, 80});
-    addNavigation(Panel21, 2, BitBtn2Previous, BitBtn2Help, BitBtn2Next);
+    AddNavigation(Panel21, 2, BitBtn2Previous, BitBtn2Help, BitBtn2Next);
+}
 
-    // Save.
-    TabSet3 = addTabSet(pages[2], 3);
-    Panel30 = AddTopPanel(pages[2], "Panel30", 140);
+void TForm1::BuildSavePage(Page* page) {
+    TabSet3 = AddTabSet(page, 3);
+    Panel30 = AddTopPanel(page, "Panel30", 140);
     Panel31 = AddButtonBar(Panel30, "Panel31");
     Memo30 = AddMemo(Panel30, "Memo30", {kFrameInset, kFrameInset, 618, 100});
     Memo30->font = SansSerif(13, true, colour::kBlack);
@@ -204,22 +235,18 @@ void TForm1::BuildControls() {
                       "You have completed the data entry and verification of your tax return. "
                       "We strongly suggest ",
                       "that you save your data to a file. Click on SAVE to save the data."});
-    addNavigation(Panel31, 3, BitBtn3Previous, BitBtn3Help, BitBtn3Next);
+    AddNavigation(Panel31, 3, BitBtn3Previous, BitBtn3Help, BitBtn3Next);
     BitBtn3Save = AddButton<Button>(Panel31, "BitBtn3Save", {4, 4, 120, 26}, "Save");
+}
 
-    // Print: three white-text sub-panels, each with its command button.
-    TabSet4 = addTabSet(pages[3], 4);
-    Panel40 = AddTopPanel(pages[3], "Panel40", 260);
+void TForm1::BuildPrintPage(Page* page) {
+    // Three white-text sub-panels, each with its command button.
+    TabSet4 = AddTabSet(page, 4);
+    Panel40 = AddTopPanel(page, "Panel40", 260);
     Panel41 = AddButtonBar(Panel40, "Panel41");
-    const auto addPrintPanel = [this](const char* name, Bounds place, Rgb panelColour) {
-        Panel* panel = Panel40->Add<Panel>(name);
-        panel->bounds = place;
-        panel->colour = panelColour;
-        return panel;
-    };
-    Panel42 = addPrintPanel("Panel42", {1, 1, 618, 73}, colour::kWhite);
-    Panel43 = addPrintPanel("Panel43", {1, 74, 618, 74}, colour::kBlue);
-    Panel44 = addPrintPanel("Panel44", {1, 148, 618, 73}, colour::kBlue);
+    Panel42 = AddPrintPanel(Panel40, "Panel42", {1, 1, 618, 73}, colour::kWhite);
+    Panel43 = AddPrintPanel(Panel40, "Panel43", {1, 74, 618, 74}, colour::kBlue);
+    Panel44 = AddPrintPanel(Panel40, "Panel44", {1, 148, 618, 73}, colour::kBlue);
     constexpr Bounds kPrintText{3, 2, 613, 38};
     Memo41 = AddMemo(Panel42, "Memo41", kPrintText);
     Memo41->SetLines({"Use this command to print a printing test allowing you to make sure that "
@@ -232,22 +259,25 @@ void TForm1::BuildControls() {
     Memo43 = AddMemo(Panel44, "Memo43", kPrintText);
     Memo43->SetLines({"Use this command to select and print returns that meet the tax "
                       "authorities' requirements."});
-    addNavigation(Panel41, 4, BitBtn4Previous, BitBtn4Help, BitBtn4Next);
+    AddNavigation(Panel41, 4, BitBtn4Previous, BitBtn4Help, BitBtn4Next);
     constexpr Bounds kPrintButton{207, 42, 200, 26};
     BitBtn4Test = AddButton<Button>(Panel42, "BitBtn4Test", kPrintButton, "Printing Test");
     BitBtn4Test->font = Font{"System", 13, false, colour::kBlack};
     BitBtn4Print = AddButton<Button>(Panel44, "BitBtn4Print", kPrintButton, "Complete Return");
     BitBtn4Configuration =
         AddButton<Button>(Panel43, "BitBtn4Configuration", kPrintButton, "Printer Setup");
+}
 
-    // The two other choice groups and the other pictures share the question area.
+void TForm1::BuildInterviewChoices() {
+    // The two other choice groups and the other pictures share the question area, after the
+    // first group and picture; the question list ends the interview's button bar.
     RadioGroup11 =
         AddChoiceGroup(Panel12, "RadioGroup11", "Statements - Self-employment or rental income", 2,
                        std::begin(kStatements), std::end(kStatements));
     RadioGroup12 = AddChoiceGroup(Panel12, "RadioGroup12", "Balances carried over", 2,
                                   std::begin(kBalances), std::end(kBalances));
     for (int number = 2; number <= kPictureCount; ++number) {
-        addImage(number);
+        AddImage(number);
     }
 
     ComboBox1 = Panel11->Add<ComboBox>("ComboBox1");
@@ -256,8 +286,10 @@ void TForm1::BuildControls() {
     ComboBox1->itemHeight = 13;
     ComboBox1->font = SansSerif(11, true, colour::kBlack);
     ComboBox1->colour = colour::kWhite;
+}
 
-    // For screen readers: the controls whose caption does not say what they are.
+void TForm1::NameForScreenReaders() {
+    // The controls whose caption does not say what they are.
     TabbedNotebook1->accessibleName = "Guide pages";
     for (TabSet* tabs : TabSets()) {
         tabs->accessibleName = "Guide mode";
@@ -270,8 +302,11 @@ void TForm1::BuildControls() {
     Memo11->accessibleName = "Question text";
     Memo20->accessibleName = "Verification item title";
     Memo21->accessibleName = "Verification item text";
+}
 
-    // The events.
+void TForm1::ConnectEvents() {
+    // The handlers keep the names of the first page's controls; each of the four tab sets, Next,
+    // Previous and Help buttons goes to the one of its kind.
     TabbedNotebook1->onChange = [this](int newPage) { TabbedNotebook1Change(newPage); };
     for (TabSet* tabs : TabSets()) {
         tabs->onChange = [this](int newTab) { TabSet1Change(newTab); };
@@ -551,48 +586,48 @@ void TForm1::ComboBox1Click() {
     EnableNavigation(true);
 }
 
-void TForm1::ChoiceClick(std::uint16_t message, const RadioGroup& group) {
+void TForm1::SendGroupChoice(std::uint16_t message, const RadioGroup& group) {
     EnableNavigation(false);
     Send(message, 0, static_cast<std::int16_t>(group.ItemIndex()));
     EnableNavigation(true);
 }
 
 void TForm1::RadioGroup10Click() {
-    ChoiceClick(GM_SLIPCHOSEN, *RadioGroup10);
+    SendGroupChoice(GM_SLIPCHOSEN, *RadioGroup10);
 }
 
 void TForm1::RadioGroup11Click() {
-    ChoiceClick(GM_STATEMENTCHOSEN, *RadioGroup11);
+    SendGroupChoice(GM_STATEMENTCHOSEN, *RadioGroup11);
 }
 
 void TForm1::RadioGroup12Click() {
-    ChoiceClick(GM_BALANCECHOSEN, *RadioGroup12);
+    SendGroupChoice(GM_BALANCECHOSEN, *RadioGroup12);
 }
 
 void TForm1::BitBtn1HelpClick() {
     Send(GM_HELP, 0, static_cast<std::int16_t>(TabbedNotebook1->PageIndex()));
 }
 
-void TForm1::CommandClick(std::uint16_t command) {
+void TForm1::SendButtonCommand(std::uint16_t command) {
     EnableNavigation(false);
     SendCommand(command);
     EnableNavigation(true);
 }
 
 void TForm1::BitBtn3SaveClick() {
-    CommandClick(CMD_SAVE);
+    SendButtonCommand(CMD_SAVE);
 }
 
 void TForm1::BitBtn4TestClick() {
-    CommandClick(CMD_PRINTTEST);
+    SendButtonCommand(CMD_PRINTTEST);
 }
 
 void TForm1::BitBtn4ConfigurationClick() {
-    CommandClick(CMD_PRINTERSETUP);
+    SendButtonCommand(CMD_PRINTERSETUP);
 }
 
 void TForm1::BitBtn4PrintClick() {
-    CommandClick(CMD_PRINTRETURN);
+    SendButtonCommand(CMD_PRINTRETURN);
 }
 
 void TForm1::GotoPage(int pageNumber) {

@@ -102,7 +102,8 @@ public:
     std::array<Image*, kPictureCount> Images{};
     ComboBox* ComboBox1 = nullptr;
 
-    // Event handlers.
+    // Event handlers. BitBtn1NextClick, BitBtn1PreviousClick, BitBtn1HelpClick and TabSet1Change
+    // serve the Next, Previous and Help buttons and the tab sets of all four pages.
     void FormCreate();
     void BitBtn1NextClick();
     void BitBtn1PreviousClick();
@@ -151,7 +152,19 @@ protected:
     void CreateParams(QvwCreateParams& params) override;
 
 private:
+    /// The panel's controls: the form and its notebook, then one builder per page in the order
+    /// of the pages, then the names for screen readers and the handlers.
     void BuildControls();
+    void BuildInterviewPage(Page* page);
+    void BuildVerificationPage(Page* page);
+    void BuildSavePage(Page* page);
+    void BuildPrintPage(Page* page);
+    /// The Interview page's question area after its first group and picture, and its list.
+    void BuildInterviewChoices();
+    void NameForScreenReaders();
+    void ConnectEvents();
+    /// Picture `number` of the question area (Image1 to Image13).
+    void AddImage(int number);
     /// The host's answer to a sent message, or 0 when there is no block.
     std::int32_t Send(std::uint16_t message, std::uint16_t wParam, std::int16_t lParam);
     void SendCommand(std::uint16_t command);
@@ -164,9 +177,12 @@ private:
     void HideChoiceGroups(const RadioGroup* except);
     void ShowTextBoxes(bool show);
     void EnableStepControls(bool enabled);
-    /// A command button's handler: navigation off, the command, navigation on.
-    void CommandClick(std::uint16_t command);
-    void ChoiceClick(std::uint16_t message, const RadioGroup& group);
+    /// What the Save, Printing Test, Printer Setup and Complete Return buttons' handlers share:
+    /// navigation off, the button's command to the host, navigation on.
+    void SendButtonCommand(std::uint16_t command);
+    /// What the click handlers of the slips, statements and balances groups share: navigation
+    /// off, the group's message with its selection to the host, navigation on.
+    void SendGroupChoice(std::uint16_t message, const RadioGroup& group);
 
     LibraryState& library_;
     GuideBlockAccess block_;

@@ -11,10 +11,19 @@
 
 namespace qv97::guidepanel {
 
+// Both layouts: 379 bytes, every field after the host's own bytes at the same offset; the Win32
+// block holds the host window's 32-bit handle where the Linux one holds a 16-bit handle and two
+// of the host's bytes.
 static_assert(sizeof(TGuideBlock) == 379);
 static_assert(alignof(TGuideBlock) == 1);
 static_assert(offsetof(TGuideBlock, HostWnd) == 0);
-static_assert(offsetof(TGuideBlock, Reserved2) == 2);
+#if defined(_WIN32)
+static_assert(sizeof(TGuideBlock::HostWnd) == 4 && sizeof(STEPL97_WindowWord) == 4);
+static_assert(offsetof(TGuideBlock, Reserved4) == 4 && sizeof(TGuideBlock::Reserved4) == 32);
+#else
+static_assert(sizeof(TGuideBlock::HostWnd) == 2 && sizeof(STEPL97_WindowWord) == 2);
+static_assert(offsetof(TGuideBlock, Reserved2) == 2 && sizeof(TGuideBlock::Reserved2) == 34);
+#endif
 static_assert(offsetof(TGuideBlock, HelpAvailable) == 36);
 static_assert(offsetof(TGuideBlock, Reserved37) == 37);
 static_assert(offsetof(TGuideBlock, QuestionNo) == 38);
@@ -39,7 +48,7 @@ public:
     void Detach() { source_ = &kNoBlock; }
 
     [[nodiscard]] bool Present() const { return *source_ != nullptr; }
-    [[nodiscard]] std::uint16_t HostWnd() const { return Present() ? (*source_)->HostWnd : 0; }
+    [[nodiscard]] STEPL97_WindowWord HostWnd() const { return Present() ? (*source_)->HostWnd : 0; }
     [[nodiscard]] std::uint8_t HelpAvailable() const {
         return Present() ? (*source_)->HelpAvailable : 0;
     }

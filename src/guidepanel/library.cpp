@@ -95,7 +95,7 @@ std::uint32_t TitlesResult(const TForm1& form) {
 
 } // namespace
 
-std::uint32_t CreateSltWndLink(Library& library, std::uint16_t* hostWndLink) {
+std::uint32_t CreateSltWndLink(Library& library, STEPL97_WindowWord* hostWndLink) {
     ExportCall call(library, "CREATESLTWNDLINK");
     if (!call.Allowed()) {
         return call.Result(STEPL97_ERROR_WRONG_THREAD);

@@ -24,10 +24,10 @@ namespace qv97::guidepanel {
 struct LibraryState {
     /// Keeps a panel the host destroys from inside one of its messages until its code returns.
     PanelGate gate;
-    TGuideBlock* GuideBlock = nullptr;    ///< the host's block
-    std::uint16_t* HostWndLink = nullptr; ///< the host's window link word, while it is read
-    std::unique_ptr<TForm1> Form1;        ///< the panel
-    bool creating = false;                ///< a panel is being made (its titles box may be up)
+    TGuideBlock* GuideBlock = nullptr;         ///< the host's block
+    STEPL97_WindowWord* HostWndLink = nullptr; ///< the host's window link word, while it is read
+    std::unique_ptr<TForm1> Form1;             ///< the panel
+    bool creating = false;                     ///< a panel is being made (its titles box may be up)
 };
 
 /// Makes the drawing of a new panel; nothing when the panel cannot be drawn, with the reason in
@@ -65,7 +65,7 @@ struct Library {
 // Each operation sets the window layer's last error to its result before it returns:
 // STEPL97_ERROR_NONE, a STEPL97_ERROR_* reason it refused, or (CREATESLTWNDLINK) a STEPL97_TITLES_*
 // fault of the question list it made the panel with.
-std::uint32_t CreateSltWndLink(Library& library, std::uint16_t* hostWndLink);
+std::uint32_t CreateSltWndLink(Library& library, STEPL97_WindowWord* hostWndLink);
 std::uint32_t DestroySltWndLink(Library& library);
 std::uint32_t InitSltDll(Library& library, TGuideBlock* block);
 std::uint32_t DoneSltDll(Library& library);

@@ -73,10 +73,25 @@ extern "C" {
  * needs it and writes only QuestionNo (when the user picks a question in the list).
  * The first step needs HostWnd; the panel shows the other fields when a message makes it read
  * them (GOTOENTREVUEFROMPDMENU shows the first question at once). */
+/** A window handle as the block and the link word of CREATESLTWNDLINK hold it: 16 bits on Linux,
+ * where the window layer hands out 16-bit handles; on Windows the HWND as its 32 significant
+ * bits (the system keeps every window handle within them; widen it sign-extended,
+ * (HWND)(INT_PTR)(INT32)word, and narrow it as (STEPL97_WindowWord)(UINT_PTR)hwnd). */
+#if defined(_WIN32)
+typedef uint32_t STEPL97_WindowWord;
+#else
+typedef uint16_t STEPL97_WindowWord;
+#endif
+
 #pragma pack(push, 1)
 typedef struct STEPL97_GuideBlock {
+#if defined(_WIN32)
+    uint32_t HostWnd;      /**< 0: the host window (its HWND) that receives every message */
+    uint8_t Reserved4[32]; /**< 4: the host's own; not read by the panel */
+#else
     uint16_t HostWnd;      /**< 0: the host window that receives every message and command */
     uint8_t Reserved2[34]; /**< 2: the host's own; not read by the panel */
+#endif
     uint8_t HelpAvailable; /**< 36: 0 disables the Interview and Verification Help after a step */
     uint8_t Reserved37;    /**< 37: the host's own; not read by the panel */
     int16_t QuestionNo;    /**< 38: current question, 1-based position in the question list */
@@ -159,7 +174,7 @@ typedef struct STEPL97_GuideBlock {
  * shows the panel. Refused, with 0 in *hostWndLink: while QV97_OEM_CODEPAGE names no code page,
  * before INITSLTDLL, while a panel exists, when *hostWndLink names no window, when no window can
  * be made. */
-STEPL97_API void STEPL97_CALL CREATESLTWNDLINK(uint16_t* hostWndLink);
+STEPL97_API void STEPL97_CALL CREATESLTWNDLINK(STEPL97_WindowWord* hostWndLink);
 /** 2: destroys the panel and its window; nothing without a panel. */
 STEPL97_API void STEPL97_CALL DESTROYSLTWNDLINK(void);
 /** 3: keeps the address of the host's block (a second call replaces it, also while a panel
@@ -179,7 +194,7 @@ STEPL97_API void STEPL97_CALL GOTOPRINT(void);
 STEPL97_API void STEPL97_CALL GOTOENTREVUEFROMPDMENU(void);
 
 /** Function types of the exports, for hosts that load the library at run time (dlsym). */
-typedef void(STEPL97_CALL* STEPL97_PFN_CREATESLTWNDLINK)(uint16_t* hostWndLink);
+typedef void(STEPL97_CALL* STEPL97_PFN_CREATESLTWNDLINK)(STEPL97_WindowWord* hostWndLink);
 typedef void(STEPL97_CALL* STEPL97_PFN_DESTROYSLTWNDLINK)(void);
 typedef uint8_t(STEPL97_CALL* STEPL97_PFN_INITSLTDLL)(STEPL97_GuideBlock* block);
 typedef void(STEPL97_CALL* STEPL97_PFN_DONESLTDLL)(void);

@@ -5,6 +5,7 @@
 #include "messages/error_reporting.h"
 #include "messages/texts.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -216,8 +217,8 @@ void TFicMessage::Message(Reporting& r, std::int16_t NoMsg, std::string& ReturnC
 }
 
 void ReportFatal(const FatalRuntimeError& error, Reporting& r) {
-    std::fprintf(stderr, "%s: %s (%s)\n", program_invocation_short_name, error.what(),
-                 ErrorMessage(error.code, 'A').c_str());
+    std::fprintf(stderr, "%s: %s (%s)\n", std::string(platform::ProgramName()).c_str(),
+                 error.what(), ErrorMessage(error.code, 'A').c_str());
     platform::UserInterface& ui = Ui(r);
     if (dynamic_cast<platform::ConsoleUserInterface*>(&ui) == nullptr) {
         // On a display standard error is not seen: the person gets the report in a box as well.

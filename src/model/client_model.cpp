@@ -102,8 +102,6 @@ void InitTabOver(ClientModel& c) {
     if (c.HasQuebecReturn()) {
         c.TableOverTp1->items.fill(0);
     }
-    c.TabOveride = false;
-    c.IndTransf = 0;
     c.NbTrans = 0;
 }
 
@@ -115,10 +113,6 @@ void InitTabInput(ClientModel& c) {
 void InitTabF9(ClientModel& c) {
     ClearFlags(*c.TabF9);
     ClearFlags(*c.TabF9Tp1);
-}
-
-void InitFlag(ClientModel& c) {
-    c.FlagMulti.fill(false);
 }
 
 void InitTableTransfert(ClientModel& c, bool keep) {

@@ -119,12 +119,7 @@ struct ClientModel {
     std::int32_t DateImpression = 0;           ///< print date as the host stores it
     bool ImprimeConjoint = false;              ///< print the spouse's return too
 
-    // Reading state of the Alt-Q selections and override entries.
-    std::int32_t NbTrans = 0;   ///< selections read by the last load
-    std::uint8_t IndTransf = 0; ///< entry of the selection being read: 1, 2 or 3; 0 none
-    bool TabOveride = false;    ///< the numeric entries being read are override codes
-    /// Multipage record kinds 'I'..'N' already read whole during the current load.
-    std::array<bool, 6> FlagMulti{};
+    std::int32_t NbTrans = 0; ///< selections read by the last load
 
     /// The host's 100-character parameter string (1-based positions: 8 language, 10 model
     /// directory from the configuration file, 11 edition code, 41 model choice).
@@ -260,14 +255,12 @@ void InitTabNum(ClientModel& c);
 /// Every text of AT1 and ATp1, both rows, := length 0 followed by 32 blanks.
 void InitTabAlpha(ClientModel& c);
 /// Clears TableOverT1, and TableOverTp1 only for a client with a Quebec return; then
-/// TabOveride := false, IndTransf := 0, NbTrans := 0.
+/// NbTrans := 0.
 void InitTabOver(ClientModel& c);
 /// TabInput and TabInputTp1, both rows, all forms := false.
 void InitTabInput(ClientModel& c);
 /// TabF9 and TabF9Tp1, both rows, all forms := false.
 void InitTabF9(ClientModel& c);
-/// FlagMulti['I'..'N'] := false.
-void InitFlag(ClientModel& c);
 /// AltQPressed := false for all 124 selections; unless keep, also cj, NoPage, NoForm, NoElem and
 /// Valeur := 0.
 void InitTableTransfert(ClientModel& c, bool keep);

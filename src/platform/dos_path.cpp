@@ -51,10 +51,16 @@ bool MatchPart(std::string_view pattern, std::string_view name) {
 std::string NormalizePath(std::string_view dosPath) {
     std::string path(dosPath);
     std::replace(path.begin(), path.end(), '\\', '/');
+#ifdef _WIN32
+    // The two separators that begin a UNC name (\\\\server\\share) stay two.
+    const std::size_t kept = path.starts_with("//") ? 1 : 0;
+#else
+    const std::size_t kept = 0;
+#endif
     // A run of separators is one.
-    path.erase(
-        std::unique(path.begin(), path.end(), [](char a, char b) { return a == '/' && b == '/'; }),
-        path.end());
+    path.erase(std::unique(path.begin() + static_cast<std::ptrdiff_t>(kept), path.end(),
+                           [](char a, char b) { return a == '/' && b == '/'; }),
+               path.end());
     return path;
 }
 

@@ -165,7 +165,12 @@ std::string DisplayPath(std::string_view dosPath) {
     if (path.is_relative()) {
         path = std::filesystem::path(FileServices::CurrentDirectory()) / path;
     }
-    return std::string(DosPath::FromHost(path.lexically_normal().string()).Bare());
+    path = path.lexically_normal();
+    // Without a trailing separator, of either kind ("\" on Windows), except at a root.
+    if (!path.has_filename() && path.has_relative_path()) {
+        path = path.parent_path();
+    }
+    return std::string(DosPath::FromHost(path.string()).Bare());
 }
 
 std::optional<std::string> LinkOutOfDirectory(const std::string& path) {

@@ -1,6 +1,8 @@
 /** @file settings.cpp Reading the settings of a run from the environment. */
 #include "platform/settings.h"
 
+#include "platform/system.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <optional>
@@ -38,7 +40,11 @@ Settings Settings::FromEnvironment() {
     } else if (!ui.empty()) {
         s.ignoredUi = std::string(ui);
     }
+#ifdef _WIN32
+    s.displayPresent = true; // the system's own windows
+#else
     s.displayPresent = !Variable("DISPLAY").empty() || !Variable("WAYLAND_DISPLAY").empty();
+#endif
     if (const std::string_view dir = Variable("QV97_MODULE_DIR"); dir.starts_with('/')) {
         s.moduleDir = std::string(dir);
     }
@@ -59,6 +65,8 @@ Settings Settings::FromEnvironment() {
     }
     if (const std::string_view dir = Variable("QV97_WINDIR"); !dir.empty()) {
         s.windowsDir = std::string(dir);
+    } else if (const std::string system = SystemWindowsDirectory(); !system.empty()) {
+        s.windowsDir = system;
     } else if (const std::string_view xdg = Variable("XDG_CONFIG_HOME"); !xdg.empty()) {
         s.windowsDir = std::string(xdg) + "/qv97";
     } else {

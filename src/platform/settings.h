@@ -33,8 +33,8 @@ struct Settings {
     std::string invalidOemCodePage;
     /// QV97_PRODUCT_CODE: its first character; client files must carry it.
     char productCode = kDefaultProductCode;
-    /// The "Windows directory" that holds the suite's "tavrel7.ini": QV97_WINDIR, else
-    /// $XDG_CONFIG_HOME/qv97, else ~/.config/qv97.
+    /// The "Windows directory" that holds the suite's "tavrel7.ini": QV97_WINDIR, else the
+    /// system's Windows directory on Windows, else $XDG_CONFIG_HOME/qv97, else ~/.config/qv97.
     std::string windowsDir;
     /// QV97_LOCK_WAIT: how long a run waits for another run on the same host directory to end
     /// before it gives up, in whole seconds.

@@ -3,15 +3,11 @@
 #include "platform/ui.h"
 
 #include "platform/codepage.h"
+#include "platform/system.h"
+#include "platform/ui_backend.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
-#include <errno.h>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 namespace qv97::platform {
 
@@ -95,54 +91,6 @@ std::string_view ButtonLabel(int id) {
 
 } // namespace mb
 
-namespace {
-
-/// Where the Qt module may lie: beside the program's own lib/ folder, then QV97_MODULE_DIR (only
-/// an absolute folder, so the current directory never decides which code is loaded).
-std::vector<std::string> ModuleCandidates(const Settings& settings) {
-    std::vector<std::string> paths;
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        paths.push_back((exe.parent_path() / ".." / "lib" / kQtModuleFile).string());
-    }
-    if (!settings.moduleDir.empty()) {
-        paths.push_back((std::filesystem::path(settings.moduleDir) / kQtModuleFile).string());
-    }
-    return paths;
-}
-
-/// Loads the Qt module and asks it for a back end; on failure `why` says what went wrong.
-std::unique_ptr<UserInterface> LoadQtModule(const Settings& settings, std::string& why) {
-    why = "module " + std::string(kQtModuleFile) + " not found";
-    for (const std::string& path : ModuleCandidates(settings)) {
-        if (access(path.c_str(), F_OK) != 0) {
-            continue;
-        }
-        // The module is never closed: the back end's code must stay mapped while it lives, and
-        // Qt does not support being unloaded.
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            const char* err = dlerror();
-            why = err != nullptr ? err : ("cannot load " + path);
-            continue;
-        }
-        auto* factory = reinterpret_cast<QtModuleFactory>(dlsym(module, kQtModuleFactory));
-        if (factory == nullptr) {
-            why = path + " has no " + kQtModuleFactory;
-            continue;
-        }
-        std::unique_ptr<UserInterface> ui(factory());
-        if (ui) {
-            return ui;
-        }
-        why = "no display can be opened";
-    }
-    return nullptr;
-}
-
-} // namespace
-
 std::unique_ptr<UserInterface> MakeUserInterface() {
     return MakeUserInterface(Settings::FromEnvironment());
 }
@@ -151,7 +99,7 @@ std::unique_ptr<UserInterface> MakeUserInterface(const Settings& settings) {
     using Choice = Settings::UiChoice;
     if (!settings.ignoredUi.empty()) {
         std::fprintf(stderr, "%s: QV97_UI=%s is neither console nor gui; ignored\n",
-                     program_invocation_short_name, settings.ignoredUi.c_str());
+                     std::string(ProgramName()).c_str(), settings.ignoredUi.c_str());
     }
     Choice choice = settings.ui;
     if (choice == Choice::Auto) {
@@ -159,11 +107,11 @@ std::unique_ptr<UserInterface> MakeUserInterface(const Settings& settings) {
     }
     if (choice == Choice::Gui) {
         std::string why;
-        if (std::unique_ptr<UserInterface> ui = LoadQtModule(settings, why)) {
+        if (std::unique_ptr<UserInterface> ui = LoadWindowUserInterface(settings, why)) {
             return ui;
         }
         std::fprintf(stderr, "%s: no graphical interface (%s); messages go to the console\n",
-                     program_invocation_short_name, why.c_str());
+                     std::string(ProgramName()).c_str(), why.c_str());
     }
     return std::make_unique<ConsoleUserInterface>();
 }

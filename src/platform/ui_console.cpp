@@ -1,5 +1,6 @@
 /** @file ui_console.cpp The console back end: boxes written to standard error in UTF-8, answered at
  * the terminal or by their default button in a batch run. */
+#include "platform/system.h"
 #include "platform/ui.h"
 
 #include <cctype>
@@ -69,7 +70,7 @@ int ConsoleUserInterface::MessageBox(WindowHandle /*owner*/, std::string_view te
     Write("== " + DisplayText(caption) + " ==\n" + DisplayText(text) + "\n");
     const int defaultId = mb::DefaultButton(style);
     const int escapeId = mb::EscapeButton(style);
-    if (isatty(in_) == 0) {
+    if (!IsTerminal(in_)) {
         Write("-> " + std::string(mb::ButtonLabel(defaultId)) + "\n");
         return defaultId;
     }
@@ -104,7 +105,7 @@ int ConsoleUserInterface::MessageBox(WindowHandle /*owner*/, std::string_view te
 }
 
 void ConsoleUserInterface::MessageBeep(unsigned /*kind*/) {
-    if (isatty(err_) != 0) {
+    if (IsTerminal(err_)) {
         Write("\a");
     }
 }

@@ -341,7 +341,7 @@ TEST_F(SafetyTest, TheNextBatchSweepsWhatAKilledOneLeft) {
     EXPECT_EQ(killed.status, -1);
     const std::vector<std::string> left = Names(work);
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(PartFiles(), 2);
+    EXPECT_EQ(PartFiles(), 3) << "the log, the report and the season's record";
     // Beside them: the output of a batch still running (it holds its lock), names that only
     // look like an output's, another user's file, a link and a directory.
     std::ofstream(root / "log.jsonl.part-live01") << "a running batch's log";

@@ -108,6 +108,26 @@ struct Expected {
     Counts carried, converted, dropped, emptied;
 };
 
+using Lists = std::map<std::tuple<std::string, int, int>, List>;
+
+/// The forms this year's file marks in use that hold neither carried values nor pages.
+void FormsInUseAlone(const Json& now, const Lists& after, Expected& e) {
+    for (const auto& [form, byte] : now["first"]["TabInput"].items()) {
+        const int f = std::stoi(form);
+        for (int person = 1; person <= 2; ++person) {
+            for (const auto& [name, bit] : {std::pair{"federal", 0}, std::pair{"quebec", 4}}) {
+                const std::string section = name;
+                const bool inUse = (byte.get<int>() & (1 << (bit + person - 1))) != 0;
+                const bool pages =
+                    after.contains({section, person, f}) || after.contains({"common", person, f});
+                if (inUse && !pages && !e.carried.contains({section, PersonName(person), f})) {
+                    e.converted[{section, PersonName(person), f}] = 0;
+                }
+            }
+        }
+    }
+}
+
 Expected FromDumps(const Json& last, const Json& now) {
     Expected e;
     const auto fed = SourcePersons(last, "federal", 49);
@@ -142,23 +162,7 @@ Expected FromDumps(const Json& last, const Json& now) {
             e.dropped[{section, PersonName(person), form}] = list.pages - pagesNow;
         }
     }
-    // The forms in use this year that hold neither carried values nor pages of their return.
-    for (const auto& [form, byte] : now["first"]["TabInput"].items()) {
-        const int f = std::stoi(form);
-        for (int person = 1; person <= 2; ++person) {
-            for (const auto& [name, bit] : {std::pair{"federal", 0}, std::pair{"quebec", 4}}) {
-                if ((byte.get<int>() & (1 << (bit + person - 1))) == 0) {
-                    continue;
-                }
-                const std::string section = name;
-                const bool pages =
-                    after.contains({section, person, f}) || after.contains({"common", person, f});
-                if (!pages && !e.carried.contains({section, PersonName(person), f})) {
-                    e.converted[{section, PersonName(person), f}] = 0;
-                }
-            }
-        }
-    }
+    FormsInUseAlone(now, after, e);
     return e;
 }
 

@@ -3,6 +3,8 @@
  * the page printed. Skipped where no browser is installed. */
 #include "office_fixture.h"
 
+#include <chrono>
+#include <cstdio>
 #include <unistd.h>
 
 namespace qv97::test {
@@ -85,24 +87,75 @@ TEST_F(ReportTest, TheReportShowsTheSummaryFirstAndPrints) {
     ASSERT_EQ(dom.status, 0) << dom.err;
     const std::string& text = dom.out;
     const auto at = [&](const std::string& what) { return text.find(what); };
-    ASSERT_NE(at("Office summary"), std::string::npos) << text;
+    ASSERT_NE(at("<h2>Summary</h2>"), std::string::npos) << text;
     EXPECT_NE(at("<th>Clients found</th><td class=\"n \">8</td>"), std::string::npos);
-    EXPECT_NE(at("<th>Converted</th><td class=\"n \">7</td>"), std::string::npos);
     EXPECT_NE(at("<th>Failed</th><td class=\"n failed\">1</td>"), std::string::npos);
-    EXPECT_LT(at("Office summary"), at("Failed clients"));
-    EXPECT_LT(at("Failed clients"), at("not a client file: shorter than one record"));
-    EXPECT_LT(at("Failed clients"), at("Clients</h2>"));
+    EXPECT_LT(at("<h2>Summary</h2>"), at("Clients needing a look</h2>"));
+    EXPECT_LT(at("Clients needing a look</h2>"), at("not a client file: shorter than one record"));
+    EXPECT_LT(at("Clients needing a look</h2>"), at("<h2>Index</h2>"));
     EXPECT_NE(at("Tremblay, Jean-Fran\xC3\xA7ois"), std::string::npos);
-    EXPECT_NE(at("Note 071BUSIN.NOT dropped: attached to a form."), std::string::npos);
+    EXPECT_NE(at("note 071BUSIN.NOT dropped: attached to a form"), std::string::npos);
     EXPECT_NE(at("1 page of last year dropped: the form is not carried into this year."),
               std::string::npos);
-
     // Printed, it makes pages.
     const ProgramRun pdf = Browser("--print-to-pdf=" + (root / "report.pdf").string(), report);
     ASSERT_EQ(pdf.status, 0) << pdf.err;
     const std::vector<std::uint8_t> printed = Bytes(root / "report.pdf");
     ASSERT_GT(printed.size(), 4u);
     EXPECT_EQ(std::string(printed.begin(), printed.begin() + 4), "%PDF");
+}
+
+/// The pages of a PDF, by its page objects.
+std::size_t PdfPages(const std::vector<std::uint8_t>& pdf) {
+    const std::string text(pdf.begin(), pdf.end());
+    std::size_t pages = 0;
+    for (std::size_t at = text.find("/Type /Page"); at != std::string::npos;
+         at = text.find("/Type /Page", at + 1)) {
+        pages += text.compare(at, 12, "/Type /Pages") == 0 ? 0 : 1;
+    }
+    for (std::size_t at = text.find("/Type/Page"); at != std::string::npos;
+         at = text.find("/Type/Page", at + 1)) {
+        pages += text.compare(at, 11, "/Type/Pages") == 0 ? 0 : 1;
+    }
+    return pages;
+}
+
+class LargeReportTest : public ReportTest {
+protected:
+    void SetUp() override {
+        if (::access(kChromium, X_OK) != 0) {
+            GTEST_SKIP() << "no headless browser (" << kChromium << ")";
+        }
+        MakeOffice(2000);
+    }
+};
+
+/// The figures of a 2,000-client report: its size, the time the browser takes to open it and
+/// draw its first screen (against an empty page), and the pages it prints. Recorded, not
+/// asserted: the machine decides the times.
+TEST_F(LargeReportTest, ATwoThousandClientReportOpensAndPrintsItsSummaryAndExceptions) {
+    const fs::path report = root / "report.html";
+    ASSERT_EQ(Batch({"--report", report.string(), "--quiet"}).status, 0);
+    const fs::path blank = root / "blank.html";
+    std::ofstream(blank) << "<!DOCTYPE html><html><body></body></html>";
+    const auto seconds = [&](const std::string& option, const fs::path& page) {
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramRun run = Browser(option, page);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double empty = seconds("--screenshot=" + (root / "blank.png").string(), blank);
+    const double open = seconds("--screenshot=" + (root / "report.png").string(), report);
+    const double print = seconds("--print-to-pdf=" + (root / "report.pdf").string(), report);
+    const std::size_t pages = PdfPages(Bytes(root / "report.pdf"));
+    std::printf("report of 2000 clients: %.1f MB; opened and drawn in %.2f s (an empty page "
+                "%.2f s); printed in %.2f s as %zu pages\n",
+                static_cast<double>(fs::file_size(report)) / 1e6, open, empty, print, pages);
+    RecordProperty("open_seconds", std::to_string(open));
+    RecordProperty("printed_pages", std::to_string(pages));
+    // The print holds the summary and the clients needing a look, not a section per client.
+    EXPECT_GT(pages, 0u);
+    EXPECT_LT(pages, 2000u / 10);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 /** @file print_setting_test.cpp The print-command setting of the suite's initialisation file. */
 #include "clientstore/print_setting.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -90,6 +91,7 @@ TEST_F(PrintSettingTest, LinesAreHandedOutAsAStreamHandsThemOutAtAnySize) {
 
 TEST_F(PrintSettingTest, APipeADeviceOrAnOversizedFileIsRefusedUnread) {
     const fs::path ini = dir / "tavrel7.ini";
+#ifndef _WIN32 // pipes and links of the Linux build
     ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
     files.SetPending(platform::status::kDiskFull); // the caller's status stays as it was
     PrintCmdSetting setting = ReadPrintCmdT1FromTP1(files, dir.string());
@@ -100,6 +102,9 @@ TEST_F(PrintSettingTest, APipeADeviceOrAnOversizedFileIsRefusedUnread) {
     fs::create_symlink("/dev/zero", ini);
     EXPECT_EQ(ReadPrintCmdT1FromTP1(files, dir.string()).status, platform::status::kNotAFile);
     fs::remove(ini);
+#else
+    PrintCmdSetting setting;
+#endif
     Write("tavrel7.ini", "[PRINT_TP1]\nT1FromTP1=1\n");
     fs::resize_file(ini, kMaxIniBytes + 1);
     setting = ReadPrintCmdT1FromTP1(files, dir.string());
@@ -111,12 +116,18 @@ TEST_F(PrintSettingTest, APipeADeviceOrAnOversizedFileIsRefusedUnread) {
 }
 
 TEST(WindowsDirectory, ComesFromTheSettingFirst) {
-    setenv("QV97_WINDIR", "/tmp/qv97-windir", 1);
-    EXPECT_EQ(WindowsDirectory(), "/tmp/qv97-windir");
-    unsetenv("QV97_WINDIR");
-    setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
+    {
+        const test::ScopedVariable windir("QV97_WINDIR", "/tmp/qv97-windir");
+        EXPECT_EQ(WindowsDirectory(), "/tmp/qv97-windir");
+    }
+    const test::ScopedVariable windir("QV97_WINDIR", nullptr);
+#ifdef _WIN32
+    // Then the system's own Windows directory.
+    EXPECT_FALSE(WindowsDirectory().empty());
+#else
+    const test::ScopedVariable xdg("XDG_CONFIG_HOME", "/tmp/xdg");
     EXPECT_EQ(WindowsDirectory(), "/tmp/xdg/qv97");
-    unsetenv("XDG_CONFIG_HOME");
+#endif
 }
 
 TEST(RightTrim, RemovesTrailingBlanksOnly) {

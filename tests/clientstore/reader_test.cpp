@@ -653,7 +653,9 @@ TEST_F(LoadClientTest, TwoNotesWhoseNamesDifferByCaseOnlyKeepBothTexts) {
     const std::string both = "first text\r\nsecond text\r\n\x1A";
     EXPECT_EQ(ReadBytes(Tmp() / "CLIENT1.NOT"),
               std::vector<std::uint8_t>(both.begin(), both.end()));
+#ifndef _WIN32 // on Windows the two names are one file's
     EXPECT_FALSE(std::filesystem::exists(Tmp() / "client1.NOT"));
+#endif
     ASSERT_EQ(ui->boxes.size(), 1U);
     EXPECT_NE(ui->boxes[0].text.find("CLIENT1.NOT, client1.NOT"), std::string::npos)
         << ui->boxes[0].text;

@@ -226,14 +226,12 @@ TEST_F(RoundTripTest, AClientSavedAndLoadedThroughItsDirectoryHasTheSameValues) 
     std::uint16_t rc = 1;
     client.SetPerson(2);
     store.NoForm = 44;
-    store.NoPage = 3;
     SaveClient(store, CurrentYear(), "CLIENT1  ", rc);
     ASSERT_EQ(rc, 0);
     EXPECT_TRUE(fs::exists(root / "current" / "CLIENT1_._J7"));
     EXPECT_FALSE(fs::exists(root / "current" / "CLIENT1_._JK"));
     EXPECT_EQ(client.CJ, 2);
     EXPECT_EQ(store.NoForm, 44);
-    EXPECT_EQ(store.NoPage, 3);
     EXPECT_FALSE(client.ImprimeConjoint);
     EXPECT_TRUE(client.DataCode);
     ASSERT_EQ(ui->windowTexts.size(), 1U);

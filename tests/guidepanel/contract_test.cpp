@@ -37,7 +37,7 @@ struct Contract {
     TGuideBlock block{};
     FakeHost host{windows, block};
     Library library{layer};
-    std::uint16_t link = 0;
+    STEPL97_WindowWord link = 0;
     std::vector<std::string> boxes;
 };
 
@@ -134,7 +134,7 @@ TEST(Contract, ARefusedSecondCreateLeavesTheFirstPanelAsItWas) {
     Contract t;
     InitSltDll(t.library, &t.block);
     const std::uint16_t first = t.Create();
-    std::uint16_t again = t.host.handle;
+    STEPL97_WindowWord again = t.host.handle;
     CreateSltWndLink(t.library, &again);
     EXPECT_EQ(again, 0);
     EXPECT_TRUE(t.windows.IsWindow(first));
@@ -238,9 +238,11 @@ TEST(Contract, TheHostLearnsWhatWasWrongWithTheTitlesFile) {
         {"a whole file", bytes(good), STEPL97_ERROR_NONE, 2, nullptr},
         {"no file", [](const std::filesystem::path&) {}, STEPL97_TITLES_NOT_READ, 0,
          "File not found"},
+#ifndef _WIN32 // the pipes of the Linux build
         {"a pipe, never waited on",
          [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
          STEPL97_TITLES_NOT_READ, 0, "Not a regular file"},
+#endif
         {"a directory",
          [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
          STEPL97_TITLES_NOT_READ, 0, "File access denied"},

@@ -310,7 +310,7 @@ protected:
     TGuideBlock block{};
     FakeHost host{windows, block};
     Library library{layer};
-    std::uint16_t link = 0;
+    STEPL97_WindowWord link = 0;
     TForm1* form = nullptr;
     std::vector<std::string> boxes;
 };

@@ -234,8 +234,8 @@ private:
     Library library_;
     std::unique_ptr<TGuideBlock> block_;
     QvwHandle host_ = 0;
-    std::uint16_t link_ = 0;
-    std::uint16_t second_ = 0;
+    STEPL97_WindowWord link_ = 0;
+    STEPL97_WindowWord second_ = 0;
     QvwHandle first_ = 0;
     Sequence log_;
     bool armed_ = false;

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "reporting_fixture.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,9 @@ public:
 };
 
 TEST_F(DisplayWarningWindowTest, WhatChangesOnTheDiskWhileTheBoxWaitsIsSeenAfterIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no listing between two looks: nothing to see again";
+#endif
     const std::string tmp = dir + "/tmp";
     ASSERT_TRUE(std::filesystem::create_directory(tmp));
     auto busy = std::make_unique<BusyDiskUserInterface>();
@@ -121,8 +125,8 @@ TEST_F(DisplayWarningWindowTest, WhatChangesOnTheDiskWhileTheBoxWaitsIsSeenAfter
         std::ofstream(tmp + "/NEW.NOT") << "a note";
         // The directory's time set apart from the look before the box, whatever the clock's
         // resolution.
-        const timespec old[2] = {{946684800, 0}, {946684800, 0}};
-        ::utimensat(AT_FDCWD, tmp.c_str(), old, 0);
+        std::filesystem::last_write_time(tmp, std::filesystem::file_time_type::clock::now() -
+                                                  std::chrono::hours(24 * 365 * 20));
     };
     sys.ui = std::move(busy);
     const platform::FileServices::Operation operation(sys.files);

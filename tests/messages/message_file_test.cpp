@@ -186,6 +186,9 @@ TEST_F(MessageTest, TheCallersPendingStatusIsKept) {
 }
 
 TEST_F(MessageTest, AMessageFileChangedWhileABoxWaitedIsReadAsItIsNow) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows an open file cannot be removed and made anew under its name";
+#endif
     const auto extract = [&](std::int16_t number) {
         std::string text;
         FicMessage.ExtractMessage(r, number, text, nullptr);

@@ -29,10 +29,7 @@ protected:
             (*f)[1][1] = true;
             (*f)[2][kFormNumbers] = true;
         }
-        c.TabOveride = true;
-        c.IndTransf = 2;
         c.NbTrans = 7;
-        c.FlagMulti.fill(true);
     }
 
     ClientModel c;
@@ -97,11 +94,6 @@ TEST_F(ClientModelTest, ClearingOperationsClearExactlyTheirTables) {
     InitTabF9(c);
     EXPECT_FALSE((*c.TabF9)[1][1]);
     EXPECT_FALSE((*c.TabF9Tp1)[2][kFormNumbers]);
-
-    InitFlag(c);
-    for (bool f : c.FlagMulti) {
-        EXPECT_FALSE(f);
-    }
 }
 
 TEST_F(ClientModelTest, InitTabOverLeavesQuebecOverridesWithoutAQuebecReturn) {
@@ -111,8 +103,6 @@ TEST_F(ClientModelTest, InitTabOverLeavesQuebecOverridesWithoutAQuebecReturn) {
         InitTabOver(c);
         EXPECT_EQ((*c.TableOverT1)[508], 0) << edition;
         EXPECT_EQ((*c.TableOverTp1)[659], edition == 'J' ? 0 : override_code::kSpouse) << edition;
-        EXPECT_FALSE(c.TabOveride);
-        EXPECT_EQ(c.IndTransf, 0);
         EXPECT_EQ(c.NbTrans, 0);
     }
 }

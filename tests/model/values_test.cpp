@@ -196,6 +196,11 @@ TEST(WholeNumbers, AgreeWithTheMathematicsLibrary) {
         values.push_back(std::uniform_real_distribution<double>(-magnitude, magnitude)(random));
     }
     for (double v : values) {
+#ifdef _WIN32
+        if (std::fabs(v) == 0.49999999999999994) {
+            continue; // the Windows C library's round gives 1 for the last double below one half
+        }
+#endif
         const double nearest = NearestWhole(v);
         const double whole = WholePartOf(v);
         ASSERT_EQ(nearest, std::round(v)) << v;

@@ -27,6 +27,9 @@ std::string AllBytes() {
 }
 
 TEST(CodePageTest, TheTablesHeldForCodePage850AreThoseOfTheConverter) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the tables held are those of the Linux converter; Windows uses them as held";
+#endif
     const CodePage held(850);
     const CodePage built = CodePage::FromConverter(850);
     ASSERT_EQ(built.OemCodePage(), 850);

@@ -2,6 +2,7 @@
  * holds on its host directory. */
 #include "platform/file_lock.h"
 #include "platform/settings.h"
+#include "platform/system.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -39,7 +40,11 @@ TEST(Settings, ComeFromTheEnvironmentWithTheirDefaults) {
         EXPECT_EQ(s.ignoredUi, "tty");
         EXPECT_EQ(s.oemCodePage, kDefaultOemCodePage);
         EXPECT_EQ(s.productCode, kDefaultProductCode);
+#ifdef _WIN32
+        EXPECT_EQ(s.windowsDir, SystemWindowsDirectory()) << "the system's Windows directory";
+#else
         EXPECT_EQ(s.windowsDir, "/x/qv97");
+#endif
         EXPECT_EQ(s.lockWait, kDefaultLockWait);
         EXPECT_EQ(s.moduleDir, "") << "the current directory never decides which code loads";
     }
@@ -61,10 +66,18 @@ TEST(FileLock, OneHolderAtATimeAndTheOthersGiveUpAfterTheirWait) {
     EXPECT_EQ(FileLock().Acquire((dir.path() / "no" / "RUN.LCK").string(),
                                  std::chrono::milliseconds(0), status),
               FileLock::Outcome::Failed);
+#ifdef _WIN32
+    EXPECT_EQ(status, 3); // the system tells a missing directory from a missing file
+#else
     EXPECT_EQ(status, 2);
+#endif
 }
 
 TEST(FileLock, TheLockFileIsFoundWithoutRegardToCaseAndNeverThroughALink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows finds names without regard to case itself; its links are tested "
+                    "with the Win32 files";
+#endif
     test::TempDir dir("qv97-lock");
     { std::ofstream(dir.path() / "run.lck"); }
     std::uint16_t status = 1;

@@ -14,23 +14,25 @@ public:
         if (const char* old = std::getenv(name)) {
             old_ = old;
         }
+        Set(name, value);
+    }
+    ~ScopedVariable() { Set(name_.c_str(), old_ ? old_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    static void Set(const char* name, const char* value) {
+#ifdef _WIN32
+        ::_putenv_s(name, value != nullptr ? value : ""); // an empty value removes it
+#else
         if (value != nullptr) {
             ::setenv(name, value, 1);
         } else {
             ::unsetenv(name);
         }
+#endif
     }
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
 
-private:
     std::string name_;
     std::optional<std::string> old_;
 };

@@ -1,6 +1,8 @@
 /** @file temp_dir.h A fresh temporary directory per test, removed with all it holds. */
 #pragma once
 
+#include "platform/system.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -17,14 +19,14 @@ class TempDir {
 public:
     /// Names the directory `<prefix>-XXXXXX`, the X replaced by a unique suffix.
     explicit TempDir(std::string_view prefix) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        const std::string base = std::filesystem::temp_directory_path().string();
+        const std::string made = platform::MakePrivateDirectory(base, std::string(prefix) + "-");
+        if (made.empty()) {
             throw std::filesystem::filesystem_error(
-                "cannot make a temporary directory", pattern,
+                "cannot make a temporary directory", base + "/" + std::string(prefix),
                 std::error_code(errno, std::generic_category()));
         }
-        path_ = pattern;
+        path_ = made;
     }
 
     /// Gives the owner full rights back on everything below, since tests take rights away to

@@ -39,6 +39,13 @@ struct FileFacts {
     std::array<std::vector<Real48>, 2> federalNumbers;
     std::array<std::vector<std::string>, 2> federalTexts;
     std::array<std::vector<Real48>, 2> quebecNumbers;
+    /// The Quebec values that the federal return takes over: for last year's file the Quebec
+    /// field of each row of that table, for this year's the federal field it goes to.
+    std::array<std::vector<Real48>, 2> quebecToFederal;
+    /// The gifts of the couple's donations form, row by row (their amounts).
+    std::vector<double> gifts;
+    /// The taxpayer's last and first names ("Last, First"), Windows code page.
+    std::string taxpayer;
 };
 
 /// The trace of one conversion. The engine fills it when the context points to one, and does no

@@ -131,10 +131,11 @@ std::string HelpText() {
         "Usage: qv97conv HOSTDIR LASTYEARDIR THISYEARDIR CLIENTNUMBER\n"
         "\n"
         "Carries the client CLIENTNUMBER over from last year's client file in LASTYEARDIR to\n"
-        "this year's in THISYEARDIR, as the host tax program in HOSTDIR starts it. Messages\n"
-        "appear in boxes (QV97_UI=console: on standard error). One conversion at a time works in\n"
-        "a host directory: a second one waits up to QV97_LOCK_WAIT seconds (default 5), then\n"
-        "gives up.\n"
+        "this year's in THISYEARDIR, as the host tax program in HOSTDIR starts it. Its messages\n"
+        "come from the message file FJ7TEMSG.IFX of the directory it is started in (the host\n"
+        "starts it in HOSTDIR) and appear in boxes (QV97_UI=console: on standard error). One\n"
+        "conversion at a time works in a host directory: a second one waits up to\n"
+        "QV97_LOCK_WAIT seconds (default 5), then gives up.\n"
         "\n"
         "Exit status:\n";
     for (const ExitStatusRow& row : kExitStatuses) {

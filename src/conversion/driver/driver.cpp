@@ -13,6 +13,7 @@
 #include "conversion/driver/failure_report.h"
 #include "conversion/driver/file_facts.h"
 #include "conversion/driver/host_lock.h"
+#include "conversion/driver/step_trace.h"
 #include "conversion/federal/federal_rules.h"
 #include "conversion/pages/page_rules.h"
 #include "conversion/quebec/quebec_rules.h"
@@ -128,77 +129,6 @@ void ProcessConvertion(ConversionContext& ctx, const PassSetting& pass) {
     std::swap(c.*pass.numeric, ctx.N2);
     std::swap(c.*pass.alpha, ctx.A2);
     c.SelectTables(pass.TypDeclar);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The trace of the pages a step leaves: counted only when the context is asked to trace.
-
-struct PageCount {
-    int pages = 0;
-    int empty = 0; ///< pages without any value, text or forced field
-};
-
-PageCount CountPages(const PersonView& p, std::uint8_t form) {
-    PageCount count;
-    for (TypFormsPtr page = p.FirstPage(form); page != nullptr; page = page->Next) {
-        ++count.pages;
-        count.empty += IsEmptyPage(page->Page) ? 1 : 0;
-    }
-    return count;
-}
-
-/// Runs one step of a form's pages and records what it left of them: the pages kept (and those
-/// of them left empty), and the pages it dropped.
-template <typename Step>
-void TracedPageStep(const PersonView& p, std::uint8_t form, Step step) {
-    ConversionContext& ctx = p.Context();
-    if (ctx.trace == nullptr) {
-        step();
-        return;
-    }
-    const PageCount before = CountPages(p, form);
-    step();
-    const PageCount after = CountPages(p, form);
-    using Trace = ConversionTrace;
-    const auto record = [&](Trace::FormAction action, Trace::DropReason reason, int count) {
-        ctx.trace->forms.push_back({p.TypDeclar(), p.Person(), form, action, reason, count});
-    };
-    if (after.pages > 0) {
-        record(Trace::FormAction::Converted, Trace::DropReason::None, after.pages);
-    }
-    if (before.pages > after.pages) {
-        record(Trace::FormAction::PagesDropped, Trace::DropReason::Rule,
-               before.pages - after.pages);
-    }
-    if (after.empty > before.empty) {
-        record(Trace::FormAction::PagesEmptied, Trace::DropReason::None,
-               after.empty - before.empty);
-    }
-}
-
-void TracedConvMulti(const PersonView& p, std::uint8_t form) {
-    TracedPageStep(p, form, [&] { conversion::ConvMulti(p, form); });
-}
-
-/// The forms of person p that hold data after the pass but received no value of the transfer:
-/// the rules filled them.
-void TraceFormsFilledByRules(ConversionContext& ctx, const PersonView& p) {
-    Trace(ctx, [&](ConversionTrace& trace) {
-        for (int form = 1; form <= kFormNumbers; ++form) {
-            if (!p.Input(form)) {
-                continue;
-            }
-            const bool carried =
-                std::any_of(trace.forms.begin(), trace.forms.end(), [&](const auto& e) {
-                    return e.TypDeclar == p.TypDeclar() && e.person == p.Person() && e.form == form;
-                });
-            if (!carried) {
-                trace.forms.push_back({p.TypDeclar(), p.Person(), static_cast<std::uint8_t>(form),
-                                       ConversionTrace::FormAction::Converted,
-                                       ConversionTrace::DropReason::None, 0});
-            }
-        }
-    });
 }
 
 /// The federal multipage forms converted after the statements, in their order.

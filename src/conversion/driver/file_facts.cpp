@@ -3,10 +3,12 @@
 #include "conversion/driver/file_facts.h"
 
 #include "clientstore/reader.h"
+#include "conversion/quebec/tab_tp1_to_t1.h"
 #include "conversion/toolkit/pair_table.h"
 #include "conversion/transfer/tab_alpha_t1.h"
 #include "conversion/transfer/tab_num_t1.h"
 #include "conversion/transfer/tab_num_tp1.h"
+#include "model/well_known_fields.h"
 #include "multipage/form_map.h"
 
 #include <algorithm>
@@ -23,6 +25,10 @@ using Event = ConversionTrace::FormEvent;
 
 constexpr std::uint8_t kTaxpayer = 1;
 constexpr std::uint8_t kSpouse = 2;
+constexpr std::uint8_t kDonationsForm = 182; ///< the couple's gifts, one page
+constexpr int kFirstGiftRow = 19;
+constexpr int kLastGiftRow = 50;
+constexpr int kGiftAmountSlot = 99;          ///< the amount of row i is in slot 99 + i
 constexpr std::uint8_t kFederalInUse = 0x01; ///< packed flag of the taxpayer; the spouse's next
 constexpr std::uint8_t kQuebecInUse = 0x10;
 
@@ -255,6 +261,32 @@ bool IsEmptyPage(const Forms& page) {
     return true;
 }
 
+namespace {
+
+/// The page lists of one section and person, a list that several forms use (71, 210, 231 and
+/// 241) told once, by its first form.
+void SectionLists(const PageStore& pages, const Section& section, std::uint8_t person,
+                  std::vector<FileFacts::PageList>& out) {
+    std::array<bool, kHeadCount> told{};
+    for (int f = 1; f <= kFormNumbers; ++f) {
+        const auto form = static_cast<std::uint8_t>(f);
+        const HeadIndex head = HeadFor(form, section.declaration, person);
+        if (head == kNoList || IsCommonHead(head) != section.shared ||
+            pages.heads[head] == nullptr || told[head]) {
+            continue;
+        }
+        told[head] = true;
+        FileFacts::PageList list{section.section, person, form, 0, 0};
+        for (TypFormsPtr p = FirstPage(pages.heads[head]); p != nullptr; p = p->Next) {
+            ++list.pages;
+            list.empty += IsEmptyPage(p->Page) ? 1 : 0;
+        }
+        out.push_back(list);
+    }
+}
+
+} // namespace
+
 FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
                         std::vector<std::string> notes, TableSide side) {
     FileFacts facts;
@@ -262,23 +294,7 @@ FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
     FillFormFlags(c, facts);
     for (const Section& section : kSections) {
         for (std::uint8_t person = 1; person <= kPersons; ++person) {
-            // A list that several forms use (71, 210, 231 and 241) is told once, by its first.
-            std::array<bool, kHeadCount> told{};
-            for (int f = 1; f <= kFormNumbers; ++f) {
-                const auto form = static_cast<std::uint8_t>(f);
-                const HeadIndex head = HeadFor(form, section.declaration, person);
-                if (head == kNoList || IsCommonHead(head) != section.shared ||
-                    pages.heads[head] == nullptr || told[head]) {
-                    continue;
-                }
-                told[head] = true;
-                FileFacts::PageList list{section.section, person, form, 0, 0};
-                for (TypFormsPtr p = FirstPage(pages.heads[head]); p != nullptr; p = p->Next) {
-                    ++list.pages;
-                    list.empty += IsEmptyPage(p->Page) ? 1 : 0;
-                }
-                facts.pages.push_back(list);
-            }
+            SectionLists(pages, section, person, facts.pages);
         }
     }
     std::sort(notes.begin(), notes.end());
@@ -291,6 +307,18 @@ FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
     TableValues(TabNumT1, *c.NT1, side, facts.federalNumbers, number);
     TableValues(TabAlphaT1, *c.AT1, side, facts.federalTexts, text);
     TableValues(TabNumTP1, *c.NTp1, side, facts.quebecNumbers, number);
+    TableValues(TabTP1ToT1, side == TableSide::LastYear ? *c.NTp1 : *c.NT1, side,
+                facts.quebecToFederal, number);
+    if (const HeadIndex head = HeadFor(kDonationsForm, kFederal, 1);
+        head != kNoList && pages.heads[head] != nullptr) {
+        const Forms& page = FirstPage(pages.heads[head])->Page;
+        for (int row = kFirstGiftRow; row <= kLastGiftRow; ++row) {
+            facts.gifts.push_back(page.N[kGiftAmountSlot + row].ToDouble());
+        }
+    }
+    const std::string last((*c.AT1)[1][kLastNameField].view());
+    const std::string first((*c.AT1)[1][kFirstNameT1].view());
+    facts.taxpayer = first.empty() ? last : last + ", " + first;
     return facts;
 }
 

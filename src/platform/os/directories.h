@@ -1,5 +1,8 @@
 /** @file directories.h The operating system's service of directories: opening one, reading its
- * names, looking a name up in it, flushing it and making one. */
+ * names, looking a name up in it, flushing it and making one. POSIX opens the directory and reads
+ * it with getdents64 and fstatat; a Win32 back end keeps the path of Directory and reads it with
+ * FindFirstFileExW and FindNextFileW, looks a name up with GetFileAttributesW, and flushes
+ * nothing (NTFS keeps its names as it goes). */
 #pragma once
 
 #include "platform/os/descriptor.h"

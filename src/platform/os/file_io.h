@@ -1,6 +1,9 @@
 /** @file file_io.h The operating system's service of open files: opening one by name, reading,
  * writing, moving in it and flushing it. Each call is one call of the system (an interrupted one
- * is made again); the file layer above loops and keeps the pending status. */
+ * is made again); the file layer above loops and keeps the pending status. A back end maps them
+ * onto its system's calls: POSIX open, read, pread, write, lseek and fsync (platform/posix/);
+ * Win32 CreateFileW, ReadFile (with an OVERLAPPED offset for ReadSomeAt), WriteFile,
+ * SetFilePointerEx, FlushFileBuffers and GetFileType for OpenRegularFile. */
 #pragma once
 
 #include "platform/os/descriptor.h"

@@ -1,5 +1,6 @@
 /** @file locks.h The operating system's service of advisory locks: a lock on a lock file, held
- * by one process at a time and released by the system when the process ends. */
+ * by one process at a time and released by the system when the process ends. POSIX flock;
+ * Win32 LockFileEx with LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY. */
 #pragma once
 
 #include "platform/os/descriptor.h"

@@ -1,5 +1,7 @@
 /** @file names.h The operating system's service of names: what an entry is, and removing,
- * renaming and linking entries by name. */
+ * renaming and linking entries by name. POSIX: lstat and stat, unlink, renameat2 with
+ * RENAME_NOREPLACE, rename, link; Win32: GetFileInformationByHandle, DeleteFileW, MoveFileExW
+ * without MOVEFILE_REPLACE_EXISTING (no replace) and with it (replace), CreateHardLinkW. */
 #pragma once
 
 #include "platform/os/error.h"

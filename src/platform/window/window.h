@@ -55,8 +55,13 @@ void QvwSetLastError(uint32_t error);
 /** QvwUseQtEventLoop was called while no QApplication exists. */
 #define QVW_ERROR_NO_QAPPLICATION 0x20960001u
 
-/** A window handle; 0 is no window. Handles are reused only after their window is destroyed. */
+/** A window handle; 0 is no window. Handles are reused only after their window is destroyed.
+ * In the Windows build a handle is a system window handle (HWND), as its 32 significant bits. */
+#if defined(_WIN32)
+typedef uint32_t QvwHandle;
+#else
 typedef uint16_t QvwHandle;
+#endif
 
 /** Style bits of a window. */
 #define QVW_WS_OVERLAPPED 0x00000000u

@@ -3,6 +3,7 @@
  * object serves the whole process through the C functions; tests build their own. */
 #pragma once
 
+#include "platform/ui.h"
 #include "platform/window/window.h"
 
 #include <cstdint>
@@ -71,7 +72,7 @@ private:
 
     std::map<QvwHandle, Window> windows_;
     std::deque<QvwMessage> queue_;
-    QvwHandle lastHandle_ = 0x0FFF;
+    WindowHandle lastHandle_ = 0x0FFF; ///< the 16-bit counter of the old platform, on every system
     std::optional<QvwEventLoop> loop_;
     MessageBoxHandler messageBox_;
 };

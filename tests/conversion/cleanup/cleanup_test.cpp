@@ -322,6 +322,9 @@ TEST_F(CleanupTest, NotesFileThatCannotBeDeletedEndsTheConversion) {
 }
 
 TEST_F(CleanupTest, NotesFileThatCannotBeRenamedEndsTheConversion) {
+#ifdef _WIN32
+    GTEST_SKIP() << "two names that differ only by case cannot both exist on Windows";
+#endif
     // Two copies differing only by case: the second cannot take the name the first took.
     Write("NOTEPAD1.NOT", "one");
     Write("notepad1.not", "two");

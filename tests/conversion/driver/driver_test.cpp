@@ -128,7 +128,6 @@ TEST_F(HandOverTest, TheLoadKeepsTheOverridesOf508And2180ThenClearsOverridesAndS
         ASSERT_EQ((*c.TableOverT1)[f], override_code::kNone) << f;
         ASSERT_EQ((*c.TableOverTp1)[f], override_code::kNone) << f;
     }
-    EXPECT_FALSE(c.TabOveride);
     EXPECT_EQ(c.NbTrans, 0);
     EXPECT_TRUE(NoSelection(*c.TransSel));
     EXPECT_TRUE(NoSelection(*ctx.quebec.ConvAltQ));
