@@ -31,7 +31,10 @@ wineboot -i </dev/null >/dev/null 2>&1
 for arch in x86_64 i686; do
   echo "== Windows build ($arch, MinGW-w64), warnings as errors; its tests under Wine =="
   bash scripts/build-windows.sh "$arch" "build-windows-$arch"
-  ctest --test-dir "build-windows-$arch" --output-on-failure -j"$jobs"
+  # A test that fails is run once more before it counts: under a loaded machine Wine has been
+  # seen to fail a program's start once (a test failing in a tenth of a second); a test that
+  # fails twice fails the run.
+  ctest --test-dir "build-windows-$arch" --output-on-failure -j"$jobs" --repeat until-pass:2
 done
 
 echo "== A generated office converted under Wine as on Linux (64 and 32 bits) =="

@@ -9,6 +9,15 @@
 
 namespace qv97::batch {
 
+namespace {
+// Appended to as bytes, and never inherited by a program started later.
+#ifdef _WIN32
+constexpr int kAppendFlags = O_WRONLY | O_CREAT | O_APPEND | O_BINARY | O_NOINHERIT;
+#else
+constexpr int kAppendFlags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+#endif
+} // namespace
+
 std::string SeasonRecord::PathFor(const std::string& thisYearDirectory) {
     std::string dir = thisYearDirectory;
     while (dir.size() > 1 && dir.back() == '/') {
@@ -56,7 +65,7 @@ bool SeasonRecord::Add(const ClientSummary& client) {
         return true; // told once, when the record was opened
     }
     if (fd_ < 0) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        fd_ = ::open(path_.c_str(), kAppendFlags, 0644);
         if (fd_ < 0) {
             return false;
         }

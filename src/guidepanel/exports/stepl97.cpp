@@ -1,125 +1,47 @@
 /** @file stepl97.cpp The nine exports of the guide panel library, acting on the process's one
- * library state over the process's window layer, through the window layer's C functions alone. */
+ * library (ProcessLibrary: on the window layer on Linux, on the system's windows on Windows). */
 #include "guidepanel/stepl97.h"
 
-#include "guidepanel/library.h"
-#include "platform/window/window.h"
+#include "guidepanel/exports/process_library.h"
 
-#ifdef QV97_STEPL97_QT
-#include "guidepanel/qt/panel_view.h"
-#include "platform/window/window_qt.h"
-#endif
-
-namespace {
-
-using qv97::guidepanel::Library;
-
-static_assert(STEPL97_VERSION_NUMBER == QVW_VERSION_NUMBER,
-              "the panel and the window layer are released together");
-
-/// The process's window layer, through its C functions: the only part of libqv97_window the
-/// library uses.
-class ProcessWindowLayer final : public qv97::guidepanel::WindowLayer {
-public:
-    QvwHandle Create(const QvwCreateParams& params, QvwWindowProc procedure, void* user) override {
-        return QvwCreateWindow(&params, procedure, user);
-    }
-    bool Destroy(QvwHandle window) override { return QvwDestroyWindow(window) != 0; }
-    bool Exists(QvwHandle window) override { return QvwIsWindow(window) != 0; }
-    std::optional<QvwWindowInfo> Info(QvwHandle window) override {
-        QvwWindowInfo info{};
-        if (QvwGetWindowInfo(window, &info) == 0) {
-            return std::nullopt;
-        }
-        return info;
-    }
-    bool Show(QvwHandle window, bool show) override {
-        return QvwShowWindow(window, show ? 1 : 0) != 0;
-    }
-    std::int32_t Send(QvwHandle window, std::uint16_t message, std::uint16_t wParam,
-                      std::int32_t lParam) override {
-        return QvwSendMessage(window, message, wParam, lParam);
-    }
-    bool Post(QvwHandle window, std::uint16_t message, std::uint16_t wParam,
-              std::int32_t lParam) override {
-        return QvwPostMessage(window, message, wParam, lParam) != 0;
-    }
-    int Box(QvwHandle owner, const std::string& text, const std::string& caption,
-            unsigned style) override {
-        return QvwMessageBox(owner, text.c_str(), caption.c_str(), style);
-    }
-    bool BindView(QvwHandle window, int kind, void* view) override {
-        return QvwSetNativeView(window, kind, view) != 0;
-    }
-    void* BoundView(QvwHandle window, int kind) override { return QvwGetNativeView(window, kind); }
-    bool EnsureQtEventLoop() override {
-#ifdef QV97_STEPL97_QT
-        return QvwEnsureQtEventLoop() != 0;
-#else
-        return false;
-#endif
-    }
-    void SetLastError(std::uint32_t error) override {
-        QvwSetLastError(error);
-    }
-};
-
-/// The library of this process. The exports carry no context, so the library keeps its state
-/// here, as the host expects of a loaded library. It is never destroyed (nor unloaded: the
-/// library is linked to stay loaded): a panel still alive at the process's end must not be torn
-/// down after the toolkit it is drawn with.
-Library& Process() {
-    static ProcessWindowLayer* const layer = new ProcessWindowLayer();
-#ifdef QV97_STEPL97_QT
-    static Library* const library = new Library(*layer, qv97::guidepanel::QtViewFactory());
-#else
-    static Library* const library =
-        new Library(*layer, [](qv97::guidepanel::TForm1&, std::string& notDrawn) {
-            notDrawn = "this STEPL97 was built without Qt";
-            return std::unique_ptr<qv97::guidepanel::ControlView>();
-        });
-#endif
-    return *library;
-}
-
-} // namespace
+using qv97::guidepanel::ProcessLibrary;
 
 extern "C" {
 
 void STEPL97_CALL CREATESLTWNDLINK(STEPL97_WindowWord* hostWndLink) {
-    qv97::guidepanel::CreateSltWndLink(Process(), hostWndLink);
+    qv97::guidepanel::CreateSltWndLink(ProcessLibrary(), hostWndLink);
 }
 
 void STEPL97_CALL DESTROYSLTWNDLINK(void) {
-    qv97::guidepanel::DestroySltWndLink(Process());
+    qv97::guidepanel::DestroySltWndLink(ProcessLibrary());
 }
 
 uint8_t STEPL97_CALL INITSLTDLL(STEPL97_GuideBlock* block) {
-    return qv97::guidepanel::InitSltDll(Process(), block) == STEPL97_ERROR_NONE ? 1 : 0;
+    return qv97::guidepanel::InitSltDll(ProcessLibrary(), block) == STEPL97_ERROR_NONE ? 1 : 0;
 }
 
 void STEPL97_CALL DONESLTDLL(void) {
-    qv97::guidepanel::DoneSltDll(Process());
+    qv97::guidepanel::DoneSltDll(ProcessLibrary());
 }
 
 void STEPL97_CALL GOTOENTREVUE(void) {
-    qv97::guidepanel::GotoPage(Process(), qv97::guidepanel::page::kInterview);
+    qv97::guidepanel::GotoPage(ProcessLibrary(), qv97::guidepanel::page::kInterview);
 }
 
 void STEPL97_CALL GOTOCONTROL(void) {
-    qv97::guidepanel::GotoPage(Process(), qv97::guidepanel::page::kVerification);
+    qv97::guidepanel::GotoPage(ProcessLibrary(), qv97::guidepanel::page::kVerification);
 }
 
 void STEPL97_CALL GOTOSAVE(void) {
-    qv97::guidepanel::GotoPage(Process(), qv97::guidepanel::page::kSave);
+    qv97::guidepanel::GotoPage(ProcessLibrary(), qv97::guidepanel::page::kSave);
 }
 
 void STEPL97_CALL GOTOPRINT(void) {
-    qv97::guidepanel::GotoPage(Process(), qv97::guidepanel::page::kPrint);
+    qv97::guidepanel::GotoPage(ProcessLibrary(), qv97::guidepanel::page::kPrint);
 }
 
 void STEPL97_CALL GOTOENTREVUEFROMPDMENU(void) {
-    qv97::guidepanel::GotoEntrevueFromPdMenu(Process());
+    qv97::guidepanel::GotoEntrevueFromPdMenu(ProcessLibrary());
 }
 
 } // extern "C"

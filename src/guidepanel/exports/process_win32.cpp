@@ -1,4 +1,4 @@
-/** @file stepl97_win32.cpp The nine exports of STEPL97.dll on Windows: the panel's window is a
+/** @file process_win32.cpp The library of this process in STEPL97.dll: the panel's window is a
  * real child window of the host's HWND, and its messages and commands reach the host's window
  * procedure by SendMessageW and PostMessageW, in the order and with the answers the panel's logic
  * gives them on every system. Window handles cross the panel's logic as their 32 significant
@@ -186,8 +186,12 @@ private:
     PanelWindow creating_;
 };
 
+} // namespace
+
+namespace qv97::guidepanel {
+
 /// The library of this process, on the system's windows; never destroyed, as on Linux.
-Library& Process() {
+Library& ProcessLibrary() {
     static Win32WindowLayer* const layer = new Win32WindowLayer();
     static Library* const library =
         new Library(*layer, [](qv97::guidepanel::TForm1&, std::string& notDrawn) {
@@ -197,44 +201,4 @@ Library& Process() {
     return *library;
 }
 
-} // namespace
-
-extern "C" {
-
-void STEPL97_CALL CREATESLTWNDLINK(STEPL97_WindowWord* hostWndLink) {
-    qv97::guidepanel::CreateSltWndLink(Process(), hostWndLink);
-}
-
-void STEPL97_CALL DESTROYSLTWNDLINK(void) {
-    qv97::guidepanel::DestroySltWndLink(Process());
-}
-
-uint8_t STEPL97_CALL INITSLTDLL(STEPL97_GuideBlock* block) {
-    return qv97::guidepanel::InitSltDll(Process(), block) == STEPL97_ERROR_NONE ? 1 : 0;
-}
-
-void STEPL97_CALL DONESLTDLL(void) {
-    qv97::guidepanel::DoneSltDll(Process());
-}
-
-void STEPL97_CALL GOTOENTREVUE(void) {
-    qv97::guidepanel::GotoPage(Process(), qv97::guidepanel::page::kInterview);
-}
-
-void STEPL97_CALL GOTOCONTROL(void) {
-    qv97::guidepanel::GotoPage(Process(), qv97::guidepanel::page::kVerification);
-}
-
-void STEPL97_CALL GOTOSAVE(void) {
-    qv97::guidepanel::GotoPage(Process(), qv97::guidepanel::page::kSave);
-}
-
-void STEPL97_CALL GOTOPRINT(void) {
-    qv97::guidepanel::GotoPage(Process(), qv97::guidepanel::page::kPrint);
-}
-
-void STEPL97_CALL GOTOENTREVUEFROMPDMENU(void) {
-    qv97::guidepanel::GotoEntrevueFromPdMenu(Process());
-}
-
-} // extern "C"
+} // namespace qv97::guidepanel
