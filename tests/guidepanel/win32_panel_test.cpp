@@ -7,10 +7,12 @@
 #include "guidepanel/stepl97.h"
 #include "panel_fixture.h"
 
-#include <commctrl.h> // after the system's header, which it needs
 #include <gtest/gtest.h>
 #include <string>
+// clang-format off: the common controls' header needs the system's before it
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 namespace qv97::guidepanel::testing {
 namespace {
