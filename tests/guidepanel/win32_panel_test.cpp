@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <string>
-// clang-format off: the common controls' header needs the system's before it
+// The common controls' header needs the system's before it.
+// clang-format off
 #include <windows.h>
 #include <commctrl.h>
 // clang-format on
@@ -106,24 +107,25 @@ private:
     TGuideBlock& block_;
 };
 
+struct Search {
+    const std::string* name;
+    HWND found;
+};
+
+BOOL CALLBACK Visit(HWND child, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    const auto* own = static_cast<const char*>(::GetPropW(child, L"STEPL97.Control"));
+    if (own != nullptr && *search->name == own) {
+        search->found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 /// The control window of a panel control, by the control's name.
 HWND ControlWindow(HWND panel, const std::string& name) {
-    struct Search {
-        const std::string* name;
-        HWND found;
-    } search{&name, nullptr};
-    ::EnumChildWindows(
-        panel,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            const auto* own = static_cast<const char*>(::GetPropW(child, L"STEPL97.Control"));
-            if (own != nullptr && *s->name == own) {
-                s->found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    Search search{&name, nullptr};
+    ::EnumChildWindows(panel, &Visit, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
