@@ -121,9 +121,10 @@ using ThisYearListing = std::map<std::string, std::vector<std::string>>;
 
 /// The listing of this year's directory; `error` set when it cannot be read whole, since a
 /// client whose file could not be seen would be converted over it.
-ThisYearListing ThisYearFiles(const std::string& directory, std::string& error) {
+ThisYearListing ThisYearFiles(const std::string& directory, const platform::FileCalls& calls,
+                              std::string& error) {
     ThisYearListing files;
-    for (std::string& name : ListDirectory(directory, error)) {
+    for (std::string& name : ListDirectory(directory, error, calls)) {
         std::string folded = FoldedName(name);
         files[std::move(folded)].push_back(std::move(name));
     }
@@ -265,8 +266,15 @@ ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candi
         r.result = ClientResult::Converted;
     } else if (ctx.store.FoundFileAtSave) {
         r.result = ClientResult::Skipped;
-        r.reason = "this year's file was saved by another program while the batch ran; it was "
-                   "left as it is";
+        r.reason = "this year's file was saved by another program while the batch ran" +
+                   (platform::DosPath::FromDos(ctx.store.FoundAtSave).Name() ==
+                            platform::DosPath::FromDos(r.target).Name()
+                        ? std::string()
+                        : " (as " +
+                              platform::CodePage::AnsiToUtf8(
+                                  platform::DisplayPath(ctx.store.FoundAtSave)) +
+                              ")") +
+                   "; it was left as it is";
         r.messages.clear();
         r.trace = {};
     } else {
@@ -354,12 +362,14 @@ bool Prepare(const BatchOptions& options, const platform::Settings& settings,
         !CanWriteIn(options.thisYearDirectory, error)) {
         return false;
     }
-    found = FindClients(options.lastYearDirectory, host.editionCode);
+    platform::FileCalls calls;
+    calls.Arm(options.faults);
+    found = FindClients(options.lastYearDirectory, host.editionCode, calls);
     if (!found.error.empty()) {
         error = found.error;
         return false;
     }
-    thisYear = ThisYearFiles(options.thisYearDirectory, error);
+    thisYear = ThisYearFiles(options.thisYearDirectory, calls, error);
     return error.empty();
 }
 

@@ -5,6 +5,7 @@
 
 #include "batch/vocabulary.h"
 #include "conversion/context/trace.h"
+#include "platform/fault_plan.h"
 
 #include <atomic>
 #include <cstddef>
@@ -28,6 +29,9 @@ struct BatchOptions {
     /// Where the workers make their private temporary directories (the system's temporary
     /// directory when empty).
     std::string workDirectory;
+    /// For tests: the simulated failures the batch's own listings of the office's directories
+    /// meet (none by default).
+    platform::FaultPlan faults;
 };
 
 enum class ClientResult : std::uint8_t { Converted, Skipped, Failed };

@@ -4,6 +4,7 @@
 #include "clientstore/client_record.h"
 #include "clientstore/names.h"
 #include "clientstore/reader.h"
+#include "messages/error_reporting.h"
 #include "model/host_parameters.h"
 #include "model/tax_year.h"
 #include "platform/codepage.h"
@@ -82,7 +83,8 @@ std::string Utf8(std::string_view ansi) {
 
 } // namespace
 
-std::vector<std::string> ListDirectory(const std::string& directory, std::string& error) {
+std::vector<std::string> ListDirectory(const std::string& directory, std::string& error,
+                                       const platform::FileCalls& calls) {
     std::vector<std::string> names;
     os::Directory handle;
     if (const os::Error failed =
@@ -91,9 +93,15 @@ std::vector<std::string> ListDirectory(const std::string& directory, std::string
         error = "cannot read the directory " + directory + ": " + os::Describe(failed);
         return names;
     }
-    if (const os::Error failed = os::ReadNames(handle, names); failed.Failed()) {
+    os::Error failed = os::ReadNames(handle, names);
+    if (const std::uint16_t broken = calls.BreakListing(names); !failed.Failed() && broken != 0) {
+        failed = {os::Failure::Other, broken, 0};
+    }
+    if (failed.Failed()) {
         // A listing cut short is no listing: what it left out may be there.
-        error = "cannot read the directory " + directory + " to its end: " + os::Describe(failed);
+        error = "cannot read the directory " + directory + " to its end: " +
+                (failed.native != 0 ? os::Describe(failed)
+                                    : messages::ErrorMessage(failed.status, 'A'));
         names.clear();
     }
     return names;
@@ -110,11 +118,11 @@ namespace {
 /// names that differ by case only, the first is the one a conversion opens); `error` is set when
 /// the directory cannot be read whole.
 std::vector<std::string> LastYearNames(const std::string& directory, char editionCode,
-                                       std::string& error) {
+                                       const platform::FileCalls& calls, std::string& error) {
     const char letter = editionCode == kEditionM ? kEditionM : kEditionWithQuebecReturn;
     const std::string pattern = std::string("*.?") + letter + kLastYearDigit;
     std::vector<std::string> names;
-    for (std::string& name : ListDirectory(directory, error)) {
+    for (std::string& name : ListDirectory(directory, error, calls)) {
         if (name.size() == 12 && platform::MatchDosWildcard(pattern, name)) {
             names.push_back(std::move(name));
         }
@@ -202,9 +210,11 @@ void NamesNoClient(Candidate& c) {
 
 } // namespace
 
-Discovery FindClients(const std::string& directory, char editionCode) {
+Discovery FindClients(const std::string& directory, char editionCode,
+                      const platform::FileCalls& calls) {
     Discovery found;
-    const std::vector<std::string> names = LastYearNames(directory, editionCode, found.error);
+    const std::vector<std::string> names =
+        LastYearNames(directory, editionCode, calls, found.error);
     if (!found.error.empty()) {
         return found;
     }

@@ -4,6 +4,7 @@
 
 #include "batch/vocabulary.h"
 #include "platform/ascii_case.h"
+#include "platform/fault_plan.h"
 
 #include <cstddef>
 #include <string>
@@ -37,12 +38,16 @@ struct Discovery {
 /// Each is known by the number in its first record; a file whose first record is missing or not
 /// one, or whose number names another file, is listed with its problem so that the batch
 /// reports it. Files of the model clients (numbers holding MODEL1 or MODEL2) are left out.
-Discovery FindClients(const std::string& directory, char editionCode);
+/// The directory's reading meets the fault plan of `calls` (a test's simulated failures).
+Discovery FindClients(const std::string& directory, char editionCode,
+                      const platform::FileCalls& calls = platform::FileCalls());
 
 /// Every name of `directory` but "." and "..", in the order the directory gives them. A
 /// directory that cannot be opened, or whose reading fails part-way, gives no names and `error`
-/// set: a listing that failed is never taken for an empty one.
-std::vector<std::string> ListDirectory(const std::string& directory, std::string& error);
+/// set: a listing that failed is never taken for an empty one. The reading meets the fault plan
+/// of `calls`.
+std::vector<std::string> ListDirectory(const std::string& directory, std::string& error,
+                                       const platform::FileCalls& calls = platform::FileCalls());
 
 /// A client number as a person reads it: its trailing blanks removed.
 std::string ShownNumber(const std::string& number);

@@ -4,7 +4,9 @@
 
 #include "platform/os/directories.h"
 #include "platform/os/file_io.h"
+#include "platform/os/locks.h"
 #include "platform/os/names.h"
+#include "platform/system.h"
 
 #include <filesystem>
 #include <random>
@@ -67,6 +69,9 @@ OutputFile::~OutputFile() {
 bool OutputFile::Create(const std::string& path, const char* what, std::string& error) {
     path_ = path;
     what_ = what;
+    // What batches that were killed left beside the name goes first.
+    constexpr std::string_view kMark = ".part-";
+    platform::SweepLeftOutputs(path, kMark);
     // A name of its own beside `path`: ".part-" and six characters, made anew while one is taken.
     constexpr std::string_view kLetters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -74,21 +79,46 @@ bool OutputFile::Create(const std::string& path, const char* what, std::string& 
     std::random_device random;
     os::Error failed;
     for (int i = 0; i < kTries; ++i) {
-        temporary_ = path + ".part-";
+        temporary_ = path + std::string(kMark);
         for (int k = 0; k < 6; ++k) {
             temporary_ += kLetters[random() % kLetters.size()];
         }
         failed =
             os::OpenFile(temporary_, {os::Access::ReadWrite, os::Disposition::CreateNew}, file_);
-        if (failed.failure != os::Failure::Exists) {
+        if (failed.failure == os::Failure::Exists) {
+            continue;
+        }
+        if (failed.Failed() || Locked()) {
             break;
         }
     }
-    if (failed.Failed()) {
-        error = Failure(what_, path_, failed);
+    if (failed.Failed() || !file_.IsOpen()) {
+        error = Failure(what_, path_,
+                        failed.Failed()
+                            ? failed
+                            : os::Error{os::Failure::Other, platform::status::kAccessDenied, 0});
         return false;
     }
     return true;
+}
+
+bool OutputFile::Locked() {
+    // Held until the batch ends: the sweep of a batch started meanwhile passes the file by. One
+    // that such a sweep took between its making and its lock is made anew.
+    bool held = false;
+    os::EntryStatus opened;
+    os::EntryStatus named;
+    const bool ours = !os::StateOf(file_, opened).Failed() &&
+                      !os::StatusOf(temporary_, os::Follow::No, named).Failed() &&
+                      opened.state.SameEntry(named.state);
+    if (!os::TryLock(file_, held).Failed() && held && ours) {
+        return true;
+    }
+    file_.Reset();
+    if (ours) {
+        os::RemoveFile(temporary_);
+    }
+    return false;
 }
 
 bool OutputFile::Write(std::string_view bytes) {

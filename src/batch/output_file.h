@@ -12,9 +12,10 @@
 namespace qv97::batch {
 
 /// One output of a run. Create makes the file beside its name (the name with ".part-" and six
-/// characters added); Commit flushes it and renames it over the name in one step. A file that
-/// was never committed is removed when the object goes; one left by a run that was killed keeps
-/// what it wrote.
+/// characters added), locked until the object goes; Commit flushes it and renames it over the
+/// name in one step. A file that was never committed is removed when the object goes; one left
+/// by a run that was killed keeps what it wrote until the next Create of the same name removes
+/// it (platform::SweepLeftOutputs: no running batch holds its lock then).
 class OutputFile {
 public:
     OutputFile() = default;
@@ -33,6 +34,10 @@ public:
     [[nodiscard]] const std::string& Path() const { return path_; }
 
 private:
+    /// Locks the file just made under `temporary_`; false, with the file closed and its name
+    /// removed, when it is no longer the file of that name or cannot be locked.
+    bool Locked();
+
     platform::os::Descriptor file_;
     platform::os::Error writeError_;
     std::string path_;

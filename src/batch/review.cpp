@@ -11,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <numeric>
+#include <tuple>
 
 namespace qv97::batch {
 
@@ -347,6 +348,35 @@ void QuebecToFederalRows(const Trace& t, std::uint8_t person, std::vector<Balanc
     }
 }
 
+/// The reserves of the business statements' pages, last year's against this year's, slot by
+/// slot (after the taxpayer died, this year's taxpayer against last year's spouse).
+void ReserveRows(const Trace& t, std::vector<BalanceRow>& rows) {
+    for (const FileFacts::Reserve& now : t.thisYear.reserves) {
+        std::uint8_t from = now.person;
+        for (const Trace::DeceasedEvent& d : t.deceased) {
+            if (d.TypDeclar == kFederal && d.spouseTookTaxpayersPlace) {
+                from = now.person == 1 ? 2 : 0;
+            }
+        }
+        FileFacts::Reserve before{};
+        for (const FileFacts::Reserve& r : t.lastYear.reserves) {
+            if (r.form == now.form && r.person == from && r.page == now.page) {
+                before = r;
+            }
+        }
+        const std::string where = "Form " + std::to_string(now.form) + ", " + Person(now.person) +
+                                  ", page " + std::to_string(now.page) + ": ";
+        for (const auto& [what, last, current] :
+             {std::tuple{"reserve amount", before.amount, now.amount},
+              std::tuple{"reserve claimed", before.claimed, now.claimed},
+              std::tuple{"income", before.income, now.income}}) {
+            if (last != 0.0 || current != 0.0) {
+                rows.push_back({where + what, last, current});
+            }
+        }
+    }
+}
+
 /// The amounts the special rules carry or compute, last year's against this year's.
 std::vector<BalanceRow> Balances(const Trace& t) {
     std::vector<BalanceRow> rows;
@@ -356,6 +386,7 @@ std::vector<BalanceRow> Balances(const Trace& t) {
     for (std::uint8_t person = 1; person <= kPersons; ++person) {
         QuebecToFederalRows(t, person, rows);
     }
+    ReserveRows(t, rows);
     const auto total = [](const std::vector<double>& gifts) {
         return std::accumulate(gifts.begin(), gifts.end(), 0.0);
     };

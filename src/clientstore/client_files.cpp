@@ -28,6 +28,20 @@ std::uint16_t Checked(ClientStore& s, std::string_view file) {
     return status;
 }
 
+/// Whether the directory holds now a file of this year of the client under its name or its
+/// backup's, in any case of their letters; `found` receives the first path found. A look that
+/// fails leaves its status pending (and finds nothing).
+bool FoundInAnyCase(platform::FileServices& files, const SaveNames& names, std::string& found) {
+    for (const std::string* name : {&names.file, &names.backup}) {
+        const std::vector<std::string> there = files.CaseVariantsNow(*name);
+        if (!there.empty()) {
+            found = names.directory + there.front();
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 SaveNames NamesOfSave(std::string_view fileName) {
@@ -114,7 +128,14 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
         }
     }
     s.FoundFileAtSave = false;
+    s.FoundAtSave.clear();
     if (s.NeverReplace) {
+        // On a disk that tells names apart by case, the rename below would put the new file
+        // beside one that another program saved meanwhile under the name in other letters, or
+        // left under its backup's name: either is this year's file, and stays as it is.
+        if (FoundInAnyCase(files, names, s.FoundAtSave)) {
+            files.SetPending(platform::status::kAccessDenied);
+        }
         files.Rename(names.fresh, names.file); // in one step, never over a file that is there
     } else {
         files.Replace(names.fresh, names.file);
@@ -123,7 +144,10 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
     if (const std::uint16_t status = Checked(s, names.file); status != 0) {
         files.Erase(names.fresh); // the previous file, or none, stays the client's
         files.ClearPending();
-        s.FoundFileAtSave = s.NeverReplace && ExistFichier(files, names.file);
+        // A file that took the name meanwhile; a look that fails finds none (the save failed).
+        s.FoundFileAtSave = s.NeverReplace &&
+                            (!s.FoundAtSave.empty() || FoundInAnyCase(files, names, s.FoundAtSave));
+        files.ClearPending();
         return status;
     }
     // The new file is in place: what follows only makes the switch last through a power cut

@@ -39,11 +39,11 @@ std::uint16_t RecoverInterruptedSave(ClientStore& s, std::string_view fileName);
 /// Writes the records as the client file `fileName` so that at every moment the name holds a
 /// whole file, the previous one or the new one: the records go into the new-file name beside it,
 /// which is flushed to the disk, put in the file's place in one step, and the directory flushed.
-/// With `s.NeverReplace` a file of that name that is there stays (status 5 and
-/// `s.FoundFileAtSave`). A backup of the old kind beside the file is deleted once the new file is
-/// in place. Returns 0,
-/// or the status of the first step that failed (reported); the previous file is then unchanged
-/// and the new-file name gone.
+/// With `s.NeverReplace` a file that is there under that name or its backup's, in any case of
+/// their letters, stays (status 5, `s.FoundFileAtSave` and `s.FoundAtSave`). A backup of the old
+/// kind beside the file is deleted once the new file is in place. Returns 0, or the status of the
+/// first step that failed (reported); the previous file is then unchanged and the new-file name
+/// gone.
 std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
                               std::span<const FicClient> records);
 

@@ -62,9 +62,13 @@ struct ClientStore {
     std::string LoadedNumber;
     /// A save leaves a client file that is there when it switches its new file in, instead of
     /// replacing it (a batch that converts only the clients without a file of this year: one that
-    /// another program saved meanwhile is kept); FoundFileAtSave then tells why it failed.
+    /// another program saved meanwhile is kept, whatever the case of its name's letters, and so
+    /// is one left under the backup's name); FoundFileAtSave then tells why it failed.
     bool NeverReplace = false;
     bool FoundFileAtSave = false;
+    /// The file of the client found at the save that stopped it (its name or its backup's, in
+    /// any case of their letters), as the disk names it.
+    std::string FoundAtSave;
 
     // State of the load or save under way that outlasts it: its status, and the form and page
     // last read or written. The reader and the writer keep their other working state to

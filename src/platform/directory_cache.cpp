@@ -1,13 +1,52 @@
 /** @file directory_cache.cpp The listings of one run, their checks and their stamps. */
 #include "platform/directory_cache.h"
 
+#include "platform/ascii_case.h"
 #include "platform/case_variants.h"
 #include "platform/os/names.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace qv97::platform {
+
+namespace {
+
+/// The names of `variants` (in byte order) that are entries of `dir`, but `skip`: all of them,
+/// or the first alone when `firstOnly`.
+os::Error EntriesAmong(const os::Directory& dir, const std::vector<std::string>& variants,
+                       std::string_view skip, bool firstOnly, std::vector<std::string>& found) {
+    for (const std::string& variant : variants) {
+        bool there = false;
+        if (variant == skip) {
+            continue;
+        }
+        if (const os::Error error = os::HasEntry(dir, variant, there); error.Failed()) {
+            return error;
+        }
+        if (there) {
+            found.push_back(variant);
+            if (firstOnly) {
+                break;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+os::Error DirectoryCache::ReadNames(const os::Directory& dir,
+                                    std::vector<std::string>& names) const {
+    if (const os::Error error = os::ReadNames(dir, names); error.Failed()) {
+        return error;
+    }
+    if (const std::uint16_t broken = calls_.BreakListing(names); broken != status::kOk) {
+        return {os::Failure::Other, broken, 0};
+    }
+    return {};
+}
 
 void DirectoryCache::BeginOperation() {
     if (depth_++ == 0) {
@@ -75,7 +114,7 @@ DirectoryCache::ListResult DirectoryCache::ReadListing(const std::string& key,
     ListResult result;
     // The state is the one seen before the names are read: a change while they are read shows
     // next time.
-    result.readError = os::ReadNames(dir, listing.names);
+    result.readError = ReadNames(dir, listing.names);
     if (result.readError.Failed()) {
         // Not kept for later: the names are those read before the error.
         listings_.erase(key);
@@ -160,18 +199,42 @@ DirectoryCache::CaseLookUp DirectoryCache::LookUpCaseVariants(const std::string&
         return {};
     }
     // In byte order: the first found is the one a listing would choose among several.
-    CaseLookUp found{Answer::NoneFound, {}};
-    const std::optional<std::vector<std::string>> variants = CaseVariants(name, letters);
-    for (const std::string& variant : *variants) {
-        if (variant != name && os::HasEntry(dir, variant)) {
-            found = {Answer::Found, variant};
-            break;
-        }
+    std::vector<std::string> first;
+    if (EntriesAmong(dir, *CaseVariants(name, letters), name, true, first).Failed()) {
+        return {}; // the listing reports what is wrong with the directory
     }
+    const CaseLookUp found =
+        first.empty() ? CaseLookUp{Answer::NoneFound, {}} : CaseLookUp{Answer::Found, first[0]};
     if (remembered != nullptr) {
         remembered->found.emplace(std::string(name), found);
     }
     return found;
+}
+
+os::Error DirectoryCache::CaseVariantsNow(const std::string& key, std::string_view name,
+                                          std::vector<std::string>& found) const {
+    found.clear();
+    os::Directory dir;
+    os::FileState state;
+    if (const os::Error error = os::OpenForLookUp(key, dir); error.Failed()) {
+        return error;
+    }
+    if (const os::Error error = os::StateOf(dir, state); error.Failed()) {
+        return error;
+    }
+    const int letters = CaseLetters(name);
+    if (dir.readable && !CheaperToLookUpVariants(letters, static_cast<long long>(state.size))) {
+        std::vector<std::string> names;
+        if (const os::Error error = ReadNames(dir, names); error.Failed()) {
+            return error;
+        }
+        std::copy_if(names.begin(), names.end(), std::back_inserter(found),
+                     [&](const std::string& entry) { return EqualNoCase(entry, name); });
+        std::sort(found.begin(), found.end());
+        return {};
+    }
+    // A directory that may only be searched is looked up in, whatever the name's letters.
+    return EntriesAmong(dir, *CaseVariants(name, letters), {}, false, found);
 }
 
 void DirectoryCache::Changed(const DosPath& path, bool added) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/dos_path.h"
+#include "platform/fault_plan.h"
 #include "platform/os/directories.h"
 #include "platform/os/error.h"
 #include "platform/os/file_state.h"
@@ -26,6 +27,10 @@ namespace qv97::platform {
 /// directory's state (device, inode, modification time) and is seen by the second.
 class DirectoryCache {
 public:
+    /// The directory reads of the cache meet the fault plan of `calls` (a test's simulated
+    /// failures; none in production).
+    explicit DirectoryCache(const FileCalls& calls) : calls_(calls) {}
+
     /// The names of a directory as a listing gave them.
     struct ListResult {
         /// The names kept by the cache, when the listing is whole.
@@ -93,6 +98,14 @@ public:
     /// (the caller has looked `name` itself up already). A small directory is read instead, now,
     /// and the caller turns to its listing.
     CaseLookUp LookUpCaseVariants(const std::string& key, std::string_view name);
+    /// The entries of directory `key` that are `name` written in any case, `name` itself among
+    /// them, in byte order, as the directory holds them now: whatever listing the run keeps of
+    /// it (one the caller gave, or one checked in this operation), the directory is looked at
+    /// again, by looking up each way of writing the name, or by reading it when that costs less.
+    /// For a save that must not put a file beside one that another program made meanwhile under
+    /// the name in other letters. A look that fails is a failure, never "none there".
+    os::Error CaseVariantsNow(const std::string& key, std::string_view name,
+                              std::vector<std::string>& found) const;
     /// Brings the listing of the directory of `path` up to date after this run added or removed
     /// that entry.
     void Changed(const DosPath& path, bool added);
@@ -124,6 +137,9 @@ private:
         std::map<std::string, CaseLookUp, std::less<>> found;
     };
 
+    /// Appends the names of the open directory `dir` to `names` (ReadNames), as the fault plan
+    /// lets them be read.
+    os::Error ReadNames(const os::Directory& dir, std::vector<std::string>& names) const;
     /// Reads the names of directory `key`, open as `dir`, into `listing` (which holds the state
     /// the directory had before), keeps it as the directory's listing checked in the current
     /// operation and returns it; a listing cut by a read error is not kept.
@@ -132,6 +148,7 @@ private:
     /// or is dropped when the directory is gone or another one.
     void StampChangedListings();
 
+    const FileCalls& calls_;
     std::map<std::string, Listing> listings_;
     std::map<std::string, VariantLookUps> variantLookUps_;
     int depth_ = 0;

@@ -44,4 +44,12 @@ std::size_t FileCalls::AllowWrite(std::size_t bytes) {
     return bytes;
 }
 
+std::uint16_t FileCalls::BreakListing(std::vector<std::string>& names) const {
+    if (!plan_.namesBeforeListingBreaks || names.size() <= *plan_.namesBeforeListingBreaks) {
+        return status::kOk;
+    }
+    names.resize(*plan_.namesBeforeListingBreaks);
+    return plan_.failureStatus;
+}
+
 } // namespace qv97::platform

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace qv97::platform {
 
@@ -24,6 +26,10 @@ struct FaultPlan {
     std::optional<std::uint64_t> callsBeforeFailure;
     std::uint16_t failureStatus = status::kHardwareFailure;
     bool failOnce = false;
+    /// Every read of a directory of more names than this breaks off with `failureStatus` after
+    /// giving this many, as on a disk that fails part-way through a directory (until the plan is
+    /// changed).
+    std::optional<std::size_t> namesBeforeListingBreaks;
     /// Number of file calls that go through before the process is killed (SIGKILL) at the next
     /// one, as a power cut or a kill would stop it; crash tests arm it in a child process.
     std::optional<std::uint64_t> callsBeforeKill;
@@ -43,6 +49,10 @@ public:
     /// Consumes the plan for one write call of `bytes`: how many of them may go to disk. Fewer
     /// than `bytes` means the write fails with status 101 after writing that many.
     std::size_t AllowWrite(std::size_t bytes);
+    /// Applies the plan to a directory read that gave `names`: when the read is to break off,
+    /// keeps the names read before the break alone and returns the status it fails with (0
+    /// when the read goes through).
+    std::uint16_t BreakListing(std::vector<std::string>& names) const;
 
 private:
     FaultPlan plan_;

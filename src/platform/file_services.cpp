@@ -440,6 +440,22 @@ std::vector<DirEntry> FileServices::Search(std::string_view pattern, std::uint16
     return entries;
 }
 
+std::vector<std::string> FileServices::CaseVariantsNow(std::string_view dosPath) {
+    const Scope scope(*this);
+    std::vector<std::string> found;
+    if (Blocked() || !Call()) {
+        return found;
+    }
+    const DosPath path = DosPath::FromDos(dosPath);
+    const std::string dir = ResolvePath(path.Directory());
+    if (const os::Error error = cache_.CaseVariantsNow(DirectoryKey(dir), path.Name(), found);
+        error.Failed()) {
+        SetPending(error.failure == os::Failure::NotFound ? status::kPathNotFound : error.status);
+        found.clear();
+    }
+    return found;
+}
+
 // --- 6. Changes by name ----------------------------------------------------------------------
 
 void FileServices::Erase(std::string_view dosPath) {

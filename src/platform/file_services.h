@@ -62,6 +62,11 @@ enum class PlainFileRead : std::uint8_t {
 /// keep it, so the first error of a sequence is the one reported.
 class FileServices {
 public:
+    FileServices() = default;
+    // The listings meet the fault plan of these services' own count of calls.
+    FileServices(const FileServices&) = delete;
+    FileServices& operator=(const FileServices&) = delete;
+
     /// The file calls of one operation of the caller (a load, a save, the deletion of a client's
     /// working files), which no other program changes while it runs (DirectoryCache). Operations
     /// nest (the outermost one counts); every file call is one by itself. In a Debug build the
@@ -140,6 +145,11 @@ public:
     /// Whether any entry matches the possibly wildcarded name. It looks even while a status is
     /// pending, and leaves no status pending afterwards (an earlier pending status is dropped too).
     bool Exists(std::string_view dosPath);
+    /// The entries of the directory of `dosPath` (no wildcards) that are its last name written
+    /// in any case, the name itself among them, in byte order, as the disk holds them now: past
+    /// every listing the run keeps (DirectoryCache::CaseVariantsNow). A look that fails leaves
+    /// its status pending.
+    std::vector<std::string> CaseVariantsNow(std::string_view dosPath);
     /// Deletes one file (no wildcards); a directory gives status 5.
     void Erase(std::string_view dosPath);
     /// Renames or moves a file or directory on one disk. An existing target is not replaced
@@ -263,8 +273,8 @@ private:
     Unresolved unresolved_;
     /// A status was set that no caller has looked at since (the Debug check of Operation).
     mutable bool unread_ = false;
-    DirectoryCache cache_;
     FileCalls calls_;
+    DirectoryCache cache_{calls_};
 };
 
 } // namespace qv97::platform

@@ -61,4 +61,10 @@ private:
 /// not links, marked, and whose batch no longer holds their lock.
 void SweepPrivateDirectories(const std::string& base, std::string_view prefix);
 
+/// Removes the files that batches no longer running left beside an output named `path` (a log,
+/// a report) while they wrote it: only those named `path` followed by `mark` and six letters or
+/// digits, regular files (not links) of this user, whose lock no running batch holds (the batch
+/// writing one holds os::TryLock's lock on it until it ends).
+void SweepLeftOutputs(const std::string& path, std::string_view mark);
+
 } // namespace qv97::platform

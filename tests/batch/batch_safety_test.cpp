@@ -1,10 +1,14 @@
 /** @file batch_safety_test.cpp What a batch must never lose: this year's files it could not see
  * or that appeared while it ran, clients whose file of last year changed under it, the files its
  * log and report are named after, and the run's own record when it is stopped. */
+#include "batch/batch.h"
 #include "batch/printable.h"
 #include "clientstore/names.h"
 #include "office_fixture.h"
+#include "support/scoped_env.h"
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -114,12 +118,19 @@ TEST_F(SafetyTest, WhatTheBatchCannotSeeIsNeverConvertedOver) {
 }
 
 // Between the office's listing and a client's turn, another program saves this year's file of
-// some clients, a sync tool replaces a file of last year by another client's, and one file of
-// last year goes: none of it is converted over or under the wrong number.
+// some clients (under the name the batch writes, in other letters, or left under the backup's
+// name in other letters), a sync tool replaces a file of last year by another client's, and one
+// file of last year goes: none of it is converted over, beside, or under the wrong number.
 TEST_F(SafetyTest, WhatChangesWhileTheBatchRunsIsKept) {
     const std::vector<std::string> numbers = Numbers();
     const fs::path logFile = root / "log.jsonl";
-    std::vector<std::string> planted;
+    const auto small = [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(c)); });
+        return name;
+    };
+    // Client number, the name another program saves its file of this year under.
+    std::vector<std::pair<std::string, std::string>> planted;
     std::string swapped;
     std::string swappedWith;
     std::string removed;
@@ -148,30 +159,38 @@ TEST_F(SafetyTest, WhatChangesWhileTheBatchRunsIsKept) {
                     later.push_back(n);
                 }
             }
-            ASSERT_GE(later.size(), 8u);
+            ASSERT_GE(later.size(), 10u);
             later.erase(later.begin()); // perhaps under way
             for (std::size_t i = 0; i < 3; ++i) {
-                planted.push_back(later[i]);
-                WriteBytes(current / ThisYearName(later[i]), Bytes(last / LastYearName(later[i])));
+                planted.emplace_back(later[i], ThisYearName(later[i]));
             }
-            swapped = later[3];
-            swappedWith = later[4];
+            planted.emplace_back(later[3], small(ThisYearName(later[3])));
+            planted.emplace_back(later[4], small(BackupFileName(ThisYearName(later[4]))));
+            for (const auto& [n, file] : planted) {
+                WriteBytes(current / file, Bytes(last / LastYearName(n)));
+            }
+            swapped = later[5];
+            swappedWith = later[6];
             fs::copy_file(last / LastYearName(swappedWith), root / "swap.tmp");
             fs::rename(root / "swap.tmp", last / LastYearName(swapped));
-            removed = later[5];
+            removed = later[7];
             fs::remove(last / LastYearName(removed));
             ::kill(pid, SIGCONT);
         });
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     const auto log = Log(logFile);
-    ASSERT_EQ(planted.size(), 3u);
-    for (const std::string& n : planted) {
-        SCOPED_TRACE(n);
-        EXPECT_TRUE(Bytes(current / ThisYearName(n)) == Bytes(last / LastYearName(n)));
+    ASSERT_EQ(planted.size(), 5u);
+    for (const auto& [n, file] : planted) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(Bytes(current / file) == Bytes(last / LastYearName(n)));
+        if (file != ThisYearName(n)) {
+            EXPECT_FALSE(fs::exists(current / ThisYearName(n))) << "nothing written beside it";
+        }
         ASSERT_TRUE(log.contains(Key(n)));
         EXPECT_EQ(log.at(Key(n))["result"], "skipped");
-        EXPECT_NE(log.at(Key(n))["reason"].get<std::string>().find("saved by another program"),
-                  std::string::npos);
+        const std::string reason = log.at(Key(n))["reason"];
+        EXPECT_NE(reason.find("saved by another program"), std::string::npos) << reason;
+        EXPECT_EQ(reason.find(file) != std::string::npos, file != ThisYearName(n)) << reason;
     }
     ASSERT_TRUE(log.contains(Key(swapped)));
     EXPECT_EQ(log.at(Key(swapped))["result"], "failed");
@@ -303,13 +322,18 @@ TEST_F(SafetyTest, AReaderThatQuitsStopsTheBatchInOrder) {
 }
 
 // The private directory of a batch that was killed, with the notes of the clients it was
-// converting, is swept by the next batch; no other directory is.
-TEST_F(SafetyTest, TheNextBatchSweepsThePrivateDirectoriesOfAKilledOne) {
+// converting, and the files it was writing its log and report in are swept by the next batch;
+// nothing else is.
+TEST_F(SafetyTest, TheNextBatchSweepsWhatAKilledOneLeft) {
     const fs::path work = root / "work";
     fs::create_directories(work);
     ::setenv("TMPDIR", work.c_str(), 1);
+    const std::vector<std::string> outputs = {"--log", (root / "log.jsonl").string(), "--report",
+                                              (root / "report.html").string()};
     int lines = 0;
-    const ProgramRun killed = Batch({"--jobs", "2"}, [&](const std::string& /*line*/, pid_t pid) {
+    std::vector<std::string> options = {"--jobs", "2"};
+    options.insert(options.end(), outputs.begin(), outputs.end());
+    const ProgramRun killed = Batch(options, [&](const std::string& /*line*/, pid_t pid) {
         if (++lines == 2) {
             ::kill(pid, SIGKILL);
         }
@@ -317,6 +341,23 @@ TEST_F(SafetyTest, TheNextBatchSweepsThePrivateDirectoriesOfAKilledOne) {
     EXPECT_EQ(killed.status, -1);
     const std::vector<std::string> left = Names(work);
     ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(PartFiles(), 3) << "the log, the report and the season's record";
+    // Beside them: the output of a batch still running (it holds its lock), names that only
+    // look like an output's, another user's file, a link and a directory.
+    std::ofstream(root / "log.jsonl.part-live01") << "a running batch's log";
+    const int liveLog = ::open((root / "log.jsonl.part-live01").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(liveLog, LOCK_EX), 0);
+    const std::vector<std::string> kept = {"log.jsonl.part-abc",      "log.jsonl.part-abcdefg",
+                                           "log.jsonl.part-ab.def",   "other.jsonl.part-abcdef",
+                                           "report.html.part-other1", "log.jsonl.part-link01"};
+    for (std::size_t i = 0; i + 2 < kept.size(); ++i) {
+        std::ofstream(root / kept[i]) << "not a batch's output";
+    }
+    std::ofstream(root / kept[4]) << "another user's";
+    ASSERT_EQ(::chown((root / kept[4]).c_str(), 65534, 65534), 0);
+    std::ofstream(root / "victim.txt") << "a preparer's file";
+    fs::create_symlink(root / "victim.txt", root / kept[5]);
+    fs::create_directory(root / "report.html.part-dir001");
     // Beside it: a batch still running (it holds its directory's lock), a directory without a
     // batch's mark, and a link to a directory that looks like a batch's.
     fs::create_directories(work / "qv97batch-live01");
@@ -329,14 +370,27 @@ TEST_F(SafetyTest, TheNextBatchSweepsThePrivateDirectoriesOfAKilledOne) {
     std::ofstream(root / "victim" / "owner");
     fs::create_directory_symlink(root / "victim", work / "qv97batch-link01");
 
-    const ProgramRun next = Batch({});
+    const ProgramRun next = Batch(outputs);
     ::close(live);
+    ::close(liveLog);
     ::unsetenv("TMPDIR");
     EXPECT_EQ(next.status, 0) << next.out << next.err;
     EXPECT_EQ(Names(work), (std::vector<std::string>{"qv97batch-link01", "qv97batch-live01",
                                                      "qv97batch-nomark"}));
     EXPECT_TRUE(fs::exists(work / "qv97batch-nomark" / "1" / "CLIENT.NOT"));
     EXPECT_TRUE(fs::exists(root / "victim" / "owner"));
+    std::vector<std::string> parts;
+    for (const std::string& name : Names(root)) {
+        if (name.find(".part-") != std::string::npos) {
+            parts.push_back(name);
+        }
+    }
+    std::vector<std::string> expected = kept;
+    expected.push_back("log.jsonl.part-live01");
+    expected.push_back("report.html.part-dir001");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(parts, expected);
+    EXPECT_EQ(fs::file_size(root / "victim.txt"), 17u);
 }
 
 // Every entry named as a client file is converted or fails with its reason, under its own name:
@@ -459,6 +513,40 @@ TEST_F(SafetyTest, WhatStopsTheWholeBatchIsToldOnce) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         EXPECT_TRUE(fs::is_empty(current));
+    }
+}
+
+// A listing of either directory of the office that breaks off part-way (a disk that fails in
+// the middle of it) is no listing: the batch stops before any client, with the reason (the
+// program's one line and exit status 1 above).
+TEST_F(SafetyTest, AListingThatBreaksOffStopsTheBatchBeforeAnyClient) {
+    const ScopedVariable windows("QV97_WINDIR", (root / "windows").c_str());
+    const std::size_t lastYearNames = Names(last).size();
+    struct Case {
+        const char* what;
+        fs::path directory;
+        std::size_t namesBeforeBreak;
+    };
+    // This year's directory holds more names than last year's: its reading alone breaks.
+    for (int i = 0; i < 40; ++i) {
+        std::ofstream(current / ("NOTE" + std::to_string(i) + ".TXT")) << "a preparer's file";
+    }
+    for (const Case& c : {Case{"last year's directory", last, 3},
+                          Case{"this year's directory", current, lastYearNames}}) {
+        SCOPED_TRACE(c.what);
+        const auto before = Snapshot(current);
+        batch::BatchOptions options;
+        options.hostDirectory = host.string() + "/";
+        options.lastYearDirectory = last.string() + "/";
+        options.thisYearDirectory = current.string() + "/";
+        options.faults.namesBeforeListingBreaks = c.namesBeforeBreak;
+        options.faults.failureStatus = platform::status::kDiskRead;
+        batch::BatchControl control;
+        const batch::BatchSummary summary = batch::RunBatch(options, control);
+        EXPECT_EQ(summary.error, "cannot read the directory " + c.directory.string() +
+                                     "/ to its end: Disk read error !");
+        EXPECT_TRUE(summary.clients.empty());
+        EXPECT_EQ(Differences(before, Snapshot(current)), std::vector<std::string>{});
     }
 }
 

@@ -152,6 +152,13 @@ TEST_F(ReportContentTest, EachClientHasOneStatusAndOnlyTheReasonsWorthALook) {
     EXPECT_NE(html.find("<details id=\"c-200000010\">"), std::string::npos);
     EXPECT_NE(html.find("by qv97batch "), std::string::npos);
     EXPECT_NE(html.find("this year: " + current.string()), std::string::npos);
+    // The amounts special rules carry or compute, last year's against this year's: the reserves
+    // of the T1139 reported into the business statement, the Quebec values the federal return
+    // takes over.
+    EXPECT_NE(html.find("Form 71, taxpayer, page 1: reserve claimed</td><td class=\"n\">0.00</td>"
+                        "<td class=\"n\">"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td>Quebec field "), std::string::npos);
     // Routine outcomes are told in the details, never as a reason.
     EXPECT_NE(html.find("As every year:"), std::string::npos);
     EXPECT_EQ(html.find("Needs a look because</th></tr>\n<tr><td><a href=\"#r-pages"),

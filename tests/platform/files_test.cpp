@@ -795,6 +795,38 @@ TEST_F(FilesTest, ADirectoryKnownByTheCallerIsNotReadAgain) {
     EXPECT_FALSE(fs::exists(dir / "97/New.J7"));
 }
 
+// What another program saved meanwhile under a name in other letters is seen, whatever the
+// listing the run keeps, in a directory read whole or looked into name by name; a look that
+// fails is told, never taken for none.
+TEST_F(FilesTest, TheCaseVariantsOfANameAreLookedUpOnTheDiskItself) {
+    for (const int clients : {0, 1000}) {
+        SCOPED_TRACE(clients);
+        const std::string sub = "97-" + std::to_string(clients);
+        dir.MakeDir(sub);
+        for (int i = 0; i < clients; ++i) {
+            dir.Write(sub + "/" + std::to_string(10000000 + i) + ".9J7", "");
+        }
+        files.KnowDirectory(dir / sub, {});
+        const std::string name = dir.Dos(sub + "/12345678.9J7");
+        EXPECT_EQ(files.CaseVariantsNow(name), std::vector<std::string>{});
+        dir.Write(sub + "/12345678.9j7", "saved meanwhile");
+        dir.Write(sub + "/12345678.9J7", "and again");
+        EXPECT_EQ(files.CaseVariantsNow(name),
+                  (std::vector<std::string>{"12345678.9J7", "12345678.9j7"}));
+        EXPECT_EQ(files.IoResult(), status::kOk);
+    }
+    // A directory that breaks off part-way while it is read.
+    FaultPlan plan;
+    plan.namesBeforeListingBreaks = 0;
+    plan.failureStatus = status::kDiskRead;
+    files.ArmFaults(plan);
+    EXPECT_EQ(files.CaseVariantsNow(dir.Dos("97-0/12345678.9J7")), std::vector<std::string>{});
+    EXPECT_EQ(files.IoResult(), status::kDiskRead);
+    files.ArmFaults({});
+    EXPECT_EQ(files.CaseVariantsNow(dir.Dos("missing/12345678.9J7")), std::vector<std::string>{});
+    EXPECT_EQ(files.IoResult(), status::kPathNotFound);
+}
+
 TEST_F(FilesTest, DeferredDirectoryFlushesAreNotedForTheCaller) {
     dir.MakeDir("97");
     files.DeferDirectorySyncs();

@@ -44,6 +44,17 @@ struct FileFacts {
     std::array<std::vector<Real48>, 2> quebecToFederal;
     /// The gifts of the couple's donations form, row by row (their amounts).
     std::vector<double> gifts;
+    /// The reserves of one page of a business statement (forms 71 to 75): the slots that
+    /// receive the reserves of its T1139 form.
+    struct Reserve {
+        std::uint8_t form = 0;
+        std::uint8_t person = 1;
+        int page = 1;
+        double amount = 0;  ///< "Montant"
+        double claimed = 0; ///< "Provision"
+        double income = 0;  ///< "Revenu"
+    };
+    std::vector<Reserve> reserves;
     /// The taxpayer's last and first names ("Last, First"), Windows code page.
     std::string taxpayer;
 };

@@ -5,6 +5,7 @@
 #include "clientstore/reader.h"
 #include "conversion/quebec/tab_tp1_to_t1.h"
 #include "conversion/toolkit/pair_table.h"
+#include "conversion/toolkit/statement_slots.h"
 #include "conversion/transfer/tab_alpha_t1.h"
 #include "conversion/transfer/tab_num_t1.h"
 #include "conversion/transfer/tab_num_tp1.h"
@@ -285,6 +286,26 @@ void SectionLists(const PageStore& pages, const Section& section, std::uint8_t p
     }
 }
 
+/// The reserve slots of every page of the business statements.
+std::vector<FileFacts::Reserve> ReservesOf(const PageStore& pages) {
+    std::vector<FileFacts::Reserve> reserves;
+    for (const ReportSlots& slots : kReportSlots) {
+        for (std::uint8_t person = 1; person <= kPersons; ++person) {
+            const HeadIndex head = HeadFor(slots.form, kFederal, person);
+            if (head == kNoList) {
+                continue;
+            }
+            int page = 0;
+            for (TypFormsPtr p = FirstPage(pages.heads[head]); p != nullptr; p = p->Next) {
+                const auto& n = p->Page.N;
+                reserves.push_back({slots.form, person, ++page, n[slots.montant].ToDouble(),
+                                    n[slots.provision].ToDouble(), n[slots.revenu].ToDouble()});
+            }
+        }
+    }
+    return reserves;
+}
+
 } // namespace
 
 FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
@@ -316,6 +337,7 @@ FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
             facts.gifts.push_back(page.N[kGiftAmountSlot + row].ToDouble());
         }
     }
+    facts.reserves = ReservesOf(pages);
     const std::string last((*c.AT1)[1][kLastNameField].view());
     const std::string first((*c.AT1)[1][kFirstNameT1].view());
     facts.taxpayer = first.empty() ? last : last + ", " + first;

@@ -33,8 +33,10 @@ Error StateOf(const Directory& dir, FileState& state);
 /// Appends every name of the directory but "." and ".." to `names`, in the order the system
 /// gives them; after a failure `names` holds those read before it.
 Error ReadNames(const Directory& dir, std::vector<std::string>& names);
-/// Whether the directory holds an entry of exactly `name` (a link is not followed).
-bool HasEntry(const Directory& dir, const std::string& name);
+/// Whether the directory holds an entry of exactly `name` (a link is not followed): `there`
+/// tells it when the look could be made; a look that failed (no right to search the directory,
+/// an error of the disk) is a failure, never "not there".
+Error HasEntry(const Directory& dir, const std::string& name, bool& there);
 /// Flushes the directory at `path` to the disk, so that the names created, renamed or deleted
 /// in it stay after a power cut; a file system that cannot flush a directory is no failure.
 Error FlushDirectory(const std::string& path);

@@ -80,9 +80,10 @@ Error ReadNames(const Directory& dir, std::vector<std::string>& names) {
     }
 }
 
-bool HasEntry(const Directory& dir, const std::string& name) {
+Error HasEntry(const Directory& dir, const std::string& name, bool& there) {
     struct stat st {};
-    return ::fstatat(Fd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    there = ::fstatat(Fd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return there || errno == ENOENT ? Error{} : posix::LastError();
 }
 
 Error FlushDirectory(const std::string& path) {

@@ -121,4 +121,38 @@ void SweepPrivateDirectories(const std::string& base, std::string_view prefix) {
     }
 }
 
+namespace {
+bool SameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+} // namespace
+
+void SweepLeftOutputs(const std::string& path, std::string_view mark) {
+    const std::filesystem::path output(path);
+    const std::filesystem::path dir = output.has_parent_path() ? output.parent_path() : ".";
+    for (const std::string& name :
+         PrivateDirectoryNames(dir.string(), output.filename().string() + std::string(mark))) {
+        const std::string part = (dir / name).string();
+        struct stat named {};
+        if (::lstat(part.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_uid != ::geteuid()) {
+            continue;
+        }
+        const int fd = ::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        struct stat still {};
+        // Held by this sweep while it goes: a second batch sweeping at once passes it by, and
+        // the name is removed only while it still names the file locked.
+        if (::fstat(fd, &opened) == 0 && SameEntry(opened, named) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(part.c_str(), &still) == 0 &&
+            SameEntry(still, opened)) {
+            ::unlink(part.c_str());
+        }
+        ::close(fd);
+    }
+}
+
 } // namespace qv97::platform

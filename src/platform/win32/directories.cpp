@@ -73,10 +73,16 @@ Error ReadNames(const Directory& dir, std::vector<std::string>& names) {
     return ended == ERROR_NO_MORE_FILES ? Error{} : win32::ErrorOf(ended, win32::Use::Read);
 }
 
-bool HasEntry(const Directory& dir, const std::string& name) {
+Error HasEntry(const Directory& dir, const std::string& name, bool& there) {
     // The system finds the name without regard to case, as it opens it.
-    return ::GetFileAttributesW(win32::Wide(Inside(dir.path) + name).c_str()) !=
-           INVALID_FILE_ATTRIBUTES;
+    there = ::GetFileAttributesW(win32::Wide(Inside(dir.path) + name).c_str()) !=
+            INVALID_FILE_ATTRIBUTES;
+    if (there) {
+        return {};
+    }
+    const DWORD err = ::GetLastError();
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? Error{}
+                                                                      : win32::ErrorOf(err);
 }
 
 Error FlushDirectory(const std::string& path) {

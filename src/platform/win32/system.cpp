@@ -1,6 +1,7 @@
 /** @file system.cpp The process's small services on Windows. */
 #include "platform/system.h"
 
+#include "platform/os/locks.h"
 #include "platform/private_directories.h"
 #include "platform/win32/wide.h"
 
@@ -169,6 +170,31 @@ void SweepPrivateDirectories(const std::string& base, std::string_view prefix) {
         ::CloseHandle(mark);
         std::error_code ignored;
         std::filesystem::remove_all(std::filesystem::path(Wide(path)), ignored);
+    }
+}
+
+void SweepLeftOutputs(const std::string& path, std::string_view mark) {
+    const std::filesystem::path output(Wide(path));
+    const std::string dir = output.has_parent_path() ? Narrow(output.parent_path().wstring()) : ".";
+    const std::string prefix = Narrow(output.filename().wstring()) + std::string(mark);
+    // A file the user may not delete stays where it is.
+    for (const std::string& name : PrivateDirectoryNames(dir, prefix)) {
+        const std::string part = dir + "\\" + name;
+        const DWORD attributes = ::GetFileAttributesW(Wide(part).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+            continue;
+        }
+        // A lock that this sweep takes is no running batch's; a batch making a new file never
+        // takes an existing name.
+        os::Descriptor file;
+        bool held = false;
+        if (os::OpenLockFile(part, false, file).Failed() || os::TryLock(file, held).Failed() ||
+            !held) {
+            continue;
+        }
+        file.Reset();
+        ::DeleteFileW(Wide(part).c_str());
     }
 }
 

@@ -338,5 +338,27 @@ TEST_F(FaultedRunTest, ANoteThatCannotBeWrittenIsToldAsAWriteOfTheNote) {
     EXPECT_EQ(ReadFileBytes(ThisYearsFile()), thisYear);
 }
 
+// Last year's file found only by reading its directory (its name in other letters), which breaks
+// off part-way: the client is never taken as having no file and made from the model.
+TEST_F(FaultedRunTest, AListingThatBreaksOffIsNeverTakenForAMissingFile) {
+    fs::remove(ThisYearsFile());
+    fs::rename(LastYearsFile(), root / "96" / "12345678.9j6");
+    ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
+    platform::FaultPlan plan;
+    plan.namesBeforeListingBreaks = 0;
+    plan.failureStatus = platform::status::kDiskRead;
+    ctx.sys.files.ArmFaults(plan);
+    const ConversionOutcome outcome =
+        conversion::RunConversion(ctx, parameters, RunOptions::BatchWorker({}));
+    EXPECT_FALSE(outcome.converted);
+    EXPECT_EQ(outcome.reason, "cannot read " + (root / "96" / "12345678.9j6").string() +
+                                  ": Disk read error !; nothing was saved");
+    EXPECT_FALSE(fs::exists(ThisYearsFile()));
+    EXPECT_EQ(Run({}), ExitStatus::Converted) << "the whole listing finds the file";
+    Converted out;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(out, hostParam));
+    EXPECT_EQ(out.T1(1, 1560), 10) << "last year's client carried, not the model";
+}
+
 } // namespace
 } // namespace qv97::conversion
