@@ -2,8 +2,10 @@
  * (LoadLibraryW, GetProcAddress), creates its window, hands the panel the block and the window,
  * answers and logs every message and command the panel sends or posts to its window procedure,
  * makes the panel jump between its pages and ends the guide.
- *   win32_host.exe [LOGFILE]   (run it where IntrvA.r lies; the log goes to standard output
- *                               without LOGFILE) */
+ *   win32_host.exe [LOGFILE [SHOWNFILE]]   (run it where IntrvA.r lies; the log goes to
+ *       standard output without LOGFILE. With SHOWNFILE the host writes that file once the
+ *       panel is drawn on its Interview page, and ends the guide only once the file is gone:
+ *       time for a look, or a screenshot.) */
 #include "stepl97.h"
 
 #include <stdio.h>
@@ -26,6 +28,7 @@ typedef struct Panel {
 static STEPL97_GuideBlock block; /* in place from INITSLTDLL to DONESLTDLL */
 static FILE* logFile;
 static const MSG* dispatching; /* the posted message the loop is delivering, if any */
+static const char* shownFile;  /* while it exists, the guide goes on */
 
 static const char* NameOf(UINT message) {
     switch (message) {
@@ -77,6 +80,11 @@ static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     if (message == STEPL97_GM_PAGELEAVE) {
         return 1; /* the new page is refreshed from the block */
+    }
+    if (message == WM_TIMER && GetFileAttributesA(shownFile) == INVALID_FILE_ATTRIBUTES) {
+        KillTimer(window, 1); /* the file is gone: the guide ends */
+        PostMessageW(window, WM_COMMAND, STEPL97_CMD_GUIDEEND, 0);
+        return 0;
     }
     if (message == WM_DESTROY) {
         return 0;
@@ -156,7 +164,19 @@ int main(int argc, char** argv) {
 
     /* 4. The message loop delivers what is posted; without a person to click Next on the Print
        page, the host posts itself the command that ends the guide. */
-    PostMessageW(host, WM_COMMAND, STEPL97_CMD_GUIDEEND, 0);
+    shownFile = argc > 2 ? argv[2] : NULL;
+    if (shownFile != NULL) {
+        /* The panel drawn, then the file that says so; the guide ends once it is gone. */
+        RedrawWindow(host, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        FILE* shown = fopen(shownFile, "w");
+        if (shown != NULL) {
+            fputs("the panel is on show\n", shown);
+            fclose(shown);
+        }
+        SetTimer(host, 1, 100, NULL);
+    } else {
+        PostMessageW(host, WM_COMMAND, STEPL97_CMD_GUIDEEND, 0);
+    }
     MSG msg;
     while (GetMessageW(&msg, NULL, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -10,6 +10,6 @@ expected=$3
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 cd "$sample" # where IntrvA.r lies, as the host's current directory
-xvfb-run -a wine "$host" "$(winepath -w "$log" 2>/dev/null)" </dev/null >/dev/null 2>&1
+bash "$(dirname "$0")/run_on_display.sh" "$host" "Z:${log//\//\\}" </dev/null >/dev/null 2>&1
 diff --strip-trailing-cr "$expected" "$log" # the host writes its log with CR LF
 echo "win32_host: $(wc -l <"$log") lines logged as expected"

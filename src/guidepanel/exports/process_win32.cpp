@@ -5,6 +5,7 @@
  * bits (the system keeps every HWND within them). */
 #include "guidepanel/library.h"
 #include "guidepanel/stepl97.h"
+#include "guidepanel/win32/panel_view.h"
 #include "platform/win32/wide.h"
 
 #include <map>
@@ -16,11 +17,9 @@
 namespace {
 
 using qv97::guidepanel::Library;
-
-HWND ToHwnd(QvwHandle handle) {
-    // The 32 significant bits of a handle, sign-extended as the system widens them.
-    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(handle)));
-}
+using qv97::guidepanel::win32::kWin32View;
+using qv97::guidepanel::win32::ToHwnd;
+using qv97::guidepanel::win32::Win32MessageSink;
 
 QvwHandle FromHwnd(HWND window) {
     return static_cast<QvwHandle>(reinterpret_cast<std::uintptr_t>(window));
@@ -167,6 +166,15 @@ private:
             std::erase_if(layer->views_,
                           [&](const auto& entry) { return entry.first.first == FromHwnd(window); });
         }
+        // The drawing takes the messages of its controls and paints the window.
+        if (const auto view = layer->views_.find({FromHwnd(window), kWin32View});
+            view != layer->views_.end() && view->second != nullptr) {
+            LRESULT answer = 0;
+            if (static_cast<Win32MessageSink*>(view->second)
+                    ->Handle(window, message, wParam, lParam, answer)) {
+                return answer; // the panel may be gone: nothing of it is touched
+            }
+        }
         // The panel's logic hears of its window's creation and destruction; the rest is the
         // system's.
         if (panel.procedure == nullptr || (message != WM_CREATE && message != WM_DESTROY)) {
@@ -193,11 +201,7 @@ namespace qv97::guidepanel {
 /// The library of this process, on the system's windows; never destroyed, as on Linux.
 Library& ProcessLibrary() {
     static Win32WindowLayer* const layer = new Win32WindowLayer();
-    static Library* const library =
-        new Library(*layer, [](qv97::guidepanel::TForm1&, std::string& notDrawn) {
-            notDrawn = "this STEPL97.dll draws no controls yet";
-            return std::unique_ptr<qv97::guidepanel::ControlView>();
-        });
+    static Library* const library = new Library(*layer, win32::Win32ViewFactory());
     return *library;
 }
 

@@ -3,16 +3,15 @@
  * health, gifts, studies, moving) and a check list for the rest, and the Help glyph. */
 #include "guidepanel/resources/artwork.h"
 
+#include "guidepanel/resources/artwork_themes.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <array>
-#include <functional>
 
 namespace qv97::guidepanel {
 
 namespace {
-
-using Motif = std::function<void(QPainter&)>;
 
 void Person(QPainter& p, QPointF at, qreal scale) {
     p.drawEllipse(at + QPointF(-9, -30) * scale, 9 * scale, 9 * scale);
@@ -125,47 +124,32 @@ void CheckList(QPainter& p) {
     p.drawPolyline(QPolygonF({{34, 52}, {46, 66}, {68, 34}}));
 }
 
-struct Theme {
-    QColor background;
-    QColor shape;
-    Motif motif;
-};
-
-const std::array<Theme, 13>& Themes() {
-    static const std::array<Theme, 13> themes{{
-        {QColor(70, 130, 180), QColor(250, 220, 170), Who},
-        {QColor(100, 150, 90), QColor(250, 220, 170), Family},
-        {QColor(135, 190, 230), QColor(240, 230, 200), Home},
-        {QColor(110, 90, 160), QColor(150, 100, 60), Work},
-        {QColor(200, 150, 60), QColor(255, 255, 240), Pensions},
-        {QColor(40, 100, 80), QColor(250, 200, 60), Investments},
-        {QColor(90, 90, 110), QColor(240, 220, 180), Business},
-        {QColor(160, 180, 200), QColor(255, 255, 255), Deductions},
-        {QColor(230, 235, 240), QColor(255, 255, 255), Health},
-        {QColor(250, 210, 220), QColor(230, 50, 90), Gifts},
-        {QColor(60, 70, 120), QColor(30, 30, 30), Studies},
-        {QColor(180, 210, 160), QColor(240, 140, 40), Moving},
-        {QColor(190, 190, 200), QColor(255, 255, 250), CheckList},
-    }};
-    return themes;
+QColor ToQt(ArtworkColour c) {
+    return {c.r, c.g, c.b};
 }
+
+/// The motifs in the order of the themes.
+constexpr std::array<void (*)(QPainter&), 13> kMotifs{
+    Who,        Family, Home,  Work,    Pensions, Investments, Business,
+    Deductions, Health, Gifts, Studies, Moving,   CheckList};
 
 } // namespace
 
 QImage Picture(int number) {
-    const auto& themes = Themes();
-    const Theme& theme = themes[number >= 1 && number <= 13 ? number - 1 : 12];
+    const ArtworkTheme& theme = ArtworkThemeOf(number);
+    const auto motif =
+        kMotifs[static_cast<std::size_t>(number >= 1 && number <= 13 ? number - 1 : 12)];
     QImage image(kPictureSize, kPictureSize, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(theme.background);
+        p.setBrush(ToQt(theme.background));
         p.drawRoundedRect(QRectF(3, 3, 94, 94), 12, 12);
         p.setPen(QPen(QColor(30, 30, 30), 2));
-        p.setBrush(theme.shape);
-        theme.motif(p);
+        p.setBrush(ToQt(theme.shape));
+        motif(p);
     }
     return image.convertToFormat(QImage::Format_Indexed8);
 }
