@@ -42,6 +42,21 @@ bool FoundInAnyCase(platform::FileServices& files, const SaveNames& names, std::
     return false;
 }
 
+/// Whether the new file `path` of a save is held by a save under way in another program (each
+/// save locks its new file while it writes it): such a file is not left over, and stays.
+bool HeldByASaveUnderWay(platform::FileServices& files, std::string_view path) {
+    const platform::FileServices::StatusSetAside callers(files);
+    platform::BinaryFile file(files, 1);
+    file.Assign(path);
+    file.Reset(true);
+    const bool held = file.IsOpen() && !file.TryLock();
+    if (file.IsOpen()) {
+        file.Close();
+    }
+    files.ClearPending();
+    return held;
+}
+
 } // namespace
 
 SaveNames NamesOfSave(std::string_view fileName) {
@@ -81,7 +96,7 @@ std::uint16_t RecoverInterruptedSave(ClientStore& s, std::string_view fileName) 
     files.ExpectNothingPending();
     const SaveNames names = NamesOfSave(fileName);
     bool changed = false;
-    if (ExistFichier(files, names.fresh)) {
+    if (ExistFichier(files, names.fresh) && !HeldByASaveUnderWay(files, names.fresh)) {
         files.Erase(names.fresh);
         // Gone already (another program took it away meanwhile) is what the deletion wants. Any
         // other failure stops the save of the client file, and is reported under its name: the
@@ -122,24 +137,49 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
     const platform::FileServices::Operation operation(files);
     files.ExpectNothingPending();
     const SaveNames names = NamesOfSave(fileName);
-    {
-        platform::BinaryFile file(files, kRecordSize);
-        file.Assign(names.fresh);
-        file.Rewrite();
-        // The records lie one after the other in memory as on the disk: one write for them.
-        file.WriteRecords(records.data(), records.size());
-        file.Flush(); // the new file is on the disk before it takes the name
-        if (file.IsOpen()) {
-            file.Close();
-        }
-    }
     s.FoundFileAtSave = false;
     s.FoundAtSave.clear();
+    platform::BinaryFile file(files, kRecordSize);
+    file.Assign(names.fresh);
+    // Made anew under its own name and locked until it has the client file's name: a second
+    // program saving the client at the same moment (another batch, from another host
+    // directory) never writes into it, and its recovery of an interrupted save never removes it
+    // (nor puts its own new file there for this save to switch into place). One that such a
+    // recovery removed before it was locked is made again.
+    constexpr int kTries = 4;
+    for (int i = 0; i < kTries; ++i) {
+        file.CreateNew();
+        if (!file.IsOpen() || file.TryLock()) {
+            break;
+        }
+        file.Close();
+        files.ClearPending();
+    }
+    if (!file.IsOpen()) {
+        // A new file that the recovery left in place is another program's save under way: it
+        // stays as it is, and so does the client file (which it may have put in place since).
+        if (files.Pending() == 0) {
+            files.SetPending(platform::status::kAccessDenied);
+        }
+        const std::uint16_t status = Checked(s, names.file);
+        if (s.NeverReplace && (files.LookFor(names.fresh).value_or(false) ||
+                               FoundInAnyCase(files, names, s.FoundAtSave))) {
+            s.FoundFileAtSave = true;
+            if (s.FoundAtSave.empty()) {
+                s.FoundAtSave = names.fresh;
+            }
+        }
+        files.ClearPending();
+        return status;
+    }
+    // The records lie one after the other in memory as on the disk: one write for them.
+    file.WriteRecords(records.data(), records.size());
+    file.Flush(); // the new file is on the disk before it takes the name
     if (s.NeverReplace) {
         // On a disk that tells names apart by case, the rename below would put the new file
         // beside one that another program saved meanwhile under the name in other letters, or
         // left under its backup's name: either is this year's file, and stays as it is.
-        if (FoundInAnyCase(files, names, s.FoundAtSave)) {
+        if (files.Pending() == 0 && FoundInAnyCase(files, names, s.FoundAtSave)) {
             files.SetPending(platform::status::kAccessDenied);
         }
         files.Rename(names.fresh, names.file); // in one step, never over a file that is there
@@ -149,6 +189,7 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
     // Failures are reported under the client file's name: the new-file name is ours alone.
     if (const std::uint16_t status = Checked(s, names.file); status != 0) {
         files.Erase(names.fresh); // the previous file, or none, stays the client's
+        file.Close();
         files.ClearPending();
         // A file that took the name meanwhile; a look that fails finds none (the save failed).
         s.FoundFileAtSave = s.NeverReplace &&
@@ -156,6 +197,9 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
         files.ClearPending();
         return status;
     }
+    // Written and flushed before it took the name: a close that fails changes nothing of it.
+    file.Close();
+    files.ClearPending();
     // The new file is in place: what follows only makes the switch last through a power cut
     // and clears a backup of the old kind, and cannot undo the save.
     files.SyncDirectory(names.directory);

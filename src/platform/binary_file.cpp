@@ -1,6 +1,7 @@
 /** @file binary_file.cpp Record files and byte files over the operating system's open files. */
 #include "platform/binary_file.h"
 
+#include "platform/os/locks.h"
 #include "platform/os/names.h"
 
 namespace qv97::platform {
@@ -78,6 +79,7 @@ void BinaryFile::Open(const os::OpenMode& mode) {
         files_.Changed(path, true);
     }
     readOnly_ = mode.access == os::Access::Read;
+    lockedPath_ = path;
     position_ = 0;
     sizeAtOpen_ = -1;
     if (readOnly_) {
@@ -103,6 +105,21 @@ void BinaryFile::Rewrite() {
 
 void BinaryFile::CreateNew() {
     Open({os::Access::ReadWrite, os::Disposition::CreateNew});
+}
+
+bool BinaryFile::TryLock() {
+    bool held = false;
+    os::EntryStatus opened;
+    os::EntryStatus named;
+    if (!file_.IsOpen()) {
+        return false;
+    }
+    if (os::TryLock(file_, held).Failed()) {
+        return true;
+    }
+    return held && !os::StateOf(file_, opened).Failed() &&
+           !os::StatusOf(lockedPath_, os::Follow::No, named).Failed() &&
+           opened.state.SameEntry(named.state);
 }
 
 void BinaryFile::Close() {

@@ -41,6 +41,12 @@ public:
     /// Creates the file for reading and writing under its name exactly as given, without looking
     /// it up without regard to case; an entry of that very name gives status 5.
     void CreateNew();
+    /// Takes the exclusive lock of the open file without waiting, held until the file is closed
+    /// (or the process ends): false when another process holds it, when the name the file was
+    /// opened under no longer names this file (it was removed or replaced before the lock was
+    /// taken), or when the file is not open. A file system that cannot lock files gives true:
+    /// nothing is guarded there, as no lock was ever taken. It sets no status.
+    bool TryLock();
     void Close();
 
     /// Reads one record; a short read (the end of the file included) leaves status 100 and
@@ -106,6 +112,7 @@ private:
     /// For a file opened only for reading: the path it was opened under and its state then.
     std::string openedPath_;
     os::FileState stateAtOpen_;
+    std::string lockedPath_; ///< the path the open file was opened under, for TryLock
 };
 
 } // namespace qv97::platform

@@ -5,11 +5,14 @@
 #include "clientstore/writer.h"
 #include "store_fixture.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qv97::store {
@@ -179,6 +182,32 @@ TEST_F(ClientFilesTest, ABackupThatCannotBeLookedForStopsTheRecovery) {
     // Read whole, the directory gives the backup back its name.
     EXPECT_EQ(RecoverInterruptedSave(store, File()), 0);
     EXPECT_EQ(Held(File()), work);
+}
+
+// Another program's save of the same client under way (its new file locked while it writes it):
+// no recovery removes that file, and a save that never replaces is skipped, leaving both files
+// as they are; once that program is gone, its file is a leftover the recovery clears.
+TEST_F(ClientFilesTest, ASaveUnderWayElsewhereIsNeverWrittenIntoOrRemoved) {
+    const std::vector<std::uint8_t> theirs = Whole(3);
+    Put(Dir() / "CLIENT1_._JN", theirs);
+    const int held = ::open((Dir() / "CLIENT1_._JN").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(RecoverInterruptedSave(store, File()), 0);
+    store.NeverReplace = true;
+    const std::vector<FicClient> ours = {FirstRec()};
+    EXPECT_EQ(WriteClientFile(store, File(), ours), platform::status::kAccessDenied);
+    EXPECT_TRUE(store.FoundFileAtSave);
+    EXPECT_EQ(store.FoundAtSave, (Dir() / "CLIENT1_._JN").string());
+    EXPECT_EQ(Held(Dir() / "CLIENT1_._JN"), theirs);
+    EXPECT_FALSE(fs::exists(File()));
+    ::close(held);
+    ui->boxes.clear();
+    EXPECT_EQ(RecoverInterruptedSave(store, File()), 0);
+    EXPECT_FALSE(fs::exists(Dir() / "CLIENT1_._JN"));
+    EXPECT_EQ(WriteClientFile(store, File(), ours), 0);
+    EXPECT_FALSE(store.FoundFileAtSave);
+    EXPECT_TRUE(fs::exists(File()));
+    EXPECT_TRUE(ui->boxes.empty());
 }
 
 } // namespace
