@@ -217,6 +217,25 @@ TEST_F(Win32Panel, NextClickedSendsTheStepToTheHostsWindowProcedureAndShowsItsAn
     EXPECT_NE(::IsWindowEnabled(ControlWindow(panel, "BitBtn1Next")), FALSE);
 }
 
+TEST_F(Win32Panel, ASlipsStepShowsTheGroupsEntriesInPlaceOfTheTexts) {
+    host.on = [](TGuideBlock& b, UINT message) {
+        if (message == GM_NEXTSTEP) {
+            Apply(b, {0, 20, kind::kSlips, "Information slips", ""});
+        }
+    };
+    EXPECT_EQ(Click("BitBtn1Next"), (Sequence{{GM_STEPBEGIN, 0, 0, S},
+                                              {GM_NEXTSTEP, 0, 0, S},
+                                              {GM_SLIPCHOSEN, 0, 1, S},
+                                              {GM_SLIPCHOSEN, 0, 1, S}}));
+    HWND first = ControlWindow(panel, "RadioGroup10"); // the group's first entry
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(::IsWindowVisible(first), FALSE);
+    EXPECT_EQ(::SendMessageW(first, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    HWND second = ::GetWindow(first, GW_HWNDNEXT);
+    EXPECT_EQ(::SendMessageW(second, BM_GETCHECK, 0, 0), BST_CHECKED); // the slips' second entry
+    EXPECT_EQ(::IsWindowVisible(ControlWindow(panel, "Memo11")), FALSE);
+}
+
 TEST_F(Win32Panel, ACommandIsPostedThroughTheQueueAndASentOneArrivesAtOnce) {
     dll.print();
     host.Pump();

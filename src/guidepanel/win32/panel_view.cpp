@@ -88,6 +88,10 @@ public:
             SyncAll(control);
             Repaint(control);
             break;
+        case ControlKind::RadioGroup:
+            Sync(control);
+            Repaint(control); // its frame and caption come and go with it
+            break;
         default:
             Sync(control);
             break;
@@ -129,6 +133,7 @@ private:
         ::InvalidateRect(panel_, &place, TRUE);
     }
     void Paint(HDC dc, const Control& control);
+    void PaintGroup(HDC dc, const RadioGroup& group, const RECT& place);
     HFONT FontOf(const Font& font);
     HBRUSH BrushOf(COLORREF colour);
     void Command(Target target, UINT code);
@@ -242,7 +247,8 @@ void Win32PanelView::BuildOwn(Control& control) {
     case ControlKind::RadioGroup: {
         auto& group = static_cast<RadioGroup&>(control);
         const RECT place = PlaceOf(control);
-        Make(L"BUTTON", WideFrom1252(group.caption), BS_GROUPBOX, place, control);
+        // The group's frame and caption are painted by the panel's window (a group box window
+        // would leave what lay under it unpainted); its entries are radio buttons.
         // Entries run down each column, then on to the next one.
         const int count = static_cast<int>(group.items.size());
         const int columns = group.columns > 0 ? group.columns : 1;
@@ -275,6 +281,9 @@ void Win32PanelView::Sync(Control& control) {
         return;
     }
     const std::vector<HWND>& windows = it->second.windows;
+    if (windows.empty()) {
+        return;
+    }
     const bool shown = ShownInForm(control);
     for (HWND window : windows) {
         ::ShowWindow(window, shown ? SW_SHOWNA : SW_HIDE);
@@ -299,9 +308,9 @@ void Win32PanelView::Sync(Control& control) {
         break;
     case ControlKind::RadioGroup: {
         const int selected = static_cast<RadioGroup&>(control).ItemIndex();
-        for (std::size_t i = 1; i < windows.size(); ++i) {
+        for (std::size_t i = 0; i < windows.size(); ++i) {
             ::SendMessageW(windows[i], BM_SETCHECK,
-                           static_cast<int>(i) - 1 == selected ? BST_CHECKED : BST_UNCHECKED, 0);
+                           static_cast<int>(i) == selected ? BST_CHECKED : BST_UNCHECKED, 0);
         }
         break;
     }
@@ -341,12 +350,28 @@ void Win32PanelView::Paint(HDC dc, const Control& control) {
         ::DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
     }
     if (control.Kind() == ControlKind::RadioGroup) {
-        ::FillRect(dc, &place, BrushOf(Gdi(control.colour)));
+        PaintGroup(dc, static_cast<const RadioGroup&>(control), place);
         return;
     }
     for (const auto& child : control.Children()) {
         Paint(dc, *child);
     }
+}
+
+void Win32PanelView::PaintGroup(HDC dc, const RadioGroup& group, const RECT& place) {
+    ::FillRect(dc, &place, BrushOf(Gdi(group.colour)));
+    HGDIOBJ old = ::SelectObject(dc, FontOf(group.font));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    RECT frame = place;
+    frame.top += metrics.tmHeight / 2;
+    ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    const std::wstring caption = WideFrom1252(group.caption);
+    ::SetBkMode(dc, OPAQUE);
+    ::SetBkColor(dc, Gdi(group.colour));
+    ::SetTextColor(dc, Gdi(group.font.colour));
+    ::TextOutW(dc, place.left + 8, place.top, caption.c_str(), static_cast<int>(caption.size()));
+    ::SelectObject(dc, old);
 }
 
 HFONT Win32PanelView::FontOf(const Font& font) {
