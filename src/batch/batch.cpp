@@ -196,7 +196,14 @@ bool PutBackInterruptedSave(const Shared& shared, const std::string& name,
                   (shown.empty() ? std::string() : ": " + shown.front());
         return false;
     }
-    return ExistFichier(ctx->sys.files, target);
+    // Back in place or not there: a look that fails is neither, and the client is not converted.
+    const std::optional<bool> there = ctx->sys.files.LookFor(target);
+    if (!there) {
+        problem = "cannot look for this year's file " + platform::DisplayPath(target) + ": " +
+                  messages::ErrorMessage(ctx->sys.files.IoResult(), 'A') + "; nothing was saved";
+        return false;
+    }
+    return *there;
 }
 
 ClientRecord ConvertOne(const Shared& shared, DirectorySyncs& syncs, const Candidate& candidate,

@@ -94,7 +94,13 @@ std::uint16_t RecoverInterruptedSave(ClientStore& s, std::string_view fileName) 
         }
         changed = true;
     }
-    if (ExistFichier(files, names.backup) && IsWholeClientFile(files, names.backup) &&
+    // A backup that could not be looked for may be the only copy of this year's work: the save
+    // would delete it once its new file is in place.
+    const std::optional<bool> backedUp = files.LookFor(names.backup);
+    if (!backedUp) {
+        return Checked(s, names.backup);
+    }
+    if (*backedUp && IsWholeClientFile(files, names.backup) &&
         !IsWholeClientFile(files, names.file)) {
         // The previous file of a save that stopped half-way: the only whole copy.
         files.Replace(names.backup, names.file);

@@ -346,7 +346,8 @@ bool FileServices::Exists(std::string_view dosPath) {
     bool found = false;
     if (Call()) {
         if (!path.Empty() && !path.HasWildcards()) {
-            found = ExistsPlain(path);
+            std::uint16_t ignored = status::kOk;
+            found = ExistsPlain(path, ignored);
         } else {
             std::uint16_t ignored = status::kOk;
             found = !Search(dosPath, ignored, false).empty();
@@ -356,10 +357,31 @@ bool FileServices::Exists(std::string_view dosPath) {
     return found;
 }
 
-bool FileServices::ExistsPlain(const DosPath& path) {
+std::optional<bool> FileServices::LookFor(std::string_view dosPath) {
+    const Scope scope(*this);
+    const DosPath path = DosPath::FromDos(dosPath);
+    if (Blocked() || !Call()) {
+        return std::nullopt;
+    }
+    std::uint16_t failure = status::kOk;
+    const bool found = !path.Empty() && ExistsPlain(path, failure);
+    if (failure != status::kOk) {
+        SetPending(failure);
+        return std::nullopt;
+    }
+    return found;
+}
+
+bool FileServices::ExistsPlain(const DosPath& path, std::uint16_t& failure) {
+    failure = status::kOk;
     const auto searched = [&] {
-        std::uint16_t ignored = status::kOk;
-        return !Search(path.Text(), ignored, false).empty();
+        std::uint16_t status = status::kOk;
+        const bool found = !Search(path.Text(), status, false).empty();
+        // No entry in a directory that is there, or no such directory: nothing is there.
+        if (!found && status != status::kFileNotFound && status != status::kPathNotFound) {
+            failure = status;
+        }
+        return found;
     };
     // Found in the names of its directory when this run has a listing of it, and otherwise,
     // when it is there as given, without searching the directory.
@@ -371,16 +393,24 @@ bool FileServices::ExistsPlain(const DosPath& path) {
     case DirectoryCache::Presence::Unknown:
         break;
     }
-    if (os::Exists(path.Text())) {
+    os::EntryStatus entry;
+    const os::Error looked = os::StatusOf(path.Text(), os::Follow::No, entry);
+    if (!looked.Failed()) {
         return true;
     }
+    // A name the system could not look at is not known to be missing, unless it is found below.
+    const std::uint16_t unseen = looked.Missing() ? status::kOk : looked.status;
     // A name that ends in a separator names a directory: searched, as a wildcard would be.
     const std::string_view name = path.HasTrailingSeparator() ? std::string_view{} : path.Name();
     using Answer = DirectoryCache::CaseLookUp::Answer;
     const DirectoryCache::CaseLookUp variant =
         cache_.LookUpCaseVariants(DirectoryKey(path.Directory()), name);
-    return variant.answer == Answer::ReadTheDirectory ? searched()
-                                                      : variant.answer == Answer::Found;
+    const bool found =
+        variant.answer == Answer::ReadTheDirectory ? searched() : variant.answer == Answer::Found;
+    if (!found && failure == status::kOk) {
+        failure = unseen;
+    }
+    return found;
 }
 
 DirectoryCache::ListResult FileServices::ListSearchDirectory(std::string& prefix) {

@@ -145,6 +145,12 @@ public:
     /// Whether any entry matches the possibly wildcarded name. It looks even while a status is
     /// pending, and leaves no status pending afterwards (an earlier pending status is dropped too).
     bool Exists(std::string_view dosPath);
+    /// Whether the entry `dosPath` names (no wildcards) is there, looked for as Exists looks,
+    /// when the look could be made; nothing, with the failure's status pending, when it could
+    /// not (a directory that cannot be searched or read to its end, an error of the disk). For a
+    /// caller that would write over a file it could not see, or make a client from the model in
+    /// place of one whose file it could not see: a failed look is never "not there".
+    std::optional<bool> LookFor(std::string_view dosPath);
     /// The entries of the directory of `dosPath` (no wildcards) that are its last name written
     /// in any case, the name itself among them, in byte order, as the disk holds them now: past
     /// every listing the run keeps (DirectoryCache::CaseVariantsNow). A look that fails leaves
@@ -237,8 +243,9 @@ private:
     std::vector<DirEntry> Search(std::string_view pattern, std::uint16_t& status,
                                  bool describe = true);
     /// Whether a name without wildcards is there (Exists), looked at as cheaply as the run's
-    /// listings allow.
-    bool ExistsPlain(const DosPath& path);
+    /// listings allow; `failure` receives the status of a look that failed when it is not found
+    /// (0 when it is found, or known not to be there).
+    bool ExistsPlain(const DosPath& path, std::uint16_t& failure);
     /// What a change of two names does: rename the first over the second, or link it there.
     enum class TwoNames : std::uint8_t { Replace, Link };
     /// Replace or Link, the names found as ResolvePath finds them.

@@ -161,5 +161,25 @@ TEST_F(ClientFilesTest, NotesThatCannotBeListedStopTheLoadAndTheSave) {
     }
 }
 
+// A backup that cannot be looked for (its directory breaks off part-way while it is read) may be
+// the only copy of this year's work: the recovery stops, and nothing is put back or removed.
+TEST_F(ClientFilesTest, ABackupThatCannotBeLookedForStopsTheRecovery) {
+    const std::vector<std::uint8_t> work = Whole(1);
+    Put(Dir() / "client1_._jk", work);
+    platform::FaultPlan plan;
+    plan.namesBeforeListingBreaks = 0;
+    plan.failureStatus = platform::status::kDiskRead;
+    sys.files.ArmFaults(plan);
+    EXPECT_EQ(RecoverInterruptedSave(store, File()), platform::status::kDiskRead);
+    sys.files.ArmFaults({});
+    ASSERT_EQ(ui->boxes.size(), 1U);
+    EXPECT_NE(ui->boxes[0].text.find("Disk read error"), std::string::npos);
+    EXPECT_EQ(Held(Dir() / "client1_._jk"), work);
+    EXPECT_FALSE(fs::exists(File()));
+    // Read whole, the directory gives the backup back its name.
+    EXPECT_EQ(RecoverInterruptedSave(store, File()), 0);
+    EXPECT_EQ(Held(File()), work);
+}
+
 } // namespace
 } // namespace qv97::store

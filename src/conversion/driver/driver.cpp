@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace qv97::conversion {
@@ -77,11 +78,21 @@ std::string LastYearsFile(const ConversionContext& ctx) {
 
 /// Last year's client had no file, so the model client stands in for it: a new client, unless
 /// this year already has a file for it, which a client made from the model alone never replaces.
-bool ModelWouldReplaceThisYear(ConversionContext& ctx) {
-    return ctx.store.ModelStoodIn && ExistFichier(ctx.sys.files, ThisYearsFile(ctx));
-}
-
-ExitStatus ReportModelWouldReplace(ConversionContext& ctx) {
+/// A look for this year's file that fails is no answer: nothing is made from the model then.
+/// Nothing when the conversion goes on; otherwise how the run stops (reported).
+std::optional<ExitStatus> StopBeforeTheModelReplaces(ConversionContext& ctx) {
+    if (!ctx.store.ModelStoodIn) {
+        return std::nullopt;
+    }
+    const std::optional<bool> there = ctx.sys.files.LookFor(ThisYearsFile(ctx));
+    if (!there) {
+        ctx.rep.failure.reset();
+        return ReportFailure(ctx, messages::TextId::NotConverted, ExitStatus::SaveFailed,
+                             ctx.sys.files.IoResult(), ThisYearsFile(ctx));
+    }
+    if (!*there) {
+        return std::nullopt;
+    }
     ShowStop(ctx, messages::Text(messages::TextId::ModelWouldReplace, ctx.rep.Language,
                                  {ShownClient(ctx), ShownPath(LastYearsFile(ctx)),
                                   ShownPath(ThisYearsFile(ctx))}));
@@ -283,8 +294,8 @@ ExitStatus AppelProcessConvertion(ConversionContext& ctx) {
         return ReportFailure(ctx, messages::TextId::NotConverted, ExitStatus::LoadFailed, status,
                              ctx.rep.CurrentFile);
     }
-    if (ModelWouldReplaceThisYear(ctx)) {
-        return ReportModelWouldReplace(ctx);
+    if (const std::optional<ExitStatus> stop = StopBeforeTheModelReplaces(ctx)) {
+        return *stop;
     }
     if (ctx.client.HasQuebecReturn()) {
         ProcessConvertionTp1(ctx);

@@ -360,5 +360,27 @@ TEST_F(FaultedRunTest, AListingThatBreaksOffIsNeverTakenForAMissingFile) {
     EXPECT_EQ(out.T1(1, 1560), 10) << "last year's client carried, not the model";
 }
 
+// A client without a file of last year whose file of this year (under its name in other
+// letters) cannot be looked for, whichever file call fails once: nothing made from the model
+// ever replaces that file.
+TEST_F(FaultedRunTest, AFileOfThisYearThatCannotBeLookedForIsNeverReplacedByTheModel) {
+    fs::remove(LastYearsFile());
+    fs::rename(ThisYearsFile(), root / "97" / "12345678.9j7");
+    // The calls of a run once a first one has left the host's temporary directory as every
+    // later run finds it.
+    std::uint64_t calls = 0;
+    ASSERT_EQ(Run({}), ExitStatus::ModelWouldReplace);
+    ASSERT_EQ(Run({}, &calls), ExitStatus::ModelWouldReplace);
+    for (std::uint64_t n = 0; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        platform::FaultPlan plan;
+        plan.callsBeforeFailure = n;
+        plan.failOnce = true; // a passing fault: every later look sees the file
+        EXPECT_NE(Run(plan), ExitStatus::Converted);
+        EXPECT_EQ(ReadFileBytes(root / "97" / "12345678.9j7"), thisYear);
+        EXPECT_FALSE(fs::exists(ThisYearsFile()));
+    }
+}
+
 } // namespace
 } // namespace qv97::conversion
