@@ -129,6 +129,15 @@ HWND ControlWindow(HWND panel, const std::string& name) {
     return search.found;
 }
 
+/// The tooltip window owned by `owner`, if any.
+HWND TooltipsOf(HWND owner) {
+    HWND tips = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
+    while (tips != nullptr && ::GetWindow(tips, GW_OWNER) != owner) {
+        tips = ::FindWindowExW(nullptr, tips, TOOLTIPS_CLASSW, nullptr);
+    }
+    return tips;
+}
+
 class Win32Panel : public ::testing::Test {
 protected:
     Win32Panel() {
@@ -196,6 +205,18 @@ TEST_F(Win32Panel, ThePanelIsAChildWindowOfTheHostsAtItsOriginWithItsControls) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 90);
     EXPECT_EQ(::SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
+    // The hints of the buttons that have one are the tooltips of their windows (the tooltip
+    // window is owned by the host's, the top window of the panel).
+    HWND tips = TooltipsOf(host.window);
+    ASSERT_NE(tips, nullptr);
+    wchar_t hint[100] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = panel;
+    tool.uId = reinterpret_cast<UINT_PTR>(ControlWindow(panel, "BitBtn1Previous"));
+    tool.lpszText = hint;
+    ASSERT_NE(::SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)), 0);
+    EXPECT_EQ(std::wstring(hint), L"Va a la question precedente");
     // Only the Interview page's controls are on show.
     EXPECT_NE(::IsWindowVisible(ControlWindow(panel, "BitBtn1Next")), FALSE);
     EXPECT_EQ(::IsWindowVisible(ControlWindow(panel, "BitBtn4Print")), FALSE);
@@ -269,7 +290,8 @@ TEST_F(Win32Panel, TheHostDestroyingThePanelInsideAMessageTakesItsWindowAtOnce) 
     };
     EXPECT_EQ(Click("BitBtn1Next"), (Sequence{{GM_STEPBEGIN, 0, 0, S}}));
     EXPECT_EQ(::IsWindow(panel), FALSE);
-    dll.destroy(); // nothing more to destroy
+    EXPECT_EQ(TooltipsOf(host.window), nullptr); // nor its tooltips, once its code returned
+    dll.destroy();                               // nothing more to destroy
     EXPECT_EQ(::GetLastError(), STEPL97_ERROR_NO_PANEL);
 }
 

@@ -48,6 +48,9 @@ bool ShownInForm(const Control& control) {
 class Win32PanelView final : public ControlView, public Win32MessageSink {
 public:
     explicit Win32PanelView(TForm1& form) : form_(form), panel_(ToHwnd(form.Handle())) {
+        tips_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  panel_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         Build(form);
         form.Windows().BindView(form.Handle(), kWin32View, static_cast<Win32MessageSink*>(this));
         SyncAll(form);
@@ -63,6 +66,9 @@ public:
                     ::DestroyWindow(window);
                 }
             }
+        }
+        if (::IsWindow(tips_) != 0) {
+            ::DestroyWindow(tips_); // owned by the host's window, which outlives the panel
         }
         for (const auto& [key, font] : fonts_) {
             ::DeleteObject(font);
@@ -156,6 +162,7 @@ private:
     std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
     std::map<COLORREF, HBRUSH> brushes_;
     std::vector<HBITMAP> pictures_;
+    HWND tips_ = nullptr; ///< the controls' hints
     int nextId_ = 100;
 };
 
@@ -171,6 +178,17 @@ HWND Win32PanelView::Make(const wchar_t* type, const std::wstring& text, DWORD s
     }
     ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control.font)), FALSE);
     ::SetPropW(window, L"STEPL97.Control", const_cast<char*>(control.Name().c_str()));
+    if (!control.hint.empty() && tips_ != nullptr) {
+        // The control's hint shows when the pointer rests on it.
+        std::wstring hint = WideFrom1252(control.hint);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = panel_;
+        tool.uId = reinterpret_cast<UINT_PTR>(window);
+        tool.lpszText = hint.data();
+        ::SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     byId_[id] = Target{&control, item};
     byWindow_[window] = &control;
     entries_[&control].windows.push_back(window);
