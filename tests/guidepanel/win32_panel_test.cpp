@@ -129,6 +129,15 @@ HWND ControlWindow(HWND panel, const std::string& name) {
     return search.found;
 }
 
+/// The tooltip window owned by `owner`, if any.
+HWND TooltipsOf(HWND owner) {
+    HWND tips = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
+    while (tips != nullptr && ::GetWindow(tips, GW_OWNER) != owner) {
+        tips = ::FindWindowExW(nullptr, tips, TOOLTIPS_CLASSW, nullptr);
+    }
+    return tips;
+}
+
 class Win32Panel : public ::testing::Test {
 protected:
     Win32Panel() {
@@ -196,6 +205,18 @@ TEST_F(Win32Panel, ThePanelIsAChildWindowOfTheHostsAtItsOriginWithItsControls) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 90);
     EXPECT_EQ(::SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
+    // The hints of the buttons that have one are the tooltips of their windows (the tooltip
+    // window is owned by the host's, the top window of the panel).
+    HWND tips = TooltipsOf(host.window);
+    ASSERT_NE(tips, nullptr);
+    wchar_t hint[100] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = panel;
+    tool.uId = reinterpret_cast<UINT_PTR>(ControlWindow(panel, "BitBtn1Previous"));
+    tool.lpszText = hint;
+    ASSERT_NE(::SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)), 0);
+    EXPECT_EQ(std::wstring(hint), L"Va a la question precedente");
     // Only the Interview page's controls are on show.
     EXPECT_NE(::IsWindowVisible(ControlWindow(panel, "BitBtn1Next")), FALSE);
     EXPECT_EQ(::IsWindowVisible(ControlWindow(panel, "BitBtn4Print")), FALSE);
@@ -215,6 +236,25 @@ TEST_F(Win32Panel, NextClickedSendsTheStepToTheHostsWindowProcedureAndShowsItsAn
     EXPECT_EQ(std::wstring(title), L"Your address");
     EXPECT_EQ(::SendMessageW(ControlWindow(panel, "ComboBox1"), CB_GETCURSEL, 0, 0), 11);
     EXPECT_NE(::IsWindowEnabled(ControlWindow(panel, "BitBtn1Next")), FALSE);
+}
+
+TEST_F(Win32Panel, ASlipsStepShowsTheGroupsEntriesInPlaceOfTheTexts) {
+    host.on = [](TGuideBlock& b, UINT message) {
+        if (message == GM_NEXTSTEP) {
+            Apply(b, {0, 20, kind::kSlips, "Information slips", ""});
+        }
+    };
+    EXPECT_EQ(Click("BitBtn1Next"), (Sequence{{GM_STEPBEGIN, 0, 0, S},
+                                              {GM_NEXTSTEP, 0, 0, S},
+                                              {GM_SLIPCHOSEN, 0, 1, S},
+                                              {GM_SLIPCHOSEN, 0, 1, S}}));
+    HWND first = ControlWindow(panel, "RadioGroup10"); // the group's first entry
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(::IsWindowVisible(first), FALSE);
+    EXPECT_EQ(::SendMessageW(first, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    HWND second = ::GetWindow(first, GW_HWNDNEXT);
+    EXPECT_EQ(::SendMessageW(second, BM_GETCHECK, 0, 0), BST_CHECKED); // the slips' second entry
+    EXPECT_EQ(::IsWindowVisible(ControlWindow(panel, "Memo11")), FALSE);
 }
 
 TEST_F(Win32Panel, ACommandIsPostedThroughTheQueueAndASentOneArrivesAtOnce) {
@@ -250,7 +290,8 @@ TEST_F(Win32Panel, TheHostDestroyingThePanelInsideAMessageTakesItsWindowAtOnce) 
     };
     EXPECT_EQ(Click("BitBtn1Next"), (Sequence{{GM_STEPBEGIN, 0, 0, S}}));
     EXPECT_EQ(::IsWindow(panel), FALSE);
-    dll.destroy(); // nothing more to destroy
+    EXPECT_EQ(TooltipsOf(host.window), nullptr); // nor its tooltips, once its code returned
+    dll.destroy();                               // nothing more to destroy
     EXPECT_EQ(::GetLastError(), STEPL97_ERROR_NO_PANEL);
 }
 

@@ -48,6 +48,9 @@ bool ShownInForm(const Control& control) {
 class Win32PanelView final : public ControlView, public Win32MessageSink {
 public:
     explicit Win32PanelView(TForm1& form) : form_(form), panel_(ToHwnd(form.Handle())) {
+        tips_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  panel_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         Build(form);
         form.Windows().BindView(form.Handle(), kWin32View, static_cast<Win32MessageSink*>(this));
         SyncAll(form);
@@ -63,6 +66,9 @@ public:
                     ::DestroyWindow(window);
                 }
             }
+        }
+        if (::IsWindow(tips_) != 0) {
+            ::DestroyWindow(tips_); // owned by the host's window, which outlives the panel
         }
         for (const auto& [key, font] : fonts_) {
             ::DeleteObject(font);
@@ -87,6 +93,10 @@ public:
             // What lies in it comes and goes with it.
             SyncAll(control);
             Repaint(control);
+            break;
+        case ControlKind::RadioGroup:
+            Sync(control);
+            Repaint(control); // its frame and caption come and go with it
             break;
         default:
             Sync(control);
@@ -129,6 +139,7 @@ private:
         ::InvalidateRect(panel_, &place, TRUE);
     }
     void Paint(HDC dc, const Control& control);
+    void PaintGroup(HDC dc, const RadioGroup& group, const RECT& place);
     HFONT FontOf(const Font& font);
     HBRUSH BrushOf(COLORREF colour);
     void Command(Target target, UINT code);
@@ -151,6 +162,7 @@ private:
     std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
     std::map<COLORREF, HBRUSH> brushes_;
     std::vector<HBITMAP> pictures_;
+    HWND tips_ = nullptr; ///< the controls' hints
     int nextId_ = 100;
 };
 
@@ -166,6 +178,17 @@ HWND Win32PanelView::Make(const wchar_t* type, const std::wstring& text, DWORD s
     }
     ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control.font)), FALSE);
     ::SetPropW(window, L"STEPL97.Control", const_cast<char*>(control.Name().c_str()));
+    if (!control.hint.empty() && tips_ != nullptr) {
+        // The control's hint shows when the pointer rests on it.
+        std::wstring hint = WideFrom1252(control.hint);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = panel_;
+        tool.uId = reinterpret_cast<UINT_PTR>(window);
+        tool.lpszText = hint.data();
+        ::SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     byId_[id] = Target{&control, item};
     byWindow_[window] = &control;
     entries_[&control].windows.push_back(window);
@@ -242,7 +265,8 @@ void Win32PanelView::BuildOwn(Control& control) {
     case ControlKind::RadioGroup: {
         auto& group = static_cast<RadioGroup&>(control);
         const RECT place = PlaceOf(control);
-        Make(L"BUTTON", WideFrom1252(group.caption), BS_GROUPBOX, place, control);
+        // The group's frame and caption are painted by the panel's window (a group box window
+        // would leave what lay under it unpainted); its entries are radio buttons.
         // Entries run down each column, then on to the next one.
         const int count = static_cast<int>(group.items.size());
         const int columns = group.columns > 0 ? group.columns : 1;
@@ -275,6 +299,9 @@ void Win32PanelView::Sync(Control& control) {
         return;
     }
     const std::vector<HWND>& windows = it->second.windows;
+    if (windows.empty()) {
+        return;
+    }
     const bool shown = ShownInForm(control);
     for (HWND window : windows) {
         ::ShowWindow(window, shown ? SW_SHOWNA : SW_HIDE);
@@ -299,9 +326,9 @@ void Win32PanelView::Sync(Control& control) {
         break;
     case ControlKind::RadioGroup: {
         const int selected = static_cast<RadioGroup&>(control).ItemIndex();
-        for (std::size_t i = 1; i < windows.size(); ++i) {
+        for (std::size_t i = 0; i < windows.size(); ++i) {
             ::SendMessageW(windows[i], BM_SETCHECK,
-                           static_cast<int>(i) - 1 == selected ? BST_CHECKED : BST_UNCHECKED, 0);
+                           static_cast<int>(i) == selected ? BST_CHECKED : BST_UNCHECKED, 0);
         }
         break;
     }
@@ -341,12 +368,28 @@ void Win32PanelView::Paint(HDC dc, const Control& control) {
         ::DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
     }
     if (control.Kind() == ControlKind::RadioGroup) {
-        ::FillRect(dc, &place, BrushOf(Gdi(control.colour)));
+        PaintGroup(dc, static_cast<const RadioGroup&>(control), place);
         return;
     }
     for (const auto& child : control.Children()) {
         Paint(dc, *child);
     }
+}
+
+void Win32PanelView::PaintGroup(HDC dc, const RadioGroup& group, const RECT& place) {
+    ::FillRect(dc, &place, BrushOf(Gdi(group.colour)));
+    HGDIOBJ old = ::SelectObject(dc, FontOf(group.font));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    RECT frame = place;
+    frame.top += metrics.tmHeight / 2;
+    ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    const std::wstring caption = WideFrom1252(group.caption);
+    ::SetBkMode(dc, OPAQUE);
+    ::SetBkColor(dc, Gdi(group.colour));
+    ::SetTextColor(dc, Gdi(group.font.colour));
+    ::TextOutW(dc, place.left + 8, place.top, caption.c_str(), static_cast<int>(caption.size()));
+    ::SelectObject(dc, old);
 }
 
 HFONT Win32PanelView::FontOf(const Font& font) {
