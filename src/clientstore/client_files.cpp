@@ -42,20 +42,36 @@ bool FoundInAnyCase(platform::FileServices& files, const SaveNames& names, std::
     return false;
 }
 
-/// Whether the new file `path` of a save is held by a save under way in another program (each
-/// save locks its new file while it writes it): such a file is not left over, and stays.
-bool HeldByASaveUnderWay(platform::FileServices& files, std::string_view path) {
-    const platform::FileServices::StatusSetAside callers(files);
-    platform::BinaryFile file(files, 1);
-    file.Assign(path);
-    file.Reset(true);
-    const bool held = file.IsOpen() && !file.TryLock();
-    if (file.IsOpen()) {
-        file.Close();
+/// The lock of the new file of a save found beside a client file, held for as long as the
+/// recovery removes that file: a save under way in another program holds it while it writes its
+/// new file (which then stays), and no save can take it between this look and the removal.
+class NewFileLock {
+public:
+    NewFileLock(platform::FileServices& files, std::string_view path)
+        : files_(files), file_(files, 1) {
+        const platform::FileServices::StatusSetAside callers(files_);
+        file_.Assign(path);
+        file_.Reset(true);
+        heldElsewhere_ = file_.IsOpen() && !file_.TryLock();
+        files_.ClearPending();
     }
-    files.ClearPending();
-    return held;
-}
+    ~NewFileLock() {
+        const platform::FileServices::StatusSetAside callers(files_);
+        if (file_.IsOpen()) {
+            file_.Close();
+        }
+        files_.ClearPending();
+    }
+    NewFileLock(const NewFileLock&) = delete;
+    NewFileLock& operator=(const NewFileLock&) = delete;
+
+    [[nodiscard]] bool HeldElsewhere() const { return heldElsewhere_; }
+
+private:
+    platform::FileServices& files_;
+    platform::BinaryFile file_;
+    bool heldElsewhere_ = false;
+};
 
 } // namespace
 
@@ -96,7 +112,11 @@ std::uint16_t RecoverInterruptedSave(ClientStore& s, std::string_view fileName) 
     files.ExpectNothingPending();
     const SaveNames names = NamesOfSave(fileName);
     bool changed = false;
-    if (ExistFichier(files, names.fresh) && !HeldByASaveUnderWay(files, names.fresh)) {
+    if (ExistFichier(files, names.fresh)) {
+        const NewFileLock lock(files, names.fresh);
+        if (lock.HeldElsewhere()) {
+            return 0; // another program's save of the client, under way: it puts its files in order
+        }
         files.Erase(names.fresh);
         // Gone already (another program took it away meanwhile) is what the deletion wants. Any
         // other failure stops the save of the client file, and is reported under its name: the
