@@ -220,7 +220,7 @@ protected:
     const fs::path last = root / "96";
     const fs::path current = root / "97";
     clientjson::Json sample;
-    uid_t user = 0; ///< the batch's user when not 0 (RunWithoutPrivileges)
+    uid_t user = 0;          ///< the batch's user when not 0 (RunWithoutPrivileges)
     std::size_t clients = 0; ///< the varied clients MakeOffice wrote
 };
 

@@ -25,7 +25,8 @@ protected:
         fs::remove(last / "12345678.9J6");
         const auto put = [&](const std::string& number, Json client) {
             client["first"]["NoClient"] = number;
-            WriteFileBytes(last / ClientFileName(number, 'J', '6'), clientjson::PackClientFile(client));
+            WriteFileBytes(last / ClientFileName(number, 'J', '6'),
+                           clientjson::PackClientFile(client));
         };
         // Varied clients of the sample office whose outcomes are known (apps/qv97office).
         put("200000002", office::VariedClient(sample, 2)); // no pages: nothing to look at

@@ -210,7 +210,7 @@ protected:
         ui = static_cast<platform::ScriptedUserInterface*>(sys.ui.get());
         rep.ProgPath = (root / "prog").string() + "/";
         WriteFileBytes(root / "prog" / "FJ7TEMSG.IFX",
-                   messages::BuildMessageFile(StoreMessages(), sys.codepage));
+                       messages::BuildMessageFile(StoreMessages(), sys.codepage));
         client.AllocateTables();
         store.ProductCode = 'Q';
         store.WindowsDir = (root / "win").string();

@@ -1,4 +1,5 @@
-/** @file file_contents.h The whole content of a file, as text or as bytes, read and written for the tests. */
+/** @file file_contents.h The whole content of a file, as text or as bytes, read and written for
+ * the tests. */
 #pragma once
 
 #include <cstddef>

@@ -32,11 +32,12 @@ protected:
         for (const char* dir : {"host/tmp", "host/DATA", "96", "97", "prog", "windows"}) {
             fs::create_directories(root / dir);
         }
-        test::WriteFileBytes(root / "prog" / "FJ7TEMSG.IFX",
-                  messages::BuildMessageFile({{32, 1, "Sauvegarde", "Saving"},
-                                              {121, 1, "Chargement", "Loading"},
-                                              {122, 1, "Client mod\xE8le", "Model client"}},
-                                             ctx.sys.codepage));
+        test::WriteFileBytes(
+            root / "prog" / "FJ7TEMSG.IFX",
+            messages::BuildMessageFile({{32, 1, "Sauvegarde", "Saving"},
+                                        {121, 1, "Chargement", "Loading"},
+                                        {122, 1, "Client mod\xE8le", "Model client"}},
+                                       ctx.sys.codepage));
         ctx.rep.ProgPath = (root / "prog").string() + "/";
         ctx.store.ExecutePath = (root / "host").string();
         ctx.store.SwapFile = ctx.store.ExecutePath + "\\tmp\\";

@@ -170,9 +170,7 @@ protected:
         }
         return status;
     }
-    void PutThisYearsFileBack() {
-        WriteFileBytes(ThisYearsFile(), thisYear);
-    }
+    void PutThisYearsFileBack() { WriteFileBytes(ThisYearsFile(), thisYear); }
     /// This year's name holds the previous file or a whole converted one.
     void ExpectAWholeFile(std::uintmax_t newSize) {
         if (ReadFileBytes(ThisYearsFile()) != thisYear) {
