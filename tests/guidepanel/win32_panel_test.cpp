@@ -136,6 +136,14 @@ BOOL CALLBACK Visit(HWND child, LPARAM data) {
     return TRUE;
 }
 
+/// Gathers the windows of the panel's controls.
+BOOL CALLBACK CollectControls(HWND child, LPARAM data) {
+    if (::GetPropW(child, L"STEPL97.Control") != nullptr) {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+    }
+    return TRUE;
+}
+
 /// The control window of a panel control, by the control's name.
 HWND ControlWindow(HWND panel, const std::string& name) {
     Search search{&name, nullptr};
@@ -455,6 +463,29 @@ TEST_F(Win32Panel, TabAndShiftTabWalkTheTabStopsOnShowInTheOrderOfThePanelsContr
     }
 }
 
+TEST_F(Win32Panel, WhenTheHostsLoopRunsTheDialogKeysTabGoesOnFromThePanelsEndsToTheHosts) {
+    // A control of the host's own beside the panel, after it in the order of the windows.
+    HWND own =
+        ::CreateWindowExW(0, L"BUTTON", L"Host", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 640, 10, 50,
+                          24, host.window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(own, nullptr);
+    HWND first = ControlWindow(panel, "TabbedNotebook1");
+    HWND last = ControlWindow(panel, "TabSet1");
+    struct Move {
+        bool shift;
+        HWND to;
+    };
+    const Move moves[] = {{false, own}, {false, first}, {true, own}, {true, last}};
+    host.dialogKeys = true;
+    ::SetFocus(last);
+    for (const Move& move : moves) {
+        Press(VK_TAB, move.shift);
+        EXPECT_EQ(::GetFocus(), move.to)
+            << (move.shift ? "Shift+Tab" : "Tab") << " to " << Focused();
+    }
+    ::DestroyWindow(own);
+}
+
 TEST_F(Win32Panel, TheArrowKeysChooseTheNextEntryOfTheGroupThroughItsClick) {
     // The slips group: 18 entries in 5 columns of 4, "T4" chosen when it comes on show.
     struct Move {
@@ -638,20 +669,10 @@ TEST_F(Win32Panel, EveryControlThatTakesInputHasTheNameAScreenReaderReads) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(nameOf(entry), "T3");
     // And none of the windows that take input goes without a name.
-    struct Walk {
-        std::vector<HWND> windows;
-    } walk;
-    ::EnumChildWindows(
-        panel,
-        [](HWND child, LPARAM data) -> BOOL {
-            if (::GetPropW(child, L"STEPL97.Control") != nullptr) {
-                reinterpret_cast<Walk*>(data)->windows.push_back(child);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&walk));
+    std::vector<HWND> windows;
+    ::EnumChildWindows(panel, &CollectControls, reinterpret_cast<LPARAM>(&windows));
     int inputs = 0;
-    for (HWND window : walk.windows) {
+    for (HWND window : windows) {
         wchar_t type[32] = {};
         ::GetClassNameW(window, type, 32);
         const std::wstring kind = type;

@@ -94,6 +94,7 @@ public:
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   panel_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         Build(form);
+        OrderWindows(form);
         form.Windows().BindView(form.Handle(), kWin32View, static_cast<Win32MessageSink*>(this));
         SyncAll(form);
     }
@@ -115,7 +116,7 @@ public:
                 }
             }
         }
-        for (HWND label : labels_) {
+        for (const auto& [control, label] : labels_) {
             if (::IsWindow(label) != 0) {
                 ::DestroyWindow(label);
             }
@@ -176,6 +177,10 @@ private:
     /// the order of the windows, as the system takes a control's name from its label.
     void Label(const Control& control, const RECT& place);
     void BuildGroup(RadioGroup& group);
+    /// Puts the windows of the tab stops first in the order of the panel's windows, in the
+    /// order of its controls, each after its label: the system's own moves (a host's
+    /// IsDialogMessageW, a screen reader's reading order) then follow the panel's.
+    void OrderWindows(const TForm1& form);
     void Build(Control& control);
     void BuildOwn(Control& control);
     void SyncAll(Control& control) {
@@ -219,9 +224,10 @@ private:
     [[nodiscard]] HWND FocusWindow(const Control& control) const;
     /// Takes input, and is on show and enabled, in the panel and on the screen.
     [[nodiscard]] bool Focusable(const Control& control) const;
-    /// The Tab key: on to the next tab stop on show in the order of the panel's controls (back
-    /// with Shift), round from the last to the first.
-    void MoveTab(const Control& from, bool backwards);
+    /// The next tab stop on show from a control in the order of the panel's controls (the one
+    /// before with `backwards`), round from the last to the first; `round` tells when it went
+    /// round.
+    const Control* NextStop(const Control& from, bool backwards, bool& round) const;
     /// Where the focus belongs once the control that had it may no longer hold it: that control,
     /// or its counterpart on the page now on show (the Next button of one page for another's),
     /// else the Next button of the page on show, else its first tab stop.
@@ -252,8 +258,8 @@ private:
     std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
     std::map<COLORREF, HBRUSH> brushes_;
     std::vector<HBITMAP> pictures_;
-    HWND tips_ = nullptr;      ///< the controls' hints
-    std::vector<HWND> labels_; ///< the hidden names of the controls that show none
+    HWND tips_ = nullptr;                   ///< the controls' hints
+    std::map<const Control*, HWND> labels_; ///< the hidden names of the controls that show none
     const Control* lastFocused_ = nullptr;
     int nextId_ = 100;
 };
@@ -382,7 +388,7 @@ void Win32PanelView::Label(const Control& control, const RECT& place) {
                                    place.right - place.left, place.bottom - place.top, panel_,
                                    nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (label != nullptr) {
-        labels_.push_back(label);
+        labels_[&control] = label;
     }
 }
 
@@ -414,6 +420,24 @@ void Win32PanelView::BuildGroup(RadioGroup& group) {
         Make(L"BUTTON", WideFrom1252(group.items[static_cast<std::size_t>(i)]),
              BS_RADIOBUTTON | (i == 0 ? WS_GROUP : 0), RECT{x, y, x + width, y + height}, group, i,
              frame);
+    }
+}
+
+void Win32PanelView::OrderWindows(const TForm1& form) {
+    HWND previous = HWND_TOP;
+    const auto after = [&previous](HWND window) {
+        ::SetWindowPos(window, previous, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        previous = window;
+    };
+    for (const Control* control : form.TabOrder()) {
+        if (const auto label = labels_.find(control); label != labels_.end()) {
+            after(label->second);
+        }
+        if (const auto entry = entries_.find(control);
+            entry != entries_.end() && !entry->second.windows.empty()) {
+            after(entry->second.windows.front()); // a group's frame, with its entries in it
+        }
     }
 }
 
@@ -713,7 +737,12 @@ LRESULT Win32PanelView::KeysWanted(HWND window, LPARAM lParam) const {
         return 0;
     }
     if (key->wParam == VK_TAB) {
-        return DLGC_WANTTAB; // in the order of the panel's controls, not of its windows
+        // The host's loop moves the focus between the controls of its window: the panel takes
+        // the Tab key within itself, and leaves it to the host from its last stop (its first,
+        // with Shift), so that the focus goes on to the host's next control.
+        bool round = false;
+        NextStop(*control, KeyDown(VK_SHIFT), round);
+        return round ? 0 : DLGC_WANTTAB;
     }
     if (control->Kind() == ControlKind::RadioGroup && ArrowOfKey(key->wParam)) {
         return DLGC_WANTARROWS; // the group decides
@@ -730,7 +759,10 @@ bool Win32PanelView::Key(HWND window, WPARAM key, LPARAM flags) {
         return false;
     }
     if (key == VK_TAB) {
-        MoveTab(*control, KeyDown(VK_SHIFT));
+        bool round = false;
+        if (const Control* next = NextStop(*control, KeyDown(VK_SHIFT), round); next != nullptr) {
+            ::SetFocus(FocusWindow(*next));
+        }
         return true;
     }
     const std::optional<Arrow> arrow = ArrowOfKey(key);
@@ -771,7 +803,7 @@ bool Win32PanelView::Focusable(const Control& control) const {
            ::IsWindowVisible(window) != 0 && ::IsWindowEnabled(window) != 0;
 }
 
-void Win32PanelView::MoveTab(const Control& from, bool backwards) {
+const Control* Win32PanelView::NextStop(const Control& from, bool backwards, bool& round) const {
     const std::vector<Control*> order = form_.TabOrder();
     const int count = static_cast<int>(order.size());
     int at = backwards ? 0 : count - 1; // from outside the order: the first, or the last
@@ -781,13 +813,14 @@ void Win32PanelView::MoveTab(const Control& from, bool backwards) {
         }
     }
     for (int step = 1; step <= count; ++step) {
-        const int next = ((at + (backwards ? -step : step)) % count + count) % count;
-        const Control& control = *order[static_cast<std::size_t>(next)];
+        const int ahead = at + (backwards ? -step : step);
+        const Control& control = *order[static_cast<std::size_t>((ahead % count + count) % count)];
         if (control.tabStop && Focusable(control)) {
-            ::SetFocus(FocusWindow(control));
-            return;
+            round = ahead < 0 || ahead >= count;
+            return &control;
         }
     }
+    return nullptr;
 }
 
 const Control* Win32PanelView::FocusTarget(const Control* had) const {
