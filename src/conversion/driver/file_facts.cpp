@@ -354,12 +354,8 @@ FileFacts FactsOfRecords(ConversionContext& ctx, std::span<const FicClient> reco
     client.SetEditionCode(kEditionWithQuebecReturn); // every return the file holds is read
     client.NoClient = ctx.client.NoClient;
     client.SelectDeclaration(kFederal);
-    DecodeOptions options;
-    options.DataCode = ClientValuesScrambled(client.NoClient.view());
-    options.ShowMessages = false;
-    options.PrintCmdT1FromTP1 = false;
     MemoryNoteSink sink;
-    DecodeClientFile(store, records, sink, options);
+    DecodeClientFile(store, records, sink, DecodeOptions::ToLookAt(client.NoClient.view()));
     std::vector<std::string> notes;
     notes.reserve(sink.notes.size());
     for (const Note& n : sink.notes) {
