@@ -1,6 +1,7 @@
 /** @file settings_test.cpp The settings of a run as the environment gives them, and the lock a run
  * holds on its host directory. */
 #include "platform/file_lock.h"
+#include "platform/os/status.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "support/scoped_env.h"
@@ -9,8 +10,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace qv97::platform {
 namespace {
@@ -92,6 +98,47 @@ TEST(FileLock, TheLockFileIsFoundWithoutRegardToCaseAndNeverThroughALink) {
                                  status),
               FileLock::Outcome::Failed);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere"));
+}
+
+TEST(FileLock, ALockFileThatIsNotARegularFileIsRefusedForWhatItIs) {
+#ifdef _WIN32
+    GTEST_SKIP() << "pipes and device nodes are made with POSIX calls";
+#else
+    test::TempDir dir("qv97-lock");
+    { std::ofstream(dir.path() / "target"); }
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        std::uint16_t status;
+    };
+    namespace fs = std::filesystem;
+    const std::vector<Case> cases = {
+        {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         status::kNotAFile},
+        {"a link to a regular file",
+         [&](const fs::path& p) { fs::create_symlink(dir.path() / "target", p); },
+         status::kNotAFile},
+        {"a link that leads nowhere",
+         [&](const fs::path& p) { fs::create_symlink(dir.path() / "nowhere", p); },
+         status::kNotAFile},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         status::kNotAFile},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, status::kAccessDenied},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = dir.path() / ("RUN" + std::to_string(++n) + ".LCK");
+        c.make(path);
+        std::uint16_t status = 0;
+        FileLock lock;
+        EXPECT_EQ(lock.Acquire(path.string(), std::chrono::milliseconds(0), status),
+                  FileLock::Outcome::Failed);
+        EXPECT_EQ(status, c.status);
+        EXPECT_FALSE(lock.Held());
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere")) << "nothing made through a link";
+#endif
 }
 
 } // namespace

@@ -114,6 +114,9 @@ TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
         {"temporary directory that is a file",
          [&] { fs::remove_all(root / "host" / "tmp"), std::ofstream(root / "host" / "tmp"); }, 3,
          (root / "host" / "tmp" / "QV97CONV.LCK").string(), "Path not found"},
+        {"the host's lock file a link to a device",
+         [&] { fs::create_symlink("/dev/zero", root / "host" / "tmp" / "QV97CONV.LCK"); }, 3,
+         (root / "host" / "tmp" / "QV97CONV.LCK").string(), "Not a regular file"},
     };
     const std::vector<char> good = ReadFileBytes(LastYearsFile());
     const std::string param = hostParam + "\r\n";
@@ -130,6 +133,9 @@ TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
         if (!fs::is_directory(root / "host" / "tmp")) {
             fs::remove(root / "host" / "tmp");
             fs::create_directory(root / "host" / "tmp");
+        }
+        if (fs::is_symlink(root / "host" / "tmp" / "QV97CONV.LCK")) {
+            fs::remove(root / "host" / "tmp" / "QV97CONV.LCK");
         }
         if (!fs::exists(root / "host" / "DATA" / "MODEL1__._J7")) {
             WriteModel(hostParam);
