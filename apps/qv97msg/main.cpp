@@ -88,8 +88,8 @@ qv97::platform::OemCodePageChoice ChooseCodePage(const std::optional<std::string
     const auto [end, ec] = std::from_chars(given->data(), given->data() + given->size(), cp);
     if (ec != std::errc() || end != given->data() + given->size() || cp <= 0 || cp > 65535) {
         chosen.problem = "--codepage needs a code page number (1 to 65535), not \"" + *given + "\"";
-    } else if (!qv97::platform::CodePage::Converts(cp)) {
-        chosen.problem = "--codepage " + *given + " is not a code page this system can convert";
+    } else if (const std::string why = qv97::platform::CodePage::WhyUnusable(cp); !why.empty()) {
+        chosen.problem = "--codepage " + *given + " " + why;
     } else {
         chosen.codepage.emplace(cp);
     }

@@ -57,6 +57,7 @@ TEST(OemCodePageSetting, EveryProgramRefusesACodePageItCannotUseAtItsStart) {
         {"99999", "is not a code page number (1 to 65535)"},
         {"-1", "is not a code page number (1 to 65535)"},
         {"12345", "is not a code page this system can convert"},
+        {"932", "is a multibyte code page"},
         {"437", nullptr},
     };
     for (const Program& program : Programs()) {

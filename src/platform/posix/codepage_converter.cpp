@@ -26,6 +26,20 @@ public:
 
     [[nodiscard]] bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
+    /// Whether `byte` alone begins a character of more than one byte: the conversion asks for
+    /// the rest of it (EINVAL, an incomplete sequence).
+    [[nodiscard]] bool BeginsLongerCharacter(std::uint8_t byte) const {
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        char in = static_cast<char>(byte);
+        char out[16];
+        char* inPtr = &in;
+        char* outPtr = out;
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        return ::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) &&
+               errno == EINVAL;
+    }
+
     /// The single byte that `byte` becomes, or nothing when it has no one-byte counterpart.
     std::optional<std::uint8_t> Convert(std::uint8_t byte) const {
         if (!Valid()) {
@@ -137,6 +151,19 @@ std::string OemName(int codePage) {
 
 bool ConverterAvailable(int toCodePage, int fromCodePage) {
     return Converter(OemName(toCodePage), OemName(fromCodePage)).Valid();
+}
+
+bool SingleByteCodePage(int codePage) {
+    const Converter toUnicode("UTF-8", OemName(codePage));
+    if (!toUnicode.Valid()) {
+        return false;
+    }
+    for (unsigned b = 0; b < 256; ++b) {
+        if (toUnicode.BeginsLongerCharacter(static_cast<std::uint8_t>(b))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool BuildConversionTable(int toCodePage, int fromCodePage, std::array<std::uint8_t, 256>& table) {
