@@ -144,15 +144,22 @@ std::string CodePage::WhyUnusable(int oemCodePage) {
     return SingleByteCodePage(oemCodePage) ? std::string() : multibyte;
 }
 
-std::string OemCodePageProblem(const Settings& settings) {
-    if (!settings.invalidOemCodePage.empty()) {
-        return "QV97_OEM_CODEPAGE=" + settings.invalidOemCodePage +
-               " is not a code page number (1 to 65535)";
+std::string SettingsProblem(const Settings& settings, std::span<const Setting> used) {
+    if (std::string problem = settings.Problem(used); !problem.empty()) {
+        return problem;
+    }
+    if (std::find(used.begin(), used.end(), Setting::OemCodePage) == used.end()) {
+        return {};
     }
     if (const std::string why = CodePage::WhyUnusable(settings.oemCodePage); !why.empty()) {
         return "QV97_OEM_CODEPAGE=" + std::to_string(settings.oemCodePage) + " " + why;
     }
     return {};
+}
+
+std::string OemCodePageProblem(const Settings& settings) {
+    constexpr std::array kUsed = {Setting::OemCodePage};
+    return SettingsProblem(settings, kUsed);
 }
 
 OemCodePageChoice ChooseOemCodePage(const Settings& settings) {

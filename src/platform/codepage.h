@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,12 @@ private:
 };
 
 struct Settings;
+enum class Setting : std::uint8_t;
+
+/// Why a program that reads the settings `used` cannot start with these: the first of them set
+/// to a value it cannot take (Settings::Problem), or else, when the OEM code page is among them,
+/// why the code page named cannot serve (below); empty when nothing stands in the way.
+[[nodiscard]] std::string SettingsProblem(const Settings& settings, std::span<const Setting> used);
 
 /// Why the OEM code page of these settings (QV97_OEM_CODEPAGE) cannot be used, as one line that
 /// names the setting as it was given: "QV97_OEM_CODEPAGE=abc is not a code page number (1 to

@@ -103,7 +103,11 @@ TEST(CodePageTest, TheSettingChoosesTheOemCodePageOrSaysWhyItCannot) {
     };
     const Case cases[] = {
         {nullptr, 850, ""},
-        {"", 850, ""},
+#ifdef _WIN32
+        {"", 850, ""}, // Windows keeps no variable of an empty value
+#else
+        {"", 0, "QV97_OEM_CODEPAGE=\"\" is not a code page number (1 to 65535)"},
+#endif
         {"437", 437, ""},
         {"0850", 850, ""},
         {"abc", 0, "QV97_OEM_CODEPAGE=abc is not a code page number (1 to 65535)"},

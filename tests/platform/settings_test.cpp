@@ -7,6 +7,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,7 @@ using test::ScopedVariable;
 TEST(Settings, ComeFromTheEnvironmentWithTheirDefaults) {
     {
         ScopedVariable ui("QV97_UI", "console"), cp("QV97_OEM_CODEPAGE", "437"),
-            product("QV97_PRODUCT_CODE", "XY"), win("QV97_WINDIR", "/w"),
+            product("QV97_PRODUCT_CODE", "X"), win("QV97_WINDIR", "/w"),
             wait("QV97_LOCK_WAIT", "0"), module("QV97_MODULE_DIR", "/m");
         const Settings s = Settings::FromEnvironment();
         EXPECT_EQ(s.ui, Settings::UiChoice::Console);
@@ -34,16 +35,18 @@ TEST(Settings, ComeFromTheEnvironmentWithTheirDefaults) {
         EXPECT_EQ(s.productCode, 'X');
         EXPECT_EQ(s.windowsDir, "/w");
         EXPECT_EQ(s.lockWait.count(), 0);
+#ifndef _WIN32
         EXPECT_EQ(s.moduleDir, "/m");
+#endif
+        EXPECT_TRUE(s.refused.empty());
     }
     {
-        ScopedVariable ui("QV97_UI", "tty"), cp("QV97_OEM_CODEPAGE", "-5"),
-            product("QV97_PRODUCT_CODE", ""), win("QV97_WINDIR", nullptr),
-            xdg("XDG_CONFIG_HOME", "/x"), wait("QV97_LOCK_WAIT", "soon"),
-            module("QV97_MODULE_DIR", "relative");
+        ScopedVariable ui("QV97_UI", nullptr), cp("QV97_OEM_CODEPAGE", nullptr),
+            product("QV97_PRODUCT_CODE", nullptr), win("QV97_WINDIR", nullptr),
+            xdg("XDG_CONFIG_HOME", "/x"), wait("QV97_LOCK_WAIT", nullptr),
+            module("QV97_MODULE_DIR", nullptr);
         const Settings s = Settings::FromEnvironment();
         EXPECT_EQ(s.ui, Settings::UiChoice::Auto);
-        EXPECT_EQ(s.ignoredUi, "tty");
         EXPECT_EQ(s.oemCodePage, kDefaultOemCodePage);
         EXPECT_EQ(s.productCode, kDefaultProductCode);
 #ifdef _WIN32
@@ -52,7 +55,79 @@ TEST(Settings, ComeFromTheEnvironmentWithTheirDefaults) {
         EXPECT_EQ(s.windowsDir, "/x/qv97");
 #endif
         EXPECT_EQ(s.lockWait, kDefaultLockWait);
-        EXPECT_EQ(s.moduleDir, "") << "the current directory never decides which code loads";
+        EXPECT_EQ(s.moduleDir, "");
+        EXPECT_TRUE(s.refused.empty());
+    }
+}
+
+TEST(Settings, AValueASettingCannotTakeIsRefusedNamingTheVariableAndTheValue) {
+    constexpr std::array kAll = {Setting::Ui,          Setting::ModuleDir,  Setting::OemCodePage,
+                                 Setting::ProductCode, Setting::WindowsDir, Setting::LockWait};
+    struct Case {
+        const char* variable;
+        const char* value;
+        const char* problem; ///< null: taken
+    };
+    const char* const waitWhy = "is not a whole number of seconds from 0 to 3600";
+    const char* const productWhy =
+        "is not a product code of one character (a letter, a digit or a sign)";
+    const std::vector<Case> cases = {
+        {"QV97_LOCK_WAIT", "abc", waitWhy},
+        {"QV97_LOCK_WAIT", "-1", waitWhy},
+        {"QV97_LOCK_WAIT", "-0", waitWhy},
+        {"QV97_LOCK_WAIT", "3601", waitWhy},
+        {"QV97_LOCK_WAIT", "99999999999999999999", waitWhy},
+        {"QV97_LOCK_WAIT", "5s", waitWhy},
+        {"QV97_LOCK_WAIT", " 5", waitWhy},
+        {"QV97_LOCK_WAIT", "3600", nullptr},
+        {"QV97_PRODUCT_CODE", "QX", productWhy},
+        {"QV97_PRODUCT_CODE", " ", productWhy},
+        {"QV97_PRODUCT_CODE", "\xC9", productWhy},
+        {"QV97_PRODUCT_CODE", "7", nullptr},
+        {"QV97_OEM_CODEPAGE", "850x", "is not a code page number (1 to 65535)"},
+        {"QV97_UI", "tty", "is neither console nor gui"},
+        {"QV97_UI", "gui", nullptr},
+#ifndef _WIN32
+        {"QV97_MODULE_DIR", "relative", "is not an absolute directory"},
+        // A variable set to nothing is not a default the person chose. (Windows keeps no
+        // variable of an empty value.)
+        {"QV97_LOCK_WAIT", "", waitWhy},
+        {"QV97_OEM_CODEPAGE", "", "is not a code page number (1 to 65535)"},
+        {"QV97_PRODUCT_CODE", "", productWhy},
+        {"QV97_UI", "", "is neither console nor gui"},
+        {"QV97_WINDIR", "", "is not a directory"},
+        {"QV97_MODULE_DIR", "", "is not an absolute directory"},
+#endif
+    };
+    const Settings defaults = [] {
+        ScopedVariable ui("QV97_UI", nullptr), cp("QV97_OEM_CODEPAGE", nullptr),
+            product("QV97_PRODUCT_CODE", nullptr), wait("QV97_LOCK_WAIT", nullptr);
+        return Settings::FromEnvironment();
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        ScopedVariable ui("QV97_UI", nullptr), cp("QV97_OEM_CODEPAGE", nullptr),
+            product("QV97_PRODUCT_CODE", nullptr), wait("QV97_LOCK_WAIT", nullptr),
+            module("QV97_MODULE_DIR", nullptr);
+        ScopedVariable set(c.variable, c.value);
+        const Settings s = Settings::FromEnvironment();
+        if (c.problem == nullptr) {
+            EXPECT_EQ(s.Problem(kAll), "");
+            continue;
+        }
+        const std::string shown = *c.value == '\0' ? "\"\"" : c.value;
+        EXPECT_EQ(s.Problem(kAll), std::string(c.variable) + "=" + shown + " " + c.problem);
+        ASSERT_EQ(s.refused.size(), 1u);
+        // Only a program that reads the setting refuses it.
+        const std::array kOthers = {s.refused.front().setting == Setting::OemCodePage
+                                        ? Setting::LockWait
+                                        : Setting::OemCodePage};
+        EXPECT_EQ(s.Problem(kOthers), "");
+        // The setting keeps its default meanwhile.
+        EXPECT_EQ(s.lockWait, defaults.lockWait);
+        EXPECT_EQ(s.productCode, defaults.productCode);
+        EXPECT_EQ(s.oemCodePage, defaults.oemCodePage);
+        EXPECT_EQ(s.ui, defaults.ui);
     }
 }
 

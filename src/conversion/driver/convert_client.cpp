@@ -199,8 +199,10 @@ int RunConversionProgram(const std::vector<std::string>& arguments,
                        platform::mb::kOk | platform::mb::kIconStop);
         return ExitCode(ExitStatus::Converted);
     }
-    // The suite's texts are never read in a code page other than the one the office set.
-    if (const std::string problem = platform::OemCodePageProblem(settings); !problem.empty()) {
+    // The suite's texts are never read in a code page other than the one the office set, nor a
+    // run made on a default the office did not choose.
+    if (const std::string problem = platform::SettingsProblem(settings, kConversionSettings);
+        !problem.empty()) {
         ui->MessageBox(0, platform::CodePage::Utf8ToAnsi(problem + ". No file was converted."),
                        messages::Caption('A'), platform::mb::kOk | platform::mb::kIconStop);
         return ExitCode(ExitStatus::SettingRefused);

@@ -42,7 +42,7 @@ inline constexpr std::array kExitStatuses = {
     ExitStatusRow{ExitStatus::NotesFailed,         "a note of the host's temporary directory could not be listed, deleted or renamed while last year's notes were put in order"},
     ExitStatusRow{ExitStatus::MessageFile,         "the message file FJ7TEMSG.IFX could not be read, is a pipe or a device, or holds an empty message where one was needed (a damaged file)"},
     ExitStatusRow{ExitStatus::OutOfMemory,         "the memory ran out"},
-    ExitStatusRow{ExitStatus::SettingRefused,      "QV97_OEM_CODEPAGE names no code page this system can convert (not a number from 1 to 65535, or a code page it has no tables for); nothing was read"},
+    ExitStatusRow{ExitStatus::SettingRefused,      "a setting of the environment cannot be used: QV97_OEM_CODEPAGE names no code page this system can convert (not a number from 1 to 65535, a code page it has no tables for, or a multibyte one), or QV97_LOCK_WAIT, QV97_PRODUCT_CODE, QV97_UI, QV97_WINDIR or QV97_MODULE_DIR is set to a value it cannot take (an empty one included); nothing was read"},
 };
 // clang-format on
 
