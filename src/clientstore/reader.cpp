@@ -825,6 +825,12 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         f.Assign(s.rep.CurrentFile);
         f.Reset(true);
         Status = files.IoResult();
+        if (Status != 0 && f.FoundDirectory()) {
+            // A directory made under the client file's name (while a batch ran, say).
+            messages::ReportFileFailure(s.rep, s.rep.CurrentFile, Status,
+                                        messages::TextId::DirectoryNotClientFile);
+            return;
+        }
         if (Status != 0 && Status != platform::status::kFileNotFound) {
             messages::DisplayWarningWindow(s.rep, s.rep.CurrentFile, Status);
             return;

@@ -49,6 +49,7 @@ enum class TextId : std::uint8_t {
     FileTooLarge,
     LinkOutOfDirectory,
     ConfigNotText,
+    DirectoryNotClientFile,
     Count,
 };
 

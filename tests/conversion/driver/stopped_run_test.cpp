@@ -101,7 +101,7 @@ TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
         {"no first record", [&] { setByte(0, 'A'); }, 4, last, "not a whole client file"},
         {"another product", [&] { setByte(371, 'X'); }, 4, last, "another product"},
         {"a directory", [&] { fs::remove(LastYearsFile()), fs::create_directory(LastYearsFile()); },
-         4, last, "File access denied"},
+         4, last, "it is a directory, not a client file"},
         {"last year's file missing", [&] { fs::remove(LastYearsFile()); }, 5, last,
          "not replaced by the model client"},
         {"this year's model missing", [&] { fs::remove(root / "host" / "DATA" / "MODEL1__._J7"); },
@@ -341,6 +341,19 @@ TEST_F(FaultedRunTest, ANoteThatCannotBeWrittenIsToldAsAWriteOfTheNote) {
     EXPECT_NE(outcome.reason.find((root / "host" / "tmp").string()), std::string::npos);
     EXPECT_NE(outcome.reason.find(".NOT: Disk full !; nothing was saved"), std::string::npos)
         << outcome.reason;
+    EXPECT_EQ(ReadFileBytes(ThisYearsFile()), thisYear);
+}
+
+TEST_F(FaultedRunTest, ADirectoryInPlaceOfLastYearsFileIsToldAsOneInTheBatchsReason) {
+    // Put there after the batch listed the office's files.
+    fs::remove(LastYearsFile());
+    fs::create_directory(LastYearsFile());
+    ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
+    const ConversionOutcome outcome =
+        conversion::RunConversion(ctx, parameters, RunOptions::BatchWorker({}));
+    EXPECT_EQ(outcome.exit, ExitStatus::LoadFailed);
+    EXPECT_EQ(outcome.reason, "cannot read " + LastYearsFile().string() +
+                                  ": it is a directory, not a client file; nothing was saved");
     EXPECT_EQ(ReadFileBytes(ThisYearsFile()), thisYear);
 }
 
