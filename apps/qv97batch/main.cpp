@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -228,9 +229,7 @@ struct Outputs {
     }
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
+int BatchProgram(int argc, char** argv) {
     using namespace qv97::batch;
     BatchOptions options;
     std::string host, lastYear, thisYear, logPath, reportPath, csvPath;
@@ -321,4 +320,20 @@ int main(int argc, char** argv) {
     const int status = outputs.Finish(summary, progress);
     signals.TakeOwnSignals();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A fault of the program outside the clients' conversions (which the batch records client by
+    // client) still ends in one line and an exit status: every client file is whole, saved by
+    // this batch or as it was.
+    try {
+        return BatchProgram(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qv97batch: unexpected failure: %s; the batch stopped\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "qv97batch: unexpected failure; the batch stopped\n");
+    }
+    return 1;
 }

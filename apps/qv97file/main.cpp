@@ -128,5 +128,7 @@ int main(int argc, char** argv) {
         return Usage();
     } catch (const std::exception& e) {
         return Fail(std::string("internal error: ") + e.what());
+    } catch (...) {
+        return Fail("internal error: an exception of no known kind");
     }
 }

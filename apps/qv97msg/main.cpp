@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -96,9 +97,7 @@ qv97::platform::OemCodePageChoice ChooseCodePage(const std::optional<std::string
     return chosen;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int MessageProgram(int argc, char** argv) {
     std::optional<std::string> codePageGiven;
     bool dump = false;
     std::vector<std::string> files;
@@ -154,4 +153,16 @@ int main(int argc, char** argv) {
         return Fail("cannot write " + files[1] + ": " + std::strerror(errno));
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return MessageProgram(argc, argv);
+    } catch (const std::exception& e) {
+        return Fail(std::string("internal error: ") + e.what());
+    } catch (...) {
+        return Fail("internal error: an exception of no known kind");
+    }
 }

@@ -50,6 +50,8 @@ enum class TextId : std::uint8_t {
     LinkOutOfDirectory,
     ConfigNotText,
     DirectoryNotClientFile,
+    UnexpectedFailure,
+    SavedBeforeFault,
     Count,
 };
 

@@ -242,6 +242,68 @@ TEST_F(FaultedRunTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) 
     RecordProperty("killPoints", killed);
 }
 
+// A fault of the program (an exception no step expects) at any file call of a run: one box names
+// the client and the file, the exit status says it, this year's file is whole, the host's lock is
+// free again and the next run recovers.
+TEST_F(FaultedRunTest, AFaultOfTheProgramAtAnyFileCallIsToldOnceAndLosesNothing) {
+    const auto [calls, newSize] = MeasureRun();
+    int faulted = 0;
+    int afterTheSave = 0;
+    for (std::uint64_t n = 0; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        PutThisYearsFileBack();
+        auto ui = std::make_unique<platform::ScriptedUserInterface>();
+        platform::ScriptedUserInterface& boxes = *ui;
+        ConversionOutcome outcome;
+        {
+            ConversionContext ctx(settings, std::move(ui));
+            platform::FaultPlan plan;
+            plan.callsBeforeThrow = n;
+            ctx.sys.files.ArmFaults(plan);
+            outcome = conversion::RunConversion(ctx, parameters);
+            if (outcome.exit == ExitStatus::UnexpectedFailure) {
+                ++faulted;
+                ASSERT_EQ(boxes.boxes.size(), 1U) << "told once";
+                const std::string& text = boxes.boxes.back().text;
+                EXPECT_NE(text.find("File: " + root.string()), std::string::npos) << text;
+                EXPECT_NE(outcome.reason.find("unexpected failure: a simulated fault"),
+                          std::string::npos)
+                    << outcome.reason;
+                if (ReadFileBytes(ThisYearsFile()) == thisYear) {
+                    EXPECT_NE(text.find("Client 123456789 was not converted: an unexpected fault "
+                                        "of the program stopped it (a simulated fault of the "
+                                        "program at file call"),
+                              std::string::npos)
+                        << text;
+                    EXPECT_NE(outcome.reason.find("; nothing was saved"), std::string::npos);
+                } else {
+                    // The fault came once the new file was in place: the box says so.
+                    ++afterTheSave;
+                    EXPECT_NE(text.find("Client 123456789 was saved, then an unexpected fault of "
+                                        "the program stopped the run"),
+                              std::string::npos)
+                        << text;
+                    EXPECT_NE(outcome.reason.find("; this year's file was saved before it"),
+                              std::string::npos);
+                }
+            } else {
+                EXPECT_EQ(outcome.exit, ExitStatus::Converted) << outcome.reason;
+            }
+        }
+        platform::FileLock lock;
+        std::uint16_t status = 0;
+        EXPECT_EQ(lock.Acquire((root / "host" / "tmp" / "QV97CONV.LCK").string(),
+                               std::chrono::milliseconds(0), status),
+                  platform::FileLock::Outcome::Held)
+            << "the host's lock is given back";
+        lock.Release();
+        ExpectAWholeFile(newSize);
+        ExpectTheNextRunRecovers();
+    }
+    EXPECT_EQ(faulted, static_cast<int>(calls)) << "a fault at every file call of the run";
+    EXPECT_GT(afterTheSave, 0) << "the calls that only make the save last through a power cut";
+}
+
 TEST_F(FaultedRunTest, ACallerThatHoldsTheHostsLockRunsWithinIt) {
     platform::FileLock held;
     ASSERT_NO_FATAL_FAILURE(HoldHostLock(held));
