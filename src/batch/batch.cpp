@@ -346,6 +346,27 @@ ClientRecord Unexpected(const Candidate& candidate, const std::string& what) {
     return record;
 }
 
+/// Runs the loop of one worker. A fault of the program in it (the caller's `done` included) stops
+/// the batch as a signal does, the clients in progress finished and no other started; the first
+/// such fault is kept in `fault` (under `mutex`) as the batch's error.
+void RunWorker(const std::function<void()>& loop, BatchControl& control, std::mutex& mutex,
+               std::string& fault) {
+    std::string what;
+    try {
+        loop();
+        return;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an exception of no known kind";
+    }
+    control.stop = true;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (fault.empty()) {
+        fault = "unexpected failure: " + what;
+    }
+}
+
 /// Converts a client once its memory share is taken, and gives the share back; nothing when the
 /// batch is stopped while the client waits for it. Any failure is the client's, with its reason.
 std::optional<ClientRecord> ConvertWithinBudget(const Shared& shared, DirectorySyncs& syncs,
@@ -473,23 +494,8 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
                 summary.clients.back().trace.thisYear = {};
             }
         };
-        // A fault of the program in a worker (the caller's `done` included) stops the batch as a
-        // signal does: the clients in progress finish, no other starts.
         const auto worker = [&](unsigned index) {
-            std::string what;
-            try {
-                work1(index);
-                return;
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-                what = "an exception of no known kind";
-            }
-            control.stop = true;
-            const std::lock_guard<std::mutex> lock(mutex);
-            if (fault.empty()) {
-                fault = "unexpected failure: " + what;
-            }
+            RunWorker([&] { work1(index); }, control, mutex, fault);
         };
         std::vector<std::thread> threads;
         threads.reserve(jobs);
