@@ -2,6 +2,7 @@
  * the two files hold. */
 #include "batch/review.h"
 
+#include "clientstore/client_record.h"
 #include "conversion/driver/file_facts.h"
 #include "conversion/quebec/tab_tp1_to_t1.h"
 #include "conversion/toolkit/statement_slots.h"
@@ -38,19 +39,20 @@ std::string Count(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-const char* StreamName(char kind) {
-    switch (kind) {
-    case 'A':
+/// A stream of the client file by its record kind (a table, or the numeric pages of a return).
+const char* StreamName(char recordKind) {
+    switch (recordKind) {
+    case kind::kNumT1:
         return "the federal amounts";
-    case 'B':
+    case kind::kNumTp1:
         return "the Quebec amounts";
-    case 'E':
+    case kind::kAlpT1:
         return "the federal texts";
-    case 'F':
+    case kind::kAlpTp1:
         return "the Quebec texts";
-    case 'I':
+    case kind::kPageNumT1:
         return "the federal pages";
-    case 'K':
+    case kind::kPageNumTp1:
         return "the Quebec pages";
     default:
         return "the pages of both returns";
@@ -112,8 +114,8 @@ std::vector<std::string> DamageSentences(const store::FileDamage& damage) {
         out.push_back(Count(damage.unknownRecords, "record", "records") +
                       " of no known kind skipped");
     }
-    for (const char kind : damage.cutStreams) {
-        out.push_back(std::string("the file ends inside ") + StreamName(kind) +
+    for (const char cut : damage.cutStreams) {
+        out.push_back(std::string("the file ends inside ") + StreamName(cut) +
                       ": what followed is missing");
     }
     return out;
