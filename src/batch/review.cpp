@@ -9,6 +9,8 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -188,48 +190,20 @@ const char* StatusName(ClientStatus status) {
     return "skipped";
 }
 
+namespace {
+/// The row of a reason (the last row for a value outside the enumeration).
+const ReviewReasonNames& NamesOf(ReviewReason reason) {
+    const auto row = static_cast<std::size_t>(reason);
+    return kReviewReasons[std::min(row, std::size(kReviewReasons) - 1)];
+}
+} // namespace
+
 const char* ReasonTitle(ReviewReason reason) {
-    switch (reason) {
-    case ReviewReason::Failed:
-        return "Not converted";
-    case ReviewReason::DamagedFile:
-        return "Damaged or odd file of last year";
-    case ReviewReason::NewFromModel:
-        return "New client made from the model";
-    case ReviewReason::PersonDeceased:
-        return "A person died last year";
-    case ReviewReason::SpouseMovedUp:
-        return "The spouse moved up to taxpayer";
-    case ReviewReason::PagesWithAmounts:
-        return "Pages holding amounts dropped";
-    case ReviewReason::NotesDropped:
-        return "Notes dropped";
-    case ReviewReason::SelectionsRebuilt:
-        break;
-    }
-    return "Quebec selections rebuilt";
+    return NamesOf(reason).title;
 }
 
 const char* ReasonKey(ReviewReason reason) {
-    switch (reason) {
-    case ReviewReason::Failed:
-        return "failed";
-    case ReviewReason::DamagedFile:
-        return "damaged-file";
-    case ReviewReason::NewFromModel:
-        return "new-from-model";
-    case ReviewReason::PersonDeceased:
-        return "deceased";
-    case ReviewReason::SpouseMovedUp:
-        return "spouse-moved-up";
-    case ReviewReason::PagesWithAmounts:
-        return "pages-with-amounts-dropped";
-    case ReviewReason::NotesDropped:
-        return "notes-dropped";
-    case ReviewReason::SelectionsRebuilt:
-        break;
-    }
-    return "selections-rebuilt";
+    return NamesOf(reason).key;
 }
 
 } // namespace qv97::batch
@@ -493,9 +467,9 @@ bool SummaryFromJson(const std::string& line, ClientSummary& s) {
 }
 
 bool ReasonOfKey(const std::string& key, ReviewReason& reason) {
-    for (const ReviewReason r : kReviewReasons) {
-        if (key == ReasonKey(r)) {
-            reason = r;
+    for (const ReviewReasonNames& row : kReviewReasons) {
+        if (key == row.key) {
+            reason = row.reason;
             return true;
         }
     }

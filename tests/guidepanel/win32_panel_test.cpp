@@ -523,6 +523,32 @@ TEST_F(Win32Panel, TheArrowKeysChooseTheNextEntryOfTheGroupThroughItsClick) {
     }
 }
 
+TEST_F(Win32Panel, TheArrowKeysOnTheTabsAndTheQuestionListChooseThroughTheirControls) {
+    // The system's own controls move on the arrow keys; the panel's controls decide, as on a
+    // click: a tab change runs its handler before the switch.
+    struct Case {
+        const char* control;
+        WORD key;
+        Sequence told;
+    };
+    const Case cases[] = {
+        {"TabbedNotebook1", VK_RIGHT, {{GM_PAGELEAVE, 0, 0, S}, {GM_VERIFYPAGE, 1, 0, S}}},
+        {"TabSet1", VK_RIGHT, {{GM_PAGELEAVE, 0, 0, S}, {QVW_WM_COMMAND, CMD_FORMBYFORM, 0, P}}},
+        {"ComboBox1", VK_DOWN, {{GM_QUESTIONCHOSEN, 0, 0, S}, {GM_QUESTIONSHOWN, 0, 0, S}}},
+    };
+    for (const Loop& loop : kLoops) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.control) + ", " + loop.name);
+            Recreate();
+            host.dialogKeys = loop.dialogKeys;
+            Focus(c.control);
+            EXPECT_EQ(Press(c.key), c.told);
+            EXPECT_EQ(Focused(), c.control);
+        }
+        EXPECT_EQ(block.QuestionNo, 2); // the list's second entry, chosen last
+    }
+}
+
 TEST_F(Win32Panel, SpaceAndEnterPressTheFocusedButtonThroughItsClick) {
     struct Case {
         const char* button;
