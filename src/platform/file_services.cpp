@@ -173,6 +173,11 @@ std::string DisplayPath(std::string_view dosPath) {
     return std::string(DosPath::FromHost(path.string()).Bare());
 }
 
+bool LiesDirectlyIn(std::string_view file, std::string_view dir) {
+    const DosPath shown = DosPath::FromDos(DisplayPath(file));
+    return shown.NamesEntry() && DirectoryKey(shown.Directory()) == NormalizePath(DisplayPath(dir));
+}
+
 std::optional<std::string> LinkOutOfDirectory(const std::string& path) {
     os::EntryStatus entry;
     if (os::StatusOf(path, os::Follow::No, entry).Failed() || entry.kind != os::EntryKind::Link) {
