@@ -12,6 +12,7 @@
 #include "batch/signals.h"
 #include "platform/codepage.h"
 #include "platform/settings.h"
+#include "platform/system.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -52,13 +53,14 @@ constexpr const char* kExitStatuses =
 /// directory once the batch runs in the host's directory; empty when it is not a directory.
 std::string AbsoluteDirectory(const std::string& given) {
     std::error_code ec;
-    const fs::path path = fs::absolute(given, ec);
+    const fs::path path = fs::absolute(qv97::platform::PathOf(given), ec);
     if (ec || !fs::is_directory(path, ec)) {
         return {};
     }
-    std::string text = path.lexically_normal().string();
-    if (text.empty() || text.back() != '/') {
-        text += '/';
+    std::string text = qv97::platform::TextOf(path.lexically_normal());
+    if (text.empty() ||
+        (text.back() != '/' && text.back() != static_cast<char>(fs::path::preferred_separator))) {
+        text += static_cast<char>(fs::path::preferred_separator);
     }
     return text;
 }
@@ -138,7 +140,8 @@ bool OutputsAllowed(const qv97::batch::BatchOptions& options, std::string& logPa
         if (path->empty()) {
             continue;
         }
-        *path = fs::absolute(*path, ec).lexically_normal().string();
+        *path = qv97::platform::TextOf(
+            fs::absolute(qv97::platform::PathOf(*path), ec).lexically_normal());
         if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
             std::fprintf(
                 stderr, "qv97batch: %s: the log and the report go elsewhere, and so does the CSV\n",
@@ -149,7 +152,8 @@ bool OutputsAllowed(const qv97::batch::BatchOptions& options, std::string& logPa
     for (const auto& [a, b] : {std::pair{&logPath, &reportPath}, std::pair{&logPath, &csvPath},
                                std::pair{&reportPath, &csvPath}}) {
         if (!a->empty() && !b->empty() &&
-            fs::weakly_canonical(*a, ec) == fs::weakly_canonical(*b, ec)) {
+            fs::weakly_canonical(qv97::platform::PathOf(*a), ec) ==
+                fs::weakly_canonical(qv97::platform::PathOf(*b), ec)) {
             std::fprintf(stderr, "qv97batch: two outputs cannot both be %s\n", a->c_str());
             return false;
         }

@@ -23,6 +23,14 @@ std::string SystemWindowsDirectory() {
     return {};
 }
 
+std::filesystem::path PathOf(std::string_view text) {
+    return {std::string(text)};
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    return path.native();
+}
+
 bool IsTerminal(int fd) {
     return ::isatty(fd) != 0;
 }
