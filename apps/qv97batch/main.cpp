@@ -11,6 +11,7 @@
 #include "batch/season.h"
 #include "batch/signals.h"
 #include "platform/codepage.h"
+#include "platform/os/names.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
@@ -22,7 +23,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -68,12 +68,7 @@ std::string AbsoluteDirectory(const std::string& given) {
 /// The local time as a person reads it: "2027-01-02 09:15".
 std::string Now() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = qv97::platform::LocalTime(now);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;
@@ -293,7 +288,7 @@ int main(int argc, char** argv) {
     if (!OutputsAllowed(options, logPath, reportPath, csvPath)) {
         return 2;
     }
-    if (::chdir(options.hostDirectory.c_str()) != 0) {
+    if (qv97::platform::os::ChangeDirectory(options.hostDirectory).Failed()) {
         std::fprintf(stderr, "qv97batch: cannot work in %s\n", options.hostDirectory.c_str());
         return 1;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ std::string SystemWindowsDirectory();
 /// ASCII would name another file.
 std::filesystem::path PathOf(std::string_view text);
 std::string TextOf(const std::filesystem::path& path);
+
+/// The calendar time `time` in the local time zone (localtime_r; Windows localtime_s).
+std::tm LocalTime(std::time_t time);
 
 /// Whether descriptor `fd` is a terminal (a console on Windows).
 bool IsTerminal(int fd);

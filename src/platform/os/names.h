@@ -40,5 +40,7 @@ Error RealPath(const std::string& path, std::string& real);
 bool NamesIgnoreCase();
 /// The process's current directory ("." when it cannot be told).
 std::string CurrentDirectory();
+/// Makes `path` the process's current directory (POSIX chdir, Win32 SetCurrentDirectoryW).
+Error ChangeDirectory(const std::string& path);
 
 } // namespace qv97::platform::os

@@ -74,6 +74,10 @@ Error RealPath(const std::string& path, std::string& real) {
     return {};
 }
 
+Error ChangeDirectory(const std::string& path) {
+    return ::chdir(path.c_str()) == 0 ? Error{} : posix::LastError();
+}
+
 bool NamesIgnoreCase() {
     return false;
 }

@@ -31,6 +31,12 @@ std::string TextOf(const std::filesystem::path& path) {
     return path.native();
 }
 
+std::tm LocalTime(std::time_t time) {
+    std::tm local{};
+    ::localtime_r(&time, &local);
+    return local;
+}
+
 bool IsTerminal(int fd) {
     return ::isatty(fd) != 0;
 }

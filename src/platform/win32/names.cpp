@@ -92,6 +92,10 @@ Error RealPath(const std::string& path, std::string& real) {
     return {};
 }
 
+Error ChangeDirectory(const std::string& path) {
+    return ::SetCurrentDirectoryW(win32::Wide(path).c_str()) != 0 ? Error{} : win32::LastError();
+}
+
 bool NamesIgnoreCase() {
     return true;
 }

@@ -58,6 +58,12 @@ std::string TextOf(const std::filesystem::path& path) {
     return Narrow(path.native());
 }
 
+std::tm LocalTime(std::time_t time) {
+    std::tm local{};
+    ::localtime_s(&local, &time);
+    return local;
+}
+
 bool IsTerminal(int fd) {
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
     DWORD mode = 0;
