@@ -30,32 +30,25 @@ static FILE* logFile;
 static const MSG* dispatching; /* the posted message the loop is delivering, if any */
 static const char* shownFile;  /* while it exists, the guide goes on */
 
+/* A message of the panel as the log names it: the header's name without its STEPL97_ prefix. */
+#define NAMED(message)                                                                             \
+    case STEPL97_##message:                                                                        \
+        return #message
+
 static const char* NameOf(UINT message) {
     switch (message) {
-    case STEPL97_GM_VERIFYPAGE:
-        return "GM_VERIFYPAGE";
-    case STEPL97_GM_INTERVIEWPAGE:
-        return "GM_INTERVIEWPAGE";
-    case STEPL97_GM_PAGELEAVE:
-        return "GM_PAGELEAVE";
-    case STEPL97_GM_STEPBEGIN:
-        return "GM_STEPBEGIN";
-    case STEPL97_GM_NEXTSTEP:
-        return "GM_NEXTSTEP";
-    case STEPL97_GM_PREVSTEP:
-        return "GM_PREVSTEP";
-    case STEPL97_GM_SLIPCHOSEN:
-        return "GM_SLIPCHOSEN";
-    case STEPL97_GM_STATEMENTCHOSEN:
-        return "GM_STATEMENTCHOSEN";
-    case STEPL97_GM_HELP:
-        return "GM_HELP";
-    case STEPL97_GM_QUESTIONSHOWN:
-        return "GM_QUESTIONSHOWN";
-    case STEPL97_GM_BALANCECHOSEN:
-        return "GM_BALANCECHOSEN";
-    case STEPL97_GM_QUESTIONCHOSEN:
-        return "GM_QUESTIONCHOSEN";
+        NAMED(GM_VERIFYPAGE);
+        NAMED(GM_INTERVIEWPAGE);
+        NAMED(GM_PAGELEAVE);
+        NAMED(GM_STEPBEGIN);
+        NAMED(GM_NEXTSTEP);
+        NAMED(GM_PREVSTEP);
+        NAMED(GM_SLIPCHOSEN);
+        NAMED(GM_STATEMENTCHOSEN);
+        NAMED(GM_HELP);
+        NAMED(GM_QUESTIONSHOWN);
+        NAMED(GM_BALANCECHOSEN);
+        NAMED(GM_QUESTIONCHOSEN);
     case WM_COMMAND:
         return "WM_COMMAND";
     default:
@@ -92,25 +85,23 @@ static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARA
     return name != NULL ? 0 : DefWindowProcW(window, message, wParam, lParam);
 }
 
+/* An export found by its name in the library, as the pointer type the header gives it. */
+#define FIND(module, name) (STEPL97_PFN_##name)(void (*)(void)) GetProcAddress(module, #name)
+
 static int Load(Panel* panel) {
     HMODULE module = LoadLibraryW(L"STEPL97.dll");
     if (module == NULL) {
         return 0;
     }
-    panel->create =
-        (STEPL97_PFN_CREATESLTWNDLINK)(void (*)(void))GetProcAddress(module, "CREATESLTWNDLINK");
-    panel->destroy =
-        (STEPL97_PFN_DESTROYSLTWNDLINK)(void (*)(void))GetProcAddress(module, "DESTROYSLTWNDLINK");
-    panel->init = (STEPL97_PFN_INITSLTDLL)(void (*)(void))GetProcAddress(module, "INITSLTDLL");
-    panel->done = (STEPL97_PFN_DONESLTDLL)(void (*)(void))GetProcAddress(module, "DONESLTDLL");
-    panel->interview =
-        (STEPL97_PFN_GOTOENTREVUE)(void (*)(void))GetProcAddress(module, "GOTOENTREVUE");
-    panel->verification =
-        (STEPL97_PFN_GOTOCONTROL)(void (*)(void))GetProcAddress(module, "GOTOCONTROL");
-    panel->save = (STEPL97_PFN_GOTOSAVE)(void (*)(void))GetProcAddress(module, "GOTOSAVE");
-    panel->print = (STEPL97_PFN_GOTOPRINT)(void (*)(void))GetProcAddress(module, "GOTOPRINT");
-    panel->interviewFromMenu = (STEPL97_PFN_GOTOENTREVUEFROMPDMENU)(void (*)(void))GetProcAddress(
-        module, "GOTOENTREVUEFROMPDMENU");
+    panel->create = FIND(module, CREATESLTWNDLINK);
+    panel->destroy = FIND(module, DESTROYSLTWNDLINK);
+    panel->init = FIND(module, INITSLTDLL);
+    panel->done = FIND(module, DONESLTDLL);
+    panel->interview = FIND(module, GOTOENTREVUE);
+    panel->verification = FIND(module, GOTOCONTROL);
+    panel->save = FIND(module, GOTOSAVE);
+    panel->print = FIND(module, GOTOPRINT);
+    panel->interviewFromMenu = FIND(module, GOTOENTREVUEFROMPDMENU);
     return panel->create && panel->destroy && panel->init && panel->done && panel->interview &&
            panel->verification && panel->save && panel->print && panel->interviewFromMenu;
 }

@@ -834,12 +834,9 @@ Json DumpClientFile(std::span<const std::uint8_t> bytes, std::vector<std::string
     SetQuebecReturn(c, true);
     c.SelectDeclaration(kFederal);
 
-    DecodeOptions options;
-    options.DataCode = ClientValuesScrambled(first.NoClient.view());
-    options.ShowMessages = false;
-    options.PrintCmdT1FromTP1 = false;
     MemoryNoteSink sink;
-    const std::uint16_t status = DecodeClientFile(ws.store, records, sink, options);
+    const std::uint16_t status =
+        DecodeClientFile(ws.store, records, sink, DecodeOptions::ToLookAt(first.NoClient.view()));
     if (status != 0) {
         throw Error("the client file cannot be read (status " + std::to_string(status) + ")");
     }

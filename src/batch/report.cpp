@@ -2,14 +2,11 @@
  * by reason, an index by number and by name, each client's details folded; and the CSV. */
 #include "batch/report.h"
 
-#include "batch/output_file.h"
 #include "batch/printable.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 namespace qv97::batch {
@@ -380,11 +377,6 @@ std::string ReportCsv(const std::vector<ClientSummary>& clients) {
                CsvField(c->name) + "," + StatusName(c->status) + "," + CsvField(reasons) + "\r\n";
     }
     return csv;
-}
-
-bool WriteReport(const std::string& path, const std::string& html, std::string& error) {
-    OutputFile file;
-    return file.Create(path, "report", error) && file.Write(html) && file.Commit(error);
 }
 
 } // namespace qv97::batch

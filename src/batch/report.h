@@ -31,8 +31,4 @@ std::string ReportHtml(const ReportInput& input);
 /// needed, and a field that a spreadsheet would take for a formula begins with a quote.
 std::string ReportCsv(const std::vector<ClientSummary>& clients);
 
-/// Writes the report page as `path`, whole or not at all (a file beside it renamed over it);
-/// false with `error` set when it cannot be.
-bool WriteReport(const std::string& path, const std::string& html, std::string& error);
-
 } // namespace qv97::batch

@@ -2,12 +2,15 @@
  * the two files hold. */
 #include "batch/review.h"
 
+#include "clientstore/client_record.h"
 #include "conversion/driver/file_facts.h"
 #include "conversion/quebec/tab_tp1_to_t1.h"
 #include "conversion/toolkit/statement_slots.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -38,19 +41,20 @@ std::string Count(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-const char* StreamName(char kind) {
-    switch (kind) {
-    case 'A':
+/// A stream of the client file by its record kind (a table, or the numeric pages of a return).
+const char* StreamName(char recordKind) {
+    switch (recordKind) {
+    case kind::kNumT1:
         return "the federal amounts";
-    case 'B':
+    case kind::kNumTp1:
         return "the Quebec amounts";
-    case 'E':
+    case kind::kAlpT1:
         return "the federal texts";
-    case 'F':
+    case kind::kAlpTp1:
         return "the Quebec texts";
-    case 'I':
+    case kind::kPageNumT1:
         return "the federal pages";
-    case 'K':
+    case kind::kPageNumTp1:
         return "the Quebec pages";
     default:
         return "the pages of both returns";
@@ -112,8 +116,8 @@ std::vector<std::string> DamageSentences(const store::FileDamage& damage) {
         out.push_back(Count(damage.unknownRecords, "record", "records") +
                       " of no known kind skipped");
     }
-    for (const char kind : damage.cutStreams) {
-        out.push_back(std::string("the file ends inside ") + StreamName(kind) +
+    for (const char cut : damage.cutStreams) {
+        out.push_back(std::string("the file ends inside ") + StreamName(cut) +
                       ": what followed is missing");
     }
     return out;
@@ -186,48 +190,20 @@ const char* StatusName(ClientStatus status) {
     return "skipped";
 }
 
+namespace {
+/// The row of a reason (the last row for a value outside the enumeration).
+const ReviewReasonNames& NamesOf(ReviewReason reason) {
+    const auto row = static_cast<std::size_t>(reason);
+    return kReviewReasons[std::min(row, std::size(kReviewReasons) - 1)];
+}
+} // namespace
+
 const char* ReasonTitle(ReviewReason reason) {
-    switch (reason) {
-    case ReviewReason::Failed:
-        return "Not converted";
-    case ReviewReason::DamagedFile:
-        return "Damaged or odd file of last year";
-    case ReviewReason::NewFromModel:
-        return "New client made from the model";
-    case ReviewReason::PersonDeceased:
-        return "A person died last year";
-    case ReviewReason::SpouseMovedUp:
-        return "The spouse moved up to taxpayer";
-    case ReviewReason::PagesWithAmounts:
-        return "Pages holding amounts dropped";
-    case ReviewReason::NotesDropped:
-        return "Notes dropped";
-    case ReviewReason::SelectionsRebuilt:
-        break;
-    }
-    return "Quebec selections rebuilt";
+    return NamesOf(reason).title;
 }
 
 const char* ReasonKey(ReviewReason reason) {
-    switch (reason) {
-    case ReviewReason::Failed:
-        return "failed";
-    case ReviewReason::DamagedFile:
-        return "damaged-file";
-    case ReviewReason::NewFromModel:
-        return "new-from-model";
-    case ReviewReason::PersonDeceased:
-        return "deceased";
-    case ReviewReason::SpouseMovedUp:
-        return "spouse-moved-up";
-    case ReviewReason::PagesWithAmounts:
-        return "pages-with-amounts-dropped";
-    case ReviewReason::NotesDropped:
-        return "notes-dropped";
-    case ReviewReason::SelectionsRebuilt:
-        break;
-    }
-    return "selections-rebuilt";
+    return NamesOf(reason).key;
 }
 
 } // namespace qv97::batch
@@ -491,9 +467,9 @@ bool SummaryFromJson(const std::string& line, ClientSummary& s) {
 }
 
 bool ReasonOfKey(const std::string& key, ReviewReason& reason) {
-    for (const ReviewReason r : kReviewReasons) {
-        if (key == ReasonKey(r)) {
-            reason = r;
+    for (const ReviewReasonNames& row : kReviewReasons) {
+        if (key == row.key) {
+            reason = row.reason;
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "batch/batch.h"
+#include "batch/review_reasons.h"
 #include "batch/vocabulary.h"
 
 #include <cstdint>
@@ -13,23 +14,6 @@
 namespace qv97::batch {
 
 enum class ClientStatus : std::uint8_t { Ready, Review, Failed, Skipped };
-
-/// The reasons worth a look, in the order the report groups them. Routine outcomes (pages of
-/// forms no carry-forward carries, Quebec pages the federal ones stand for) are none of them.
-enum class ReviewReason : std::uint8_t {
-    Failed,            ///< not converted
-    DamagedFile,       ///< last year's file held records of unknown kinds or was cut short
-    NewFromModel,      ///< no file of last year: made from the model client
-    PersonDeceased,    ///< a person died last year and was erased
-    SpouseMovedUp,     ///< the taxpayer died: the spouse is this year's taxpayer
-    PagesWithAmounts,  ///< pages that held amounts were dropped by a form's rule
-    NotesDropped,      ///< notes of last year are not in this year's file
-    SelectionsRebuilt, ///< Quebec selections offered to the federal return were rebuilt
-};
-inline constexpr ReviewReason kReviewReasons[] = {
-    ReviewReason::Failed,         ReviewReason::DamagedFile,      ReviewReason::NewFromModel,
-    ReviewReason::PersonDeceased, ReviewReason::SpouseMovedUp,    ReviewReason::PagesWithAmounts,
-    ReviewReason::NotesDropped,   ReviewReason::SelectionsRebuilt};
 
 /// One reason and what it is about, in plain English.
 struct ReviewItem {

@@ -1010,6 +1010,14 @@ Real48 WholeNumberValue(std::int32_t number) {
     return r;
 }
 
+DecodeOptions DecodeOptions::ToLookAt(std::string_view NoClient) {
+    DecodeOptions options;
+    options.DataCode = ClientValuesScrambled(NoClient);
+    options.ShowMessages = false;
+    options.PrintCmdT1FromTP1 = false;
+    return options;
+}
+
 bool ClientValuesScrambled(std::string_view NoClient) {
     return !IsModelClientNumber(NoClient) && NoClient != kUnnamedClient;
 }

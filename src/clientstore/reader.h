@@ -78,6 +78,11 @@ struct DecodeOptions {
     /// The print-command setting (federal fields 2969 and 2970 keep the values in the tables);
     /// read from the suite's initialisation file in WindowsDir when not given.
     std::optional<bool> PrintCmdT1FromTP1;
+
+    /// A reading that only looks at the file of client `NoClient` (the facts of a report, a
+    /// dump): its texts unscrambled as the client's number says, no box, and the print-command
+    /// fields as the file holds them, whatever the initialisation file says.
+    static DecodeOptions ToLookAt(std::string_view NoClient);
 };
 
 /// Limits that keep a damaged or hostile file from taking the program's memory. A page marker

@@ -2,6 +2,8 @@
  * runs their handlers, and the form's window. */
 #include "guidepanel/controls.h"
 
+#include <algorithm>
+
 namespace qv97::guidepanel {
 
 PanelGate::~PanelGate() {
@@ -170,6 +172,22 @@ bool RadioGroup::Choose(int index) {
     }
     SetItemIndex(index);
     return true;
+}
+
+int RadioGroup::Rows() const {
+    const int count = static_cast<int>(items.size());
+    const int across = std::max(columns, 1);
+    return std::max((count + across - 1) / across, 1);
+}
+
+int RadioGroup::EntryTowards(Arrow arrow) const {
+    if (itemIndex_ < 0) {
+        return items.empty() ? -1 : 0;
+    }
+    const int step = arrow == Arrow::Up || arrow == Arrow::Down ? 1 : Rows();
+    const int target =
+        arrow == Arrow::Up || arrow == Arrow::Left ? itemIndex_ - step : itemIndex_ + step;
+    return target >= 0 && target < static_cast<int>(items.size()) ? target : itemIndex_;
 }
 
 void ComboBox::AddItem(std::string ansi) {

@@ -236,6 +236,9 @@ public:
     int picture = 0; ///< which of the form's pictures it shows
 };
 
+/// The arrow keys that move the choice within a group.
+enum class Arrow { Up, Down, Left, Right };
+
 /// A group of mutually exclusive choices.
 class RadioGroup : public Control {
 public:
@@ -252,6 +255,13 @@ public:
     void SetItemIndex(int index);
     /// A person's click on an entry; false when the group cannot be clicked.
     bool Choose(int index);
+
+    /// Entries per column: they run down each column, then on to the next one (at least one).
+    [[nodiscard]] int Rows() const;
+    /// The entry an arrow key moves the choice to: up and down to the entry before or after,
+    /// left and right to the next column; the first entry while none is chosen; the chosen one
+    /// where the key leads past the first or the last entry.
+    [[nodiscard]] int EntryTowards(Arrow arrow) const;
 
 private:
     int itemIndex_ = -1;

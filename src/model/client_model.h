@@ -23,10 +23,12 @@ namespace qv97::model {
 inline constexpr char kFederal = '1'; ///< the federal return (T1)
 inline constexpr char kQuebec = '3';  ///< the Quebec return (TP1)
 
-inline constexpr int kPersons = 2;          ///< row 1 the taxpayer, row 2 the spouse
-inline constexpr int kNumericFields = 5261; ///< numeric (and override) field numbers 1..5261
-inline constexpr int kAlphaFields = 743;    ///< text field numbers 1..743
-inline constexpr int kFormNumbers = 255;    ///< form numbers 1..255
+inline constexpr int kPersons = 2;           ///< row 1 the taxpayer, row 2 the spouse
+inline constexpr std::uint8_t kTaxpayer = 1; ///< the taxpayer's row of the tables and page lists
+inline constexpr std::uint8_t kSpouse = 2;   ///< the spouse's row
+inline constexpr int kNumericFields = 5261;  ///< numeric (and override) field numbers 1..5261
+inline constexpr int kAlphaFields = 743;     ///< text field numbers 1..743
+inline constexpr int kFormNumbers = 255;     ///< form numbers 1..255
 inline constexpr int kTransferSelections = 124;
 /// The page window: numeric slots CteBN+1..CteBN+460 and text slots CteBA+1..CteBA+70 show one
 /// page of a multipage form; they are never written to the table records of a client file.

@@ -38,12 +38,10 @@ struct Decoded {
         ws.store.ProductCode = first.SoftWare;
         ws.client.NoClient = first.NoClient;
         ws.client.Param[10] = 'J';
-        DecodeOptions options;
-        options.DataCode = ClientValuesScrambled(first.NoClient.view());
-        options.ShowMessages = false;
-        options.PrintCmdT1FromTP1 = false;
         MemoryNoteSink sink;
-        EXPECT_EQ(DecodeClientFile(ws.store, bytes, sink, options), 0);
+        EXPECT_EQ(
+            DecodeClientFile(ws.store, bytes, sink, DecodeOptions::ToLookAt(first.NoClient.view())),
+            0);
         ws.notes = std::move(sink.notes);
     }
 };

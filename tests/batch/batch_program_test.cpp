@@ -17,15 +17,6 @@ constexpr std::size_t kClients = 24;
 class BatchTest : public OfficeTest {
 protected:
     void SetUp() override { MakeOffice(kClients); }
-
-    /// The numbers of the office's clients: the varied ones and the sample client.
-    std::vector<std::string> Numbers() const {
-        std::vector<std::string> numbers = {"123456789"};
-        for (std::size_t i = 0; i < kClients; ++i) {
-            numbers.push_back(office::ClientNumber(i));
-        }
-        return numbers;
-    }
 };
 
 TEST_F(BatchTest, ConvertsEveryClientExactlyAsQv97convDoes) {
@@ -95,23 +86,23 @@ TEST_F(BatchTest, SkipsWhatIsDoneForcesOnRequestAndResumes) {
 
 TEST_F(BatchTest, DamagedFilesFailAloneAndLoseNothing) {
     // Six files of last year that cannot be converted, among the good ones.
-    WriteBytes(last / "99999999.9J6", {});
+    WriteFileBytes(last / "99999999.9J6", {});
     std::vector<std::uint8_t> noise(1000);
     for (std::size_t i = 0; i < noise.size(); ++i) {
         noise[i] = static_cast<std::uint8_t>((i * 37 + 11) % 251);
     }
-    WriteBytes(last / "88888888.8J6", noise);
+    WriteFileBytes(last / "88888888.8J6", noise);
     clientjson::Json client = office::VariedClient(sample, 1);
     client["first"]["NoClient"] = "777777777";
     std::vector<std::uint8_t> cut = clientjson::PackClientFile(client);
     cut.resize(506 * 3 + 100);
-    WriteBytes(last / "77777777.7J6", cut);
+    WriteFileBytes(last / "77777777.7J6", cut);
     client["first"]["NoClient"] = "666666666";
     client["first"]["SoftWare"] = "X";
-    WriteBytes(last / "66666666.6J6", clientjson::PackClientFile(client));
+    WriteFileBytes(last / "66666666.6J6", clientjson::PackClientFile(client));
     client["first"]["NoClient"] = "123123123";
     client["first"]["SoftWare"] = sample["first"]["SoftWare"];
-    WriteBytes(last / "55555555.5J6", clientjson::PackClientFile(client));
+    WriteFileBytes(last / "55555555.5J6", clientjson::PackClientFile(client));
     fs::copy_file(last / "12345678.9J6", last / "12345678.9j6");
     std::map<std::string, std::vector<std::uint8_t>> lastYear;
     for (const std::string& name : Names(last)) {

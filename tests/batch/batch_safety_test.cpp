@@ -23,11 +23,8 @@ protected:
     void SetUp() override { MakeOffice(kClients); }
 
     /// The office's client numbers in the order a batch converts them.
-    static std::vector<std::string> Numbers() {
-        std::vector<std::string> numbers = {"123456789"};
-        for (std::size_t i = 0; i < kClients; ++i) {
-            numbers.push_back(office::ClientNumber(i));
-        }
+    std::vector<std::string> NumbersInBatchOrder() const {
+        std::vector<std::string> numbers = Numbers();
         std::sort(numbers.begin(), numbers.end());
         return numbers;
     }
@@ -71,7 +68,7 @@ protected:
 // this year left under the backup name of an interrupted save is this year's file.
 TEST_F(SafetyTest, WhatTheBatchCannotSeeIsNeverConvertedOver) {
     ASSERT_EQ(Batch({}).status, 0);
-    const std::vector<std::string> numbers = Numbers();
+    const std::vector<std::string> numbers = NumbersInBatchOrder();
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -122,7 +119,7 @@ TEST_F(SafetyTest, WhatTheBatchCannotSeeIsNeverConvertedOver) {
 // name in other letters), a sync tool replaces a file of last year by another client's, and one
 // file of last year goes: none of it is converted over, beside, or under the wrong number.
 TEST_F(SafetyTest, WhatChangesWhileTheBatchRunsIsKept) {
-    const std::vector<std::string> numbers = Numbers();
+    const std::vector<std::string> numbers = NumbersInBatchOrder();
     const fs::path logFile = root / "log.jsonl";
     const auto small = [](std::string name) {
         std::transform(name.begin(), name.end(), name.begin(),
@@ -167,7 +164,7 @@ TEST_F(SafetyTest, WhatChangesWhileTheBatchRunsIsKept) {
             planted.emplace_back(later[3], small(ThisYearName(later[3])));
             planted.emplace_back(later[4], small(BackupFileName(ThisYearName(later[4]))));
             for (const auto& [n, file] : planted) {
-                WriteBytes(current / file, Bytes(last / LastYearName(n)));
+                WriteFileBytes(current / file, Bytes(last / LastYearName(n)));
             }
             swapped = later[5];
             swappedWith = later[6];
@@ -410,7 +407,7 @@ TEST_F(SafetyTest, EveryEntryIsAccountedForUnderItsOwnName) {
     const std::string number = "55\x1b[2J\x81"
                                "55";
     std::copy(number.begin(), number.end(), damaged.begin() + 3);
-    WriteBytes(last / "55555555.5J6", damaged);
+    WriteFileBytes(last / "55555555.5J6", damaged);
     // A client converted with such a name.
     clientjson::Json odd = office::VariedClient(sample, 3);
     odd["first"]["NoClient"] = "666666666";
@@ -422,7 +419,7 @@ TEST_F(SafetyTest, EveryEntryIsAccountedForUnderItsOwnName) {
         std::search(oddBytes.begin(), oddBytes.begin() + 506, shownName.begin(), shownName.end());
     ASSERT_NE(at, oddBytes.begin() + 506);
     std::copy(name.begin(), name.end(), at);
-    WriteBytes(last / "66666666.6J6", oddBytes);
+    WriteFileBytes(last / "66666666.6J6", oddBytes);
 
     const fs::path logFile = root / "log.jsonl";
     const fs::path reportFile = root / "report.html";
@@ -500,7 +497,7 @@ TEST_F(SafetyTest, WhatStopsTheWholeBatchIsToldOnce) {
         {"this year's directory missing", [&] { fs::remove(current); },
          [&] { fs::create_directory(current); }, "is not a directory"},
         {"the host's parameter file missing", [&] { fs::remove(param); },
-         [&] { WriteBytes(param, paramBytes); }, "cannot read the host's parameter file"},
+         [&] { WriteFileBytes(param, paramBytes); }, "cannot read the host's parameter file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -266,7 +266,7 @@ TEST_F(FactsTest, ADamagedFileOfLastYearIsConvertedButFlagged) {
          "the file ends inside the federal pages: what followed is missing"},
     };
     for (const Case& c : cases) {
-        WriteBytes(last / ClientFileName(c.number, 'J', '6'), c.bytes);
+        WriteFileBytes(last / ClientFileName(c.number, 'J', '6'), c.bytes);
     }
     ASSERT_EQ(Batch({"--log", (root / "log.jsonl").string()}).status, 0);
     const auto log = Log(root / "log.jsonl");

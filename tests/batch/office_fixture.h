@@ -7,6 +7,7 @@
 #include "clientstore/names.h"
 #include "file_io.h"
 #include "office.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 #include "support/vocabulary.h"
 
@@ -100,12 +101,6 @@ inline std::vector<std::uint8_t> Bytes(const fs::path& file) {
     return clientjson::ReadWholeFile(file.string());
 }
 
-inline void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
 inline clientjson::Json ReadJson(const fs::path& file) {
     const std::vector<std::uint8_t> bytes = Bytes(file);
     return clientjson::ParseJsonText(
@@ -146,6 +141,7 @@ protected:
         sample = ReadJson(samples / "client96.json");
         Pack(samples / "client96.json", last / "12345678.9J6");
         office::WriteOffice(sample, last.string(), count);
+        clients = count;
         // A note the host left in its own temporary directory: a batch leaves it alone.
         std::ofstream(host / "tmp" / "OLDNOTE.NOT") << "the host's own note\r\n";
     }
@@ -183,6 +179,14 @@ protected:
                      root / "windows");
     }
 
+    /// The numbers of the office's clients: the sample client, then the varied ones.
+    std::vector<std::string> Numbers() const {
+        std::vector<std::string> numbers = {"123456789"};
+        for (std::size_t i = 0; i < clients; ++i) {
+            numbers.push_back(office::ClientNumber(i));
+        }
+        return numbers;
+    }
     static std::string ThisYearName(const std::string& number) {
         return store::ClientFileName(number, 'J', '7');
     }
@@ -216,7 +220,8 @@ protected:
     const fs::path last = root / "96";
     const fs::path current = root / "97";
     clientjson::Json sample;
-    uid_t user = 0; ///< the batch's user when not 0 (RunWithoutPrivileges)
+    uid_t user = 0;          ///< the batch's user when not 0 (RunWithoutPrivileges)
+    std::size_t clients = 0; ///< the varied clients MakeOffice wrote
 };
 
 } // namespace qv97::test

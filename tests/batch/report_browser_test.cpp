@@ -19,7 +19,7 @@ protected:
             GTEST_SKIP() << "no headless browser (" << kChromium << ")";
         }
         MakeOffice(6);
-        WriteBytes(last / "99999999.9J6", {});
+        WriteFileBytes(last / "99999999.9J6", {});
     }
 
     /// Runs the browser on the report with one more option; its profile is a new directory.

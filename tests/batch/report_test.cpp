@@ -25,7 +25,8 @@ protected:
         fs::remove(last / "12345678.9J6");
         const auto put = [&](const std::string& number, Json client) {
             client["first"]["NoClient"] = number;
-            WriteBytes(last / ClientFileName(number, 'J', '6'), clientjson::PackClientFile(client));
+            WriteFileBytes(last / ClientFileName(number, 'J', '6'),
+                           clientjson::PackClientFile(client));
         };
         // Varied clients of the sample office whose outcomes are known (apps/qv97office).
         put("200000002", office::VariedClient(sample, 2)); // no pages: nothing to look at
@@ -44,8 +45,8 @@ protected:
         for (std::size_t at = 506; at < odd.size(); at += 506) {
             odd[at] = 'Z';
         }
-        WriteBytes(last / ClientFileName("200000010", 'J', '6'), odd);
-        WriteBytes(last / "99999999.9J6", {}); // not a client file
+        WriteFileBytes(last / ClientFileName("200000010", 'J', '6'), odd);
+        WriteFileBytes(last / "99999999.9J6", {}); // not a client file
     }
 
     static std::vector<Chosen> Table() {

@@ -31,7 +31,7 @@ protected:
     /// Writes the bytes under a name, or removes the name for nothing.
     static void Put(const fs::path& p, const std::optional<std::vector<std::uint8_t>>& bytes) {
         if (bytes) {
-            WriteBytes(p, *bytes);
+            WriteFileBytes(p, *bytes);
         } else {
             fs::remove(p);
         }
@@ -87,7 +87,7 @@ TEST_F(ClientFilesTest, AWholeFileBeginsWithItsFirstRecordAndEndsOnARecord) {
           std::pair{std::vector<std::uint8_t>(507, '1'), false},
           std::pair{std::vector<std::uint8_t>{}, false},
           std::pair{std::vector<std::uint8_t>(506, 'A'), false}}) {
-        WriteBytes(p, bytes);
+        WriteFileBytes(p, bytes);
         EXPECT_EQ(IsWholeClientFile(sys.files, p.string()), whole) << bytes.size();
     }
     EXPECT_FALSE(IsWholeClientFile(sys.files, (Dir() / "missing").string()));
@@ -108,8 +108,8 @@ TEST_F(ClientFilesTest, OnlyTheClientsOwnNotesArePackedAndTheRestIsNamedOnce) {
     fs::create_symlink("/dev/zero", Tmp() / "ZERO.NOT");
     ASSERT_EQ(::mkfifo((Tmp() / "FIFO.NOT").c_str(), 0600), 0);
     fs::create_directory(Tmp() / "DIR.NOT"); // never packed, not worth a word
-    WriteBytes(Tmp() / "BIG.NOT", std::vector<std::uint8_t>(kMaxNoteBytes + 1, 'b'));
-    WriteBytes(Tmp() / "FULL.NOT", std::vector<std::uint8_t>(kMaxNoteBytes, 'f'));
+    WriteFileBytes(Tmp() / "BIG.NOT", std::vector<std::uint8_t>(kMaxNoteBytes + 1, 'b'));
+    WriteFileBytes(Tmp() / "FULL.NOT", std::vector<std::uint8_t>(kMaxNoteBytes, 'f'));
 
     std::vector<Note> collected;
     std::vector<std::string> leftOut;

@@ -512,7 +512,7 @@ TEST_F(ReaderTest, BytesWithATrailingPartRecordAreReadUpToItThenFail) {
 class LoadClientTest : public StoreTest {
 protected:
     void WriteClientFile(const std::filesystem::path& p, const std::vector<FicClient>& records) {
-        WriteBytes(p, BytesFromRecords(records));
+        WriteFileBytes(p, BytesFromRecords(records));
     }
     std::vector<FicClient> Model() {
         return {FirstRec(), NumRecord('A', {{32767, R(1)}, {10, R(5)}}),
@@ -682,7 +682,7 @@ TEST_F(LoadClientTest, ATrailingPartRecordIsAReadErrorAfterTheWholeRecords) {
     std::vector<std::uint8_t> bytes = BytesFromRecords(
         std::vector<FicClient>{FirstRec(), NumRecord('A', {{32767, R(1)}, {10, R(5)}})});
     bytes.resize(bytes.size() + 17, 'x');
-    WriteBytes(root / "current" / "CLIENT1_._J7", bytes);
+    WriteFileBytes(root / "current" / "CLIENT1_._J7", bytes);
     EXPECT_EQ(Load(CurrentYear(), 97), 100);
     EXPECT_EQ(NT1(1, 10), 5);
     ASSERT_EQ(ui->boxes.size(), 1U);

@@ -168,8 +168,8 @@ protected:
         for (const List l : {List{71, '1', 1}, List{71, '1', 2}, List{71, '3', 1}, List{7, '1', 2},
                              List{124, '1', 1}, List{72, '1', 1}}) {
             SCOPED_TRACE(testing::Message() << int(l.form) << l.decl << int(l.person));
-            const auto pa = PagesOfList(pages, client, l.form, l.decl, l.person);
-            const auto pb = PagesOfList(b.pages, b.client, l.form, l.decl, l.person);
+            const auto pa = test::PagesOf(pages, l.person, l.form, l.decl);
+            const auto pb = test::PagesOf(b.pages, l.person, l.form, l.decl);
             ASSERT_EQ(pa.size(), pb.size());
             for (std::size_t k = 0; k < pa.size(); ++k) {
                 EXPECT_EQ(pa[k].N.items, pb[k].N.items);
@@ -221,7 +221,7 @@ TEST_F(RoundTripTest, AClientWrittenAndReadBackInMemoryHasTheSameValues) {
 
 TEST_F(RoundTripTest, AClientSavedAndLoadedThroughItsDirectoryHasTheSameValues) {
     for (const Note& n : notesIn) {
-        WriteBytes(Tmp() / n.name, n.bytes);
+        WriteFileBytes(Tmp() / n.name, n.bytes);
     }
     std::uint16_t rc = 1;
     client.SetPerson(2);
@@ -304,7 +304,7 @@ protected:
     FailedSaveTest() {
         previous = BytesFromRecords(
             std::vector<FicClient>{FirstRec(), NumRecord('A', {{32767, R(1)}, {10, R(5)}})});
-        WriteBytes(File(), previous);
+        WriteFileBytes(File(), previous);
     }
     fs::path File() const { return root / "current" / "CLIENT1_._J7"; }
     fs::path Backup() const { return root / "current" / "CLIENT1_._JK"; }
@@ -320,7 +320,7 @@ protected:
     }
     /// Puts the previous file back under its name, alone.
     void ResetFiles() {
-        WriteBytes(File(), previous);
+        WriteFileBytes(File(), previous);
         fs::remove(Fresh());
         fs::remove(Backup());
         sys.files.ClearPending();
@@ -348,7 +348,7 @@ protected:
     }
     void WriteNotes() {
         for (const Note& n : notesIn) {
-            WriteBytes(Tmp() / n.name, n.bytes);
+            WriteFileBytes(Tmp() / n.name, n.bytes);
         }
     }
     std::vector<std::uint8_t> previous;
@@ -505,11 +505,11 @@ TEST_F(StoreTest, APageHoldingOnlyAnOverrideComesBack) {
     options.DataCode = false;
     options.PrintCmdT1FromTP1 = false;
     ASSERT_EQ(DecodeClientFile(b.store, records, notes, options), 0);
-    const auto pagesOf17 = PagesOfList(b.pages, b.client, 17, '1', 1);
+    const auto pagesOf17 = test::PagesOf(b.pages, 1, 17, '1');
     ASSERT_EQ(pagesOf17.size(), 2U);
     EXPECT_EQ(pagesOf17[1].O[1].NoElem(), 40);
     EXPECT_EQ(pagesOf17[1].O[1].Cod, 2);
-    const auto pagesOf18 = PagesOfList(b.pages, b.client, 18, '1', 2);
+    const auto pagesOf18 = test::PagesOf(b.pages, 2, 18, '1');
     ASSERT_EQ(pagesOf18.size(), 1U);
     EXPECT_EQ(pagesOf18[0].O[1].NoElem(), 7);
     EXPECT_EQ(pagesOf18[0].O[1].Cod, 3);

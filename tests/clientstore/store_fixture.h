@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "platform/ui.h"
 #include "support/file_contents.h"
+#include "support/page_lists.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -175,29 +176,11 @@ inline std::vector<AlpPair> AlpStream(const std::vector<FicClient>& records, cha
     return StreamOf(records, kind, AlpEntriesOf);
 }
 
-/// The pages of a person's list of a form in a return, in list order.
-inline std::vector<Forms> PagesOfList(PageStore& pages, ClientModel& client, std::uint8_t form,
-                                      char declaration, std::uint8_t person) {
-    const std::uint8_t savedCJ = client.CJ;
-    client.CJ = person;
-    std::vector<Forms> result;
-    for (TypFormsPtr p = GetPtrMultiPage(pages, client, form, declaration, false); p != nullptr;
-         p = p->Next) {
-        result.push_back(p->Page);
-    }
-    client.CJ = savedCJ;
-    return result;
-}
-
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {
     return test::ReadFileBytes(p);
 }
 
-inline void WriteBytes(const std::filesystem::path& p, std::span<const std::uint8_t> bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
+using test::WriteFileBytes;
 
 inline void WriteText(const std::filesystem::path& p, std::string_view text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -226,8 +209,8 @@ protected:
         sys.ui = std::make_unique<platform::ScriptedUserInterface>();
         ui = static_cast<platform::ScriptedUserInterface*>(sys.ui.get());
         rep.ProgPath = (root / "prog").string() + "/";
-        WriteBytes(root / "prog" / "FJ7TEMSG.IFX",
-                   messages::BuildMessageFile(StoreMessages(), sys.codepage));
+        WriteFileBytes(root / "prog" / "FJ7TEMSG.IFX",
+                       messages::BuildMessageFile(StoreMessages(), sys.codepage));
         client.AllocateTables();
         store.ProductCode = 'Q';
         store.WindowsDir = (root / "win").string();
@@ -254,7 +237,7 @@ protected:
 
     /// The pages of a form's list for a return and a person, in list order.
     std::vector<Forms> PagesOf(std::uint8_t form, char declaration, std::uint8_t person) {
-        return PagesOfList(pages, client, form, declaration, person);
+        return test::PagesOf(pages, person, form, declaration);
     }
 
     /// Appends a page to a person's list of a form and returns it for filling.

@@ -9,141 +9,152 @@
 namespace qv97::guidepanel::testing {
 namespace {
 
-/// A library with a host window and a block, the panel not yet made.
-struct Contract {
-    Contract() {
+/// A library with a host window and a block in a window world, the panel not yet made.
+struct ContractHost {
+    explicit ContractHost(World kind) : world(MakeWorld(kind)) {
         TitlesFileBuilder titles;
         titles.Add(1, TitlesFileBuilder::Record("First"))
             .Add(2, TitlesFileBuilder::Record("Second"));
         titles.WriteTo(dir.path() / "IntrvA.r");
         library.titlesFile = (dir.path() / "IntrvA.r").string();
-        RecordBoxes(windows, boxes);
+        world->RecordBoxes(boxes);
     }
-    ~Contract() {
+    ~ContractHost() {
         DestroySltWndLink(library);
         DoneSltDll(library);
     }
 
     /// Makes the panel as the host does; the link word it leaves.
-    std::uint16_t Create() {
+    STEPL97_WindowWord Create() {
         link = host.handle;
         CreateSltWndLink(library, &link);
         return link;
     }
 
+    ContractHost(const ContractHost&) = delete;
+    ContractHost& operator=(const ContractHost&) = delete;
+
     TempDir dir{"qv97-contract"};
-    platform::WindowSystem windows;
-    SystemWindowLayer layer{windows};
+    std::unique_ptr<WindowWorld> world;
     TGuideBlock block{};
-    FakeHost host{windows, block};
-    Library library{layer};
+    FakeHost host{*world, block};
+    Library library{world->Layer(), world->Views()};
     STEPL97_WindowWord link = 0;
     std::vector<std::string> boxes;
 };
 
 struct CallCase {
     const char* what;
-    std::function<void(Contract&)> before; ///< the host's calls up to the case
-    std::function<std::uint32_t(Contract&)> call;
-    std::uint32_t error; ///< the last error the call leaves
-    bool panelAfter;     ///< a panel exists afterwards
-    bool linkZero;       ///< the call wrote 0 into the link word
+    std::function<void(ContractHost&)> before; ///< the host's calls up to the case
+    std::function<std::uint32_t(ContractHost&)> call;
+    std::uint32_t error;       ///< the last error the call leaves
+    bool panelAfter;           ///< a panel exists afterwards
+    bool linkZero;             ///< the call wrote 0 into the link word
+    bool emulatedOnly = false; ///< needs the test's hands on the window system
 };
 
-void RunCase(const CallCase& c) {
-    Contract t;
+void RunCase(World world, const CallCase& c) {
+    ContractHost t(world);
     c.before(t);
     t.link = t.host.handle;
     EXPECT_EQ(c.call(t), c.error);
-    EXPECT_EQ(t.layer.lastError, c.error);
+    EXPECT_EQ(t.world->LastError(), c.error);
     EXPECT_EQ(t.library.state.Form1 != nullptr, c.panelAfter);
     if (c.linkZero) {
         EXPECT_EQ(t.link, 0);
     }
 }
 
-const auto kInit = [](Contract& t) { InitSltDll(t.library, &t.block); };
-const auto kInitAndCreate = [](Contract& t) {
+const auto kInit = [](ContractHost& t) { InitSltDll(t.library, &t.block); };
+const auto kInitAndCreate = [](ContractHost& t) {
     InitSltDll(t.library, &t.block);
     t.Create();
 };
 
-TEST(Contract, OutOfOrderOrUnusableArgumentsAreRefusedAndSaySo) {
+/// Each case in each window world.
+class Contract : public ::testing::TestWithParam<World> {};
+INSTANTIATE_TEST_SUITE_P(, Contract, ::testing::ValuesIn(kWorlds), WorldName);
+
+TEST_P(Contract, OutOfOrderOrUnusableArgumentsAreRefusedAndSaySo) {
     const CallCase cases[] = {
         {"CREATESLTWNDLINK as it should be", kInit,
-         [](Contract& t) { return CreateSltWndLink(t.library, &t.link); }, STEPL97_ERROR_NONE, true,
-         false},
+         [](ContractHost& t) { return CreateSltWndLink(t.library, &t.link); }, STEPL97_ERROR_NONE,
+         true, false},
         {"a second CREATESLTWNDLINK", kInitAndCreate,
-         [](Contract& t) { return CreateSltWndLink(t.library, &t.link); },
+         [](ContractHost& t) { return CreateSltWndLink(t.library, &t.link); },
          STEPL97_ERROR_PANEL_EXISTS, true, true},
         {"CREATESLTWNDLINK(NULL)", kInit,
-         [](Contract& t) { return CreateSltWndLink(t.library, nullptr); }, STEPL97_ERROR_NO_LINK,
-         false, false},
+         [](ContractHost& t) { return CreateSltWndLink(t.library, nullptr); },
+         STEPL97_ERROR_NO_LINK, false, false},
         {"a link word of 0", kInit,
-         [](Contract& t) {
+         [](ContractHost& t) {
              t.link = 0;
              return CreateSltWndLink(t.library, &t.link);
          },
          STEPL97_ERROR_NO_PARENT, false, true},
         {"a link word naming no window", kInit,
-         [](Contract& t) {
+         [](ContractHost& t) {
              t.link = 0x7777;
              return CreateSltWndLink(t.library, &t.link);
          },
          STEPL97_ERROR_NO_PARENT, false, true},
-        {"CREATESLTWNDLINK before INITSLTDLL", [](Contract&) {},
-         [](Contract& t) { return CreateSltWndLink(t.library, &t.link); }, STEPL97_ERROR_NO_BLOCK,
-         false, true},
+        {"CREATESLTWNDLINK before INITSLTDLL", [](ContractHost&) {},
+         [](ContractHost& t) { return CreateSltWndLink(t.library, &t.link); },
+         STEPL97_ERROR_NO_BLOCK, false, true},
         {"CREATESLTWNDLINK after DONESLTDLL",
-         [](Contract& t) {
+         [](ContractHost& t) {
              InitSltDll(t.library, &t.block);
              DoneSltDll(t.library);
          },
-         [](Contract& t) { return CreateSltWndLink(t.library, &t.link); }, STEPL97_ERROR_NO_BLOCK,
-         false, true},
+         [](ContractHost& t) { return CreateSltWndLink(t.library, &t.link); },
+         STEPL97_ERROR_NO_BLOCK, false, true},
         {"the window system's handles used up", kInit,
-         [](Contract& t) {
+         [](ContractHost& t) {
              QvwCreateParams params{};
-             while (t.windows.CreateWindow(params, {}) != 0) {
+             auto& windows = static_cast<EmulatedWorld&>(*t.world).windows;
+             while (windows.CreateWindow(params, {}) != 0) {
              }
              return CreateSltWndLink(t.library, &t.link);
          },
-         STEPL97_ERROR_NO_WINDOW, false, true},
+         STEPL97_ERROR_NO_WINDOW, false, true, true},
         {"INITSLTDLL(NULL)", kInitAndCreate,
-         [](Contract& t) { return InitSltDll(t.library, nullptr); }, STEPL97_ERROR_NO_BLOCK, true,
-         false},
+         [](ContractHost& t) { return InitSltDll(t.library, nullptr); }, STEPL97_ERROR_NO_BLOCK,
+         true, false},
         {"DESTROYSLTWNDLINK without a panel", kInit,
-         [](Contract& t) { return DestroySltWndLink(t.library); }, STEPL97_ERROR_NO_PANEL, false,
-         false},
+         [](ContractHost& t) { return DestroySltWndLink(t.library); }, STEPL97_ERROR_NO_PANEL,
+         false, false},
         {"a page jump without a panel", kInit,
-         [](Contract& t) { return GotoPage(t.library, page::kSave); }, STEPL97_ERROR_NO_PANEL,
+         [](ContractHost& t) { return GotoPage(t.library, page::kSave); }, STEPL97_ERROR_NO_PANEL,
          false, false},
         {"GOTOENTREVUEFROMPDMENU without a panel", kInit,
-         [](Contract& t) { return GotoEntrevueFromPdMenu(t.library); }, STEPL97_ERROR_NO_PANEL,
+         [](ContractHost& t) { return GotoEntrevueFromPdMenu(t.library); }, STEPL97_ERROR_NO_PANEL,
          false, false},
         {"DONESLTDLL while the panel exists", kInitAndCreate,
-         [](Contract& t) { return DoneSltDll(t.library); }, STEPL97_ERROR_NONE, true, false},
+         [](ContractHost& t) { return DoneSltDll(t.library); }, STEPL97_ERROR_NONE, true, false},
     };
     for (const CallCase& c : cases) {
+        if (c.emulatedOnly && GetParam() != World::Emulated) {
+            continue;
+        }
         SCOPED_TRACE(c.what);
-        RunCase(c);
+        RunCase(GetParam(), c);
     }
 }
 
-TEST(Contract, ARefusedSecondCreateLeavesTheFirstPanelAsItWas) {
-    Contract t;
+TEST_P(Contract, ARefusedSecondCreateLeavesTheFirstPanelAsItWas) {
+    ContractHost t(GetParam());
     InitSltDll(t.library, &t.block);
-    const std::uint16_t first = t.Create();
+    const STEPL97_WindowWord first = t.Create();
     STEPL97_WindowWord again = t.host.handle;
     CreateSltWndLink(t.library, &again);
     EXPECT_EQ(again, 0);
-    EXPECT_TRUE(t.windows.IsWindow(first));
+    EXPECT_TRUE(t.world->Layer().Exists(first));
     GotoPage(t.library, page::kSave);
     EXPECT_EQ(t.host.log, (Sequence{{GM_PAGELEAVE, 0, 0, S}}));
 }
 
-TEST(Contract, AfterDoneSltDllTheLivePanelReadsAndSendsNothing) {
-    Contract t;
+TEST_P(Contract, AfterDoneSltDllTheLivePanelReadsAndSendsNothing) {
+    ContractHost t(GetParam());
     InitSltDll(t.library, &t.block);
     t.Create();
     DoneSltDll(t.library);
@@ -153,8 +164,8 @@ TEST(Contract, AfterDoneSltDllTheLivePanelReadsAndSendsNothing) {
     EXPECT_TRUE(t.host.log.empty());
 }
 
-TEST(Contract, APageNumberOutsideTheFourPagesLeavesThePageAndRefreshesNothing) {
-    Contract t;
+TEST_P(Contract, APageNumberOutsideTheFourPagesLeavesThePageAndRefreshesNothing) {
+    ContractHost t(GetParam());
     InitSltDll(t.library, &t.block);
     t.Create();
     t.host.on[GM_NEXTSTEP] = [](TGuideBlock& b, const QvwMessage&) {
@@ -169,7 +180,7 @@ TEST(Contract, APageNumberOutsideTheFourPagesLeavesThePageAndRefreshesNothing) {
     EXPECT_EQ(t.library.state.Form1->Memo10->Text(), "");
 }
 
-TEST(Contract, TheTitlesAreReadInTheOfficesCodePageOrNoPanelIsMade) {
+TEST_P(Contract, TheTitlesAreReadInTheOfficesCodePageOrNoPanelIsMade) {
     struct Case {
         const char* setting; ///< QV97_OEM_CODEPAGE when the library is loaded
         std::uint32_t error; ///< what INITSLTDLL and CREATESLTWNDLINK leave
@@ -191,16 +202,17 @@ TEST(Contract, TheTitlesAreReadInTheOfficesCodePageOrNoPanelIsMade) {
         const test::ScopedVariable setting("QV97_OEM_CODEPAGE", c.setting);
         ::testing::internal::CaptureStderr();
         {
-            Contract t; // its library reads the setting, as the process's does at its first call
+            ContractHost t(GetParam()); // its library reads the setting, as the process's does at
+                                        // its first call
             TitlesFileBuilder()
                 .Add(1, TitlesFileBuilder::Record("\x9B"))
                 .WriteTo(t.library.titlesFile);
             EXPECT_EQ(InitSltDll(t.library, &t.block), c.error);
-            EXPECT_EQ(t.layer.lastError, c.error);
+            EXPECT_EQ(t.world->LastError(), c.error);
             EXPECT_EQ(t.library.state.GuideBlock != nullptr, c.title != nullptr);
             t.link = t.host.handle;
             EXPECT_EQ(CreateSltWndLink(t.library, &t.link), c.error);
-            EXPECT_EQ(t.layer.lastError, c.error);
+            EXPECT_EQ(t.world->LastError(), c.error);
             // The same refusal without a block: the setting is what the host must mend.
             if (c.title == nullptr) {
                 EXPECT_EQ(t.link, 0);
@@ -224,8 +236,8 @@ struct TitlesCase {
     const char* box; ///< the error box shown, or null
 };
 
-TEST(Contract, TheHostLearnsWhatWasWrongWithTheTitlesFile) {
-    Contract t;
+TEST_P(Contract, TheHostLearnsWhatWasWrongWithTheTitlesFile) {
+    ContractHost t(GetParam());
     const auto bytes = [](std::string content) {
         return
             [content](const std::filesystem::path& f) { TitlesFileBuilder::WriteFile(f, content); };
@@ -270,7 +282,7 @@ TEST(Contract, TheHostLearnsWhatWasWrongWithTheTitlesFile) {
         c.make(t.dir.path() / "IntrvA.r");
         InitSltDll(t.library, &t.block);
         ASSERT_NE(t.Create(), 0); // the panel is made all the same
-        EXPECT_EQ(t.layer.lastError, c.error);
+        EXPECT_EQ(t.world->LastError(), c.error);
         ASSERT_NE(t.library.state.Form1, nullptr);
         const auto& items = t.library.state.Form1->ComboBox1->Items();
         if (c.error == STEPL97_TITLES_CUT) {
@@ -283,8 +295,8 @@ TEST(Contract, TheHostLearnsWhatWasWrongWithTheTitlesFile) {
     }
 }
 
-TEST(Contract, OfTwoNamesDifferingOnlyInCaseTheOneFirstInByteOrderIsRead) {
-    Contract t;
+TEST_P(Contract, OfTwoNamesDifferingOnlyInCaseTheOneFirstInByteOrderIsRead) {
+    ContractHost t(GetParam());
     // No "IntrvA.r" itself: "INTRVA.R" comes before "intrva.r" in byte order, and is the one.
     std::filesystem::remove(t.dir.path() / "IntrvA.r");
     TitlesFileBuilder()

@@ -1,5 +1,6 @@
 /** @file form1_test.cpp The guide panel's handlers as the host sees them: for each action the
- * messages in order (number, wParam, lParam, sent or posted) and what the panel shows after. */
+ * messages in order (number, wParam, lParam, sent or posted) and what the panel shows after, the
+ * same in every window world. */
 #include "panel_fixture.h"
 
 #include <functional>
@@ -9,14 +10,15 @@
 namespace qv97::guidepanel::testing {
 namespace {
 
-using Panel = PanelTest;
+using Panel = PanelInWorld;
+INSTANTIATE_TEST_SUITE_P(, Panel, ::testing::ValuesIn(kWorlds), WorldName);
 
 const StepState kPlain{0, 12, 0, "Your address", "Did you move in 1997?"};
 
-TEST_F(Panel, CreationShowsTheInterviewPageAsAChildOfTheHostWindow) {
+TEST_P(Panel, CreationShowsTheInterviewPageAsAChildOfTheHostWindow) {
     EXPECT_TRUE(host.log.empty());
     EXPECT_NE(link, host.handle); // the word now names the panel's own window
-    const auto info = windows.WindowInfo(link);
+    const auto info = world->Layer().Info(link);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->parent, host.handle);
     EXPECT_EQ(info->x, 0);
@@ -47,7 +49,7 @@ TEST_F(Panel, CreationShowsTheInterviewPageAsAChildOfTheHostWindow) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Panel, FormHoldsItsTextsSizesAndColours) {
+TEST_P(Panel, FormHoldsItsTextsSizesAndColours) {
     EXPECT_EQ(form->clientWidth, 632);
     EXPECT_EQ(form->colour, colour::kSilver);
     EXPECT_EQ(form->font.name, "MS Sans Serif");
@@ -84,7 +86,7 @@ TEST_F(Panel, FormHoldsItsTextsSizesAndColours) {
     EXPECT_EQ(std::tie(next.x, next.y, next.width, next.height), std::make_tuple(532, 4, 90, 26));
 }
 
-TEST_F(Panel, TabOrderHoldsEveryControlThatTakesTheKeyboardOnce) {
+TEST_P(Panel, TabOrderHoldsEveryControlThatTakesTheKeyboardOnce) {
     std::set<const Control*> keyboard;
     const std::function<void(const Control&)> walk = [&](const Control& control) {
         if (TakesInput(control.Kind())) {
@@ -103,7 +105,7 @@ TEST_F(Panel, TabOrderHoldsEveryControlThatTakesTheKeyboardOnce) {
     }
 }
 
-TEST_F(Panel, NextToAPlainQuestion) {
+TEST_P(Panel, NextToAPlainQuestion) {
     OnStep(GM_NEXTSTEP, kPlain);
     bool disabledDuringStep = false;
     host.watch = [&](const QvwMessage& m) {
@@ -122,7 +124,7 @@ TEST_F(Panel, NextToAPlainQuestion) {
     EXPECT_EQ(NavigationState(), 1);
 }
 
-TEST_F(Panel, SlipsGroupSendsTwiceWhenItsSelectionChangesAndOnceWhenItStays) {
+TEST_P(Panel, SlipsGroupSendsTwiceWhenItsSelectionChangesAndOnceWhenItStays) {
     OnStep(GM_NEXTSTEP, {0, 20, kind::kSlips, "Slips", ""});
     const Sequence first{{GM_STEPBEGIN, 0, 0, S},
                          {GM_NEXTSTEP, 0, 0, S},
@@ -138,7 +140,7 @@ TEST_F(Panel, SlipsGroupSendsTwiceWhenItsSelectionChangesAndOnceWhenItStays) {
     EXPECT_EQ(Act([&] { form->BitBtn1Next->Click(); }), again);
 }
 
-TEST_F(Panel, StatementsGroupComesOnShowWithItsFirstEntry) {
+TEST_P(Panel, StatementsGroupComesOnShowWithItsFirstEntry) {
     OnStep(GM_PREVSTEP, {0, 30, kind::kStatements, "Statements", ""});
     EXPECT_EQ(Act([&] { form->BitBtn1Previous->Click(); }),
               (Sequence{{GM_STEPBEGIN, 0, 0, S},
@@ -149,7 +151,7 @@ TEST_F(Panel, StatementsGroupComesOnShowWithItsFirstEntry) {
     EXPECT_EQ(form->RadioGroup11->ItemIndex(), 0);
 }
 
-TEST_F(Panel, BalancesByNextAlsoSendQuestionShown) {
+TEST_P(Panel, BalancesByNextAlsoSendQuestionShown) {
     OnStep(GM_NEXTSTEP, {0, 40, kind::kBalances, "Balances", ""});
     EXPECT_EQ(Act([&] { form->BitBtn1Next->Click(); }), (Sequence{{GM_STEPBEGIN, 0, 0, S},
                                                                   {GM_NEXTSTEP, 0, 0, S},
@@ -159,7 +161,7 @@ TEST_F(Panel, BalancesByNextAlsoSendQuestionShown) {
     EXPECT_EQ(form->RadioGroup12->ItemIndex(), 0);
 }
 
-TEST_F(Panel, BalancesByATabClickSendNoQuestionShownAndShowTheFirstPicture) {
+TEST_P(Panel, BalancesByATabClickSendNoQuestionShownAndShowTheFirstPicture) {
     form->GotoPage(page::kSave);
     Apply(block, {0, 40, kind::kBalances, "Balances", ""});
     EXPECT_EQ(Act([&] { form->TabbedNotebook1->Choose(page::kInterview); }),
@@ -173,7 +175,7 @@ TEST_F(Panel, BalancesByATabClickSendNoQuestionShownAndShowTheFirstPicture) {
     EXPECT_EQ(form->ComboBox1->ItemIndex(), 0); // a page change leaves the list position
 }
 
-TEST_F(Panel, LastPictureKindSendsNoQuestionShownOnNextButDoesOnPrevious) {
+TEST_P(Panel, LastPictureKindSendsNoQuestionShownOnNextButDoesOnPrevious) {
     const StepState last{0, 5, kind::kLastPicture, "Summary", "All done"};
     OnStep(GM_NEXTSTEP, last);
     OnStep(GM_PREVSTEP, last);
@@ -187,14 +189,14 @@ TEST_F(Panel, LastPictureKindSendsNoQuestionShownOnNextButDoesOnPrevious) {
         (Sequence{{GM_STEPBEGIN, 0, 0, S}, {GM_PREVSTEP, 0, 0, S}, {GM_QUESTIONSHOWN, 0, 0, S}}));
 }
 
-TEST_F(Panel, KindElevenHundredLeavesTheListWithoutSelection) {
+TEST_P(Panel, KindElevenHundredLeavesTheListWithoutSelection) {
     OnStep(GM_NEXTSTEP, {0, 5, kind::kLastPictureNoListPosition, "Other", ""});
     Act([&] { form->BitBtn1Next->Click(); });
     EXPECT_EQ(form->ComboBox1->ItemIndex(), -1);
     EXPECT_EQ(PictureOnShow(), 13);
 }
 
-TEST_F(Panel, PictureFollowsTheQuestionNumberInGroupsOfSeven) {
+TEST_P(Panel, PictureFollowsTheQuestionNumberInGroupsOfSeven) {
     struct Case {
         int questionNo;
         int kind;
@@ -212,7 +214,7 @@ TEST_F(Panel, PictureFollowsTheQuestionNumberInGroupsOfSeven) {
     }
 }
 
-TEST_F(Panel, NextThatLandsOnVerification) {
+TEST_P(Panel, NextThatLandsOnVerification) {
     OnStep(GM_NEXTSTEP, {1, 12, 0, "Check your RRSP", "The limit is exceeded."});
     EXPECT_EQ(Act([&] { form->BitBtn1Next->Click(); }),
               (Sequence{{GM_STEPBEGIN, 0, 0, S},
@@ -226,7 +228,7 @@ TEST_F(Panel, NextThatLandsOnVerification) {
     EXPECT_TRUE(form->BitBtn2Help->Enabled()); // the step ends with HelpAvailable's rule
 }
 
-TEST_F(Panel, NextOnVerificationStaysAndRefreshesTheItem) {
+TEST_P(Panel, NextOnVerificationStaysAndRefreshesTheItem) {
     form->GotoPage(page::kVerification);
     OnStep(GM_NEXTSTEP, {1, 12, 0, "Second item", "Text"});
     EXPECT_EQ(Act([&] { form->BitBtn2Next->Click(); }),
@@ -234,7 +236,7 @@ TEST_F(Panel, NextOnVerificationStaysAndRefreshesTheItem) {
     EXPECT_EQ(form->Memo20->Text(), "Second item");
 }
 
-TEST_F(Panel, NextOnPrintEndsTheGuideAfterTheHandlerAndStays) {
+TEST_P(Panel, NextOnPrintEndsTheGuideAfterTheHandlerAndStays) {
     block.HelpAvailable = 1;
     form->GotoPage(page::kPrint);
     EXPECT_EQ(Act([&] { form->BitBtn4Next->Click(); }),
@@ -243,7 +245,7 @@ TEST_F(Panel, NextOnPrintEndsTheGuideAfterTheHandlerAndStays) {
     EXPECT_EQ(NavigationState(), 1);
 }
 
-TEST_F(Panel, PreviousOnPrintStepsBackToSave) {
+TEST_P(Panel, PreviousOnPrintStepsBackToSave) {
     form->GotoPage(page::kPrint);
     OnStep(GM_PREVSTEP, {2, 1, 0, "", ""});
     EXPECT_EQ(Act([&] { form->BitBtn4Previous->Click(); }), (Sequence{{GM_STEPBEGIN, 0, 0, S},
@@ -253,7 +255,7 @@ TEST_F(Panel, PreviousOnPrintStepsBackToSave) {
     EXPECT_EQ(form->TabbedNotebook1->PageIndex(), page::kSave);
 }
 
-TEST_F(Panel, StepToInterviewFromSaveRunsThePageChangeThenTheStepRefresh) {
+TEST_P(Panel, StepToInterviewFromSaveRunsThePageChangeThenTheStepRefresh) {
     form->GotoPage(page::kSave);
     OnStep(GM_PREVSTEP, kPlain);
     EXPECT_EQ(Act([&] { form->BitBtn3Previous->Click(); }),
@@ -268,14 +270,14 @@ TEST_F(Panel, StepToInterviewFromSaveRunsThePageChangeThenTheStepRefresh) {
     EXPECT_EQ(form->ComboBox1->ItemIndex(), 11);
 }
 
-TEST_F(Panel, PageNumberOutsideTheNotebookLeavesThePage) {
+TEST_P(Panel, PageNumberOutsideTheNotebookLeavesThePage) {
     OnStep(GM_NEXTSTEP, {7, 1, 0, "", ""});
     EXPECT_EQ(Act([&] { form->BitBtn1Next->Click(); }),
               (Sequence{{GM_STEPBEGIN, 0, 0, S}, {GM_NEXTSTEP, 0, 0, S}, {GM_PAGELEAVE, 0, 0, S}}));
     EXPECT_EQ(form->TabbedNotebook1->PageIndex(), 0);
 }
 
-TEST_F(Panel, HelpAvailableZeroDisablesOnlyInterviewAndVerificationHelp) {
+TEST_P(Panel, HelpAvailableZeroDisablesOnlyInterviewAndVerificationHelp) {
     OnStep(GM_NEXTSTEP, {0, 3, 0, "t", "x", 0});
     Act([&] { form->BitBtn1Next->Click(); });
     EXPECT_FALSE(form->BitBtn1Help->Enabled());
@@ -285,7 +287,7 @@ TEST_F(Panel, HelpAvailableZeroDisablesOnlyInterviewAndVerificationHelp) {
     EXPECT_TRUE(form->BitBtn1Next->Enabled());
 }
 
-TEST_F(Panel, VerificationByATabClickDisablesItsHelpWhateverHelpAvailableSays) {
+TEST_P(Panel, VerificationByATabClickDisablesItsHelpWhateverHelpAvailableSays) {
     block.HelpAvailable = 1;
     Fill(block.StepTitle, "Item");
     EXPECT_EQ(Act([&] { form->TabbedNotebook1->Choose(page::kVerification); }),
@@ -295,7 +297,7 @@ TEST_F(Panel, VerificationByATabClickDisablesItsHelpWhateverHelpAvailableSays) {
     EXPECT_EQ(form->Memo20->Text(), "Item");
 }
 
-TEST_F(Panel, PageLeaveAnsweredWithLowByteZeroSkipsTheRefreshButSwitches) {
+TEST_P(Panel, PageLeaveAnsweredWithLowByteZeroSkipsTheRefreshButSwitches) {
     for (const std::int32_t answer : {0x000, 0x100}) {
         form->GotoPage(page::kSave);
         host.answers[GM_PAGELEAVE] = answer;
@@ -308,7 +310,7 @@ TEST_F(Panel, PageLeaveAnsweredWithLowByteZeroSkipsTheRefreshButSwitches) {
     }
 }
 
-TEST_F(Panel, SaveAndPrintTabsSendOnlyPageLeave) {
+TEST_P(Panel, SaveAndPrintTabsSendOnlyPageLeave) {
     EXPECT_EQ(Act([&] { form->TabbedNotebook1->Choose(page::kSave); }),
               (Sequence{{GM_PAGELEAVE, 0, 0, S}}));
     EXPECT_EQ(Act([&] { form->TabbedNotebook1->Choose(page::kPrint); }),
@@ -316,7 +318,7 @@ TEST_F(Panel, SaveAndPrintTabsSendOnlyPageLeave) {
     EXPECT_EQ(Act([&] { form->TabbedNotebook1->Choose(page::kPrint); }), Sequence{});
 }
 
-TEST_F(Panel, TabSetsLeaveTheGuideWithFormByFormAndNeverDisableNavigation) {
+TEST_P(Panel, TabSetsLeaveTheGuideWithFormByFormAndNeverDisableNavigation) {
     bool enabledDuringLeave = false;
     host.watch = [&](const QvwMessage&) { enabledDuringLeave = NavigationState() == 1; };
     EXPECT_EQ(Act([&] { form->TabSet1->Choose(1); }),
@@ -330,7 +332,7 @@ TEST_F(Panel, TabSetsLeaveTheGuideWithFormByFormAndNeverDisableNavigation) {
               (Sequence{{GM_PAGELEAVE, 0, 0, S}, {QVW_WM_COMMAND, CMD_FORMBYFORM, 0, P}}));
 }
 
-TEST_F(Panel, ChoosingAQuestionInTheListWritesItsNumberFirst) {
+TEST_P(Panel, ChoosingAQuestionInTheListWritesItsNumberFirst) {
     int numberSeen = 0;
     host.on[GM_QUESTIONCHOSEN] = [&](TGuideBlock& b, const QvwMessage&) {
         numberSeen = b.QuestionNo;
@@ -344,7 +346,7 @@ TEST_F(Panel, ChoosingAQuestionInTheListWritesItsNumberFirst) {
     EXPECT_EQ(NavigationState(), 1); // Help stays enabled whatever HelpAvailable says
 }
 
-TEST_F(Panel, ChoosingABalanceQuestionInTheListSendsNoQuestionShown) {
+TEST_P(Panel, ChoosingABalanceQuestionInTheListSendsNoQuestionShown) {
     host.on[GM_QUESTIONCHOSEN] = [](TGuideBlock& b, const QvwMessage&) {
         b.QuestionKind = kind::kBalances;
     };
@@ -353,7 +355,7 @@ TEST_F(Panel, ChoosingABalanceQuestionInTheListSendsNoQuestionShown) {
                                                                   {GM_BALANCECHOSEN, 0, 0, S}}));
 }
 
-TEST_F(Panel, ChoiceGroupClicksSendTheChoiceWithNavigationOff) {
+TEST_P(Panel, ChoiceGroupClicksSendTheChoiceWithNavigationOff) {
     OnStep(GM_NEXTSTEP, {0, 20, kind::kSlips, "Slips", ""});
     Act([&] { form->BitBtn1Next->Click(); });
     bool offDuringChoice = false;
@@ -365,7 +367,7 @@ TEST_F(Panel, ChoiceGroupClicksSendTheChoiceWithNavigationOff) {
     EXPECT_FALSE(form->RadioGroup12->Choose(0)); // hidden: cannot be clicked
 }
 
-TEST_F(Panel, StatementAndBalanceClicks) {
+TEST_P(Panel, StatementAndBalanceClicks) {
     OnStep(GM_NEXTSTEP, {0, 20, kind::kStatements, "", ""});
     Act([&] { form->BitBtn1Next->Click(); });
     EXPECT_EQ(Act([&] { form->RadioGroup11->Choose(5); }),
@@ -375,7 +377,7 @@ TEST_F(Panel, StatementAndBalanceClicks) {
     EXPECT_EQ(Act([&] { form->RadioGroup12->Choose(9); }), (Sequence{{GM_BALANCECHOSEN, 0, 9, S}}));
 }
 
-TEST_F(Panel, CommandButtonsSendTheirCommands) {
+TEST_P(Panel, CommandButtonsSendTheirCommands) {
     form->GotoPage(page::kSave);
     EXPECT_EQ(Act([&] { form->BitBtn3Save->Click(); }),
               (Sequence{{QVW_WM_COMMAND, CMD_SAVE, 0, S}}));
@@ -389,7 +391,7 @@ TEST_F(Panel, CommandButtonsSendTheirCommands) {
     EXPECT_FALSE(form->BitBtn3Save->Click()); // not on show
 }
 
-TEST_F(Panel, HelpSendsThePageOnShow) {
+TEST_P(Panel, HelpSendsThePageOnShow) {
     for (int p = 0; p < 4; ++p) {
         host.answers[GM_PAGELEAVE] = 0;
         form->GotoPage(p);
@@ -399,7 +401,7 @@ TEST_F(Panel, HelpSendsThePageOnShow) {
     }
 }
 
-TEST_F(Panel, JumpToThePageOnShowSendsNothing) {
+TEST_P(Panel, JumpToThePageOnShowSendsNothing) {
     form->GotoPage(page::kSave);
     EXPECT_EQ(Act([&] { form->GotoPage(page::kSave); }), Sequence{});
     EXPECT_EQ(Act([&] { form->GotoPage(page::kInterview); }),
@@ -408,7 +410,7 @@ TEST_F(Panel, JumpToThePageOnShowSendsNothing) {
                         {GM_QUESTIONSHOWN, 0, 0, S}}));
 }
 
-TEST_F(Panel, InterviewFromTheMenuRefreshesEvenOnTheInterviewPage) {
+TEST_P(Panel, InterviewFromTheMenuRefreshesEvenOnTheInterviewPage) {
     OnStep(GM_NEXTSTEP, {0, 20, kind::kSlips, "Slips", ""});
     Act([&] { form->BitBtn1Next->Click(); });
     form->BitBtn1Help->SetEnabled(false);
@@ -432,7 +434,7 @@ TEST_F(Panel, InterviewFromTheMenuRefreshesEvenOnTheInterviewPage) {
     EXPECT_FALSE(form->BitBtn1Help->Enabled());
 }
 
-TEST_F(Panel, InterviewFromTheMenuOnAnotherPageRunsThePageChangeFirst) {
+TEST_P(Panel, InterviewFromTheMenuOnAnotherPageRunsThePageChangeFirst) {
     form->GotoPage(page::kPrint);
     Apply(block, kPlain);
     EXPECT_EQ(Act([&] { form->GotoEntrevueFromPdMenu(); }),
@@ -444,7 +446,7 @@ TEST_F(Panel, InterviewFromTheMenuOnAnotherPageRunsThePageChangeFirst) {
     EXPECT_EQ(form->TabbedNotebook1->PageIndex(), 0);
 }
 
-TEST_F(Panel, TitleAndTextShowUpToTheFirstNulOrTheWholeField) {
+TEST_P(Panel, TitleAndTextShowUpToTheFirstNulOrTheWholeField) {
     std::memset(block.StepTitle, 'A', sizeof block.StepTitle);
     std::memset(block.StepText, 'b', sizeof block.StepText);
     form->GotoEntrevueFromPdMenu();
@@ -460,8 +462,8 @@ TEST_F(Panel, TitleAndTextShowUpToTheFirstNulOrTheWholeField) {
     EXPECT_EQ(form->Memo10->Text(), "Revenu de retraite \xE0 l'\xE9tranger");
 }
 
-TEST_F(Panel, HostWindowIsReadAfreshForEveryMessage) {
-    FakeHost second(windows, block); // also points the block at itself
+TEST_P(Panel, HostWindowIsReadAfreshForEveryMessage) {
+    FakeHost second(*world, block); // also points the block at itself
     block.HostWnd = host.handle;
     host.on[GM_STEPBEGIN] = [&](TGuideBlock& b, const QvwMessage&) { b.HostWnd = second.handle; };
     OnStep(GM_NEXTSTEP, kPlain);
@@ -470,7 +472,7 @@ TEST_F(Panel, HostWindowIsReadAfreshForEveryMessage) {
     EXPECT_EQ(second.log, (Sequence{{GM_NEXTSTEP, 0, 0, S}, {GM_QUESTIONSHOWN, 0, 0, S}}));
 }
 
-TEST_F(Panel, ASecondBlockReplacesTheFirst) {
+TEST_P(Panel, ASecondBlockReplacesTheFirst) {
     TGuideBlock other{};
     other.HostWnd = host.handle;
     Fill(other.StepTitle, "Other block");
@@ -480,40 +482,42 @@ TEST_F(Panel, ASecondBlockReplacesTheFirst) {
     InitSltDll(library, &block);
 }
 
-TEST_F(Panel, WithoutABlockTheHandlersSendNothingAndDoNotFail) {
+TEST_P(Panel, WithoutABlockTheHandlersSendNothingAndDoNotFail) {
     DoneSltDll(library);
     EXPECT_EQ(Act([&] { form->BitBtn1Next->Click(); }), Sequence{});
     EXPECT_EQ(Act([&] { form->GotoEntrevueFromPdMenu(); }), Sequence{});
 }
 
-TEST_F(Panel, DestroyTakesThePanelWindowAway) {
+TEST_P(Panel, DestroyTakesThePanelWindowAway) {
     const QvwHandle panel = link;
     DestroySltWndLink(library);
-    EXPECT_FALSE(windows.IsWindow(panel));
-    EXPECT_TRUE(windows.IsWindow(host.handle));
+    EXPECT_FALSE(world->Layer().Exists(panel));
+    EXPECT_TRUE(world->Layer().Exists(host.handle));
     EXPECT_FALSE(library.state.Form1);
 }
 
 /// The question list without a titles file: the error box, an empty list, a panel all the same.
-class PanelWithoutTitles : public PanelTest {
+class PanelWithoutTitles : public PanelInWorld {
 protected:
     PanelWithoutTitles() { library.titlesFile = (dir.path() / "missing" / "IntrvA.r").string(); }
 };
+INSTANTIATE_TEST_SUITE_P(, PanelWithoutTitles, ::testing::ValuesIn(kWorlds), WorldName);
 
-TEST_F(PanelWithoutTitles, MissingPathIsReportedAndThePanelIsCreated) {
+TEST_P(PanelWithoutTitles, MissingPathIsReportedAndThePanelIsCreated) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"Path not found"}));
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->ComboBox1->Items().empty());
     EXPECT_EQ(form->ComboBox1->ItemIndex(), -1);
-    EXPECT_EQ(windows.WindowInfo(link)->visible, 1);
+    EXPECT_EQ(world->Layer().Info(link)->visible, 1);
 }
 
-class PanelWithMissingFile : public PanelTest {
+class PanelWithMissingFile : public PanelInWorld {
 protected:
     PanelWithMissingFile() { library.titlesFile = (dir.path() / "NoSuch.r").string(); }
 };
+INSTANTIATE_TEST_SUITE_P(, PanelWithMissingFile, ::testing::ValuesIn(kWorlds), WorldName);
 
-TEST_F(PanelWithMissingFile, MissingFileShowsFileNotFound) {
+TEST_P(PanelWithMissingFile, MissingFileShowsFileNotFound) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"File not found"}));
     EXPECT_TRUE(form->ComboBox1->Items().empty());
     OnStep(GM_NEXTSTEP, kPlain);

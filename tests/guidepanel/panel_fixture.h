@@ -1,6 +1,6 @@
 /** @file panel_fixture.h What the guide panel tests share: a recording fake host window that
  * answers like a host and may change the block, expected-sequence rows, a builder of question
- * titles files and a fixture holding a fresh library and panel. */
+ * titles files and a fixture holding a fresh library and panel, in any window world. */
 #pragma once
 
 #include "guidepanel/library.h"
@@ -9,6 +9,7 @@
 #include "guidepanel/window_layer.h"
 #include "platform/window/window_system.h"
 #include "support/temp_dir.h"
+#include "window_world.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,52 +24,6 @@
 #include <vector>
 
 namespace qv97::guidepanel::testing {
-
-/// The panel's window layer over a window system of the test's own.
-class SystemWindowLayer final : public WindowLayer {
-public:
-    explicit SystemWindowLayer(platform::WindowSystem& windows) : windows_(windows) {}
-
-    QvwHandle Create(const QvwCreateParams& params, QvwWindowProc procedure, void* user) override {
-        return windows_.CreateWindow(
-            params, [procedure, user](const QvwMessage& m) { return procedure(user, &m); });
-    }
-    bool Destroy(QvwHandle window) override { return windows_.DestroyWindow(window); }
-    bool Exists(QvwHandle window) override { return windows_.IsWindow(window); }
-    std::optional<QvwWindowInfo> Info(QvwHandle window) override {
-        return windows_.WindowInfo(window);
-    }
-    bool Show(QvwHandle window, bool show) override { return windows_.ShowWindow(window, show); }
-    std::int32_t Send(QvwHandle window, std::uint16_t message, std::uint16_t wParam,
-                      std::int32_t lParam) override {
-        return windows_.SendMessage(window, message, wParam, lParam);
-    }
-    bool Post(QvwHandle window, std::uint16_t message, std::uint16_t wParam,
-              std::int32_t lParam) override {
-        return windows_.PostMessage(window, message, wParam, lParam);
-    }
-    int Box(QvwHandle owner, const std::string& text, const std::string& caption,
-            unsigned style) override {
-        return windows_.MessageBox(owner, text, caption, style);
-    }
-    bool BindView(QvwHandle window, int kind, void* view) override {
-        return windows_.SetNativeView(window, kind, view);
-    }
-    void* BoundView(QvwHandle window, int kind) override {
-        return windows_.NativeView(window, kind);
-    }
-    bool EnsureQtEventLoop() override {
-        return ensureLoop ? ensureLoop() : windows_.HasEventLoop();
-    }
-    void SetLastError(std::uint32_t error) override { lastError = error; }
-
-    /// What EnsureQtEventLoop does (the Qt tests give it Qt's loop).
-    std::function<bool()> ensureLoop;
-    std::uint32_t lastError = 0;
-
-private:
-    platform::WindowSystem& windows_;
-};
 
 enum class Delivery { Sent, Posted };
 inline constexpr Delivery S = Delivery::Sent;
@@ -120,6 +75,11 @@ inline void Apply(TGuideBlock& block, const StepState& step) {
 /// says) and lets a test change the block while a message is handled.
 class FakeHost {
 public:
+    FakeHost(WindowWorld& world, TGuideBlock& block) : block_(block) {
+        handle = world.MakeHostWindow([this](const QvwMessage& m) { return Receive(m); });
+        block.HostWnd = handle;
+    }
+    /// On a window system of the test's own.
     FakeHost(platform::WindowSystem& windows, TGuideBlock& block) : block_(block) {
         QvwCreateParams params{};
         params.style = QVW_WS_OVERLAPPED | QVW_WS_VISIBLE;
@@ -226,28 +186,20 @@ private:
 
 using test::TempDir;
 
-/// Keeps the text of every message box the window system shows, answered OK.
-inline void RecordBoxes(platform::WindowSystem& windows, std::vector<std::string>& boxes) {
-    windows.SetMessageBoxHandler(
-        [&boxes](QvwHandle, std::string_view text, std::string_view, unsigned) {
-            boxes.emplace_back(text);
-            return QVW_IDOK;
-        });
-}
-
-/// A library with its panel created as the host would: the block known, the panel made a child
-/// of the host's window. The titles file holds `titles` under record numbers 1, 2, ...
+/// A library with its panel created as the host would, in a window world: the block known, the
+/// panel made a child of the host's window. The titles file holds 90 titles under record numbers
+/// 1, 2, ...
 class PanelTest : public ::testing::Test {
 protected:
-    explicit PanelTest(int titles = 90) {
+    explicit PanelTest(World kind = World::Emulated) : world(MakeWorld(kind)) {
         TitlesFileBuilder builder;
-        for (int i = 1; i <= titles; ++i) {
+        for (int i = 1; i <= 90; ++i) {
             builder.Add(static_cast<std::int16_t>(i),
                         TitlesFileBuilder::Record("Question " + std::to_string(i)));
         }
         builder.WriteTo(dir.path() / "IntrvA.r");
         library.titlesFile = (dir.path() / "IntrvA.r").string();
-        RecordBoxes(windows, boxes);
+        world->RecordBoxes(boxes);
     }
 
     void SetUp() override {
@@ -271,7 +223,7 @@ protected:
         for (const Row& row : host.log) {
             EXPECT_EQ(row.delivery, S) << "posted message delivered inside the handler: " << row;
         }
-        windows.DispatchPostedMessages();
+        world->DeliverPosted();
         return host.log;
     }
 
@@ -305,14 +257,19 @@ protected:
     }
 
     TempDir dir{"qv97-panel"};
-    platform::WindowSystem windows;
-    SystemWindowLayer layer{windows};
+    std::unique_ptr<WindowWorld> world;
     TGuideBlock block{};
-    FakeHost host{windows, block};
-    Library library{layer};
+    FakeHost host{*world, block};
+    Library library{world->Layer(), world->Views()};
     STEPL97_WindowWord link = 0;
     TForm1* form = nullptr;
     std::vector<std::string> boxes;
+};
+
+/// The same panel in each window world of the build, the world the test's parameter.
+class PanelInWorld : public PanelTest, public ::testing::WithParamInterface<World> {
+protected:
+    PanelInWorld() : PanelTest(GetParam()) {}
 };
 
 } // namespace qv97::guidepanel::testing

@@ -1,8 +1,8 @@
 /** @file reentry_test.cpp The host calls any export from inside any message the panel sends it:
  * closing the guide when the person chose Save, Print or Help, creating a new panel on a page
  * change, jumping to another page in the middle of a step. Every export is called from inside
- * every message, under the sanitizers; a panel destroyed there sends nothing more and its code
- * touches nothing freed, even when the host frees its block at once. */
+ * every message, under the sanitizers and in every window world; a panel destroyed there sends
+ * nothing more and its code touches nothing freed, even when the host frees its block at once. */
 #include "panel_fixture.h"
 
 #include <memory>
@@ -108,14 +108,13 @@ const std::vector<Trigger>& Triggers() {
 /// One case: a fresh library, a host with its block on the heap, the panel on the start page.
 class Case {
 public:
-    Case(const std::string& titlesFile, const Trigger& trigger, Reaction reaction)
-        : trigger_(trigger), reaction_(reaction), library_(layer_) {
+    Case(World world, const std::string& titlesFile, const Trigger& trigger, Reaction reaction)
+        : trigger_(trigger), reaction_(reaction), world_(MakeWorld(world)),
+          library_(world_->Layer(), world_->Views()) {
         library_.titlesFile = titlesFile;
-        windows_.SetMessageBoxHandler([](QvwHandle, auto, auto, unsigned) { return QVW_IDOK; });
+        world_->RecordBoxes(boxes_);
         block_ = std::make_unique<TGuideBlock>();
-        QvwCreateParams params{};
-        params.style = QVW_WS_OVERLAPPED | QVW_WS_VISIBLE;
-        host_ = windows_.CreateWindow(params, [this](const QvwMessage& m) { return Receive(m); });
+        host_ = world_->MakeHostWindow([this](const QvwMessage& m) { return Receive(m); });
         block_->HostWnd = host_;
         InitSltDll(library_, block_.get());
         link_ = host_;
@@ -135,16 +134,13 @@ public:
     void Run() {
         ASSERT_NE(library_.state.Form1, nullptr);
         trigger_.act(library_, *library_.state.Form1);
-        windows_.DispatchPostedMessages();
+        world_->DeliverPosted();
         ASSERT_TRUE(reacted_) << "the message never came";
         Check();
     }
 
 private:
     std::int32_t Receive(const QvwMessage& m) {
-        if (m.message == QVW_WM_CREATE || m.message == QVW_WM_DESTROY) {
-            return 0;
-        }
         log_.push_back(Row{m.message, m.wParam, m.lParam, m.posted != 0 ? P : S});
         if (m.message == GM_NEXTSTEP || m.message == GM_PREVSTEP) {
             if (block_) {
@@ -200,7 +196,8 @@ private:
         destroyed_ = reaction_ == Reaction::Destroy || reaction_ == Reaction::DestroyAndCreate ||
                      reaction_ == Reaction::DestroyDoneAndFreeBlock;
         if (destroyed_) {
-            EXPECT_FALSE(windows_.IsWindow(first_)) << "the panel's window outlived the destroy";
+            EXPECT_FALSE(world_->Layer().Exists(first_))
+                << "the panel's window outlived the destroy";
         }
     }
 
@@ -229,9 +226,9 @@ private:
 
     const Trigger& trigger_;
     Reaction reaction_;
-    platform::WindowSystem windows_;
-    SystemWindowLayer layer_{windows_};
+    std::unique_ptr<WindowWorld> world_;
     Library library_;
+    std::vector<std::string> boxes_;
     std::unique_ptr<TGuideBlock> block_;
     QvwHandle host_ = 0;
     STEPL97_WindowWord link_ = 0;
@@ -244,7 +241,11 @@ private:
     std::size_t reactedAt_ = 0;
 };
 
-TEST(Reentry, EveryExportFromInsideEveryMessageOfThePanel) {
+/// Each case in each window world.
+class Reentry : public ::testing::TestWithParam<World> {};
+INSTANTIATE_TEST_SUITE_P(, Reentry, ::testing::ValuesIn(kWorlds), WorldName);
+
+TEST_P(Reentry, EveryExportFromInsideEveryMessageOfThePanel) {
     TempDir dir{"qv97-reentry"};
     TitlesFileBuilder titles;
     for (int i = 1; i <= 12; ++i) {
@@ -257,7 +258,7 @@ TEST(Reentry, EveryExportFromInsideEveryMessageOfThePanel) {
             SCOPED_TRACE(std::string(Name(reaction)) + " inside " +
                          GuideMessageName(trigger.message, trigger.command) + " from " +
                          trigger.what);
-            Case one((dir.path() / "IntrvA.r").string(), trigger, reaction);
+            Case one(GetParam(), (dir.path() / "IntrvA.r").string(), trigger, reaction);
             one.Run();
         }
     }

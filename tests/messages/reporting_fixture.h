@@ -6,6 +6,7 @@
 #include "messages/reporting.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -32,9 +33,7 @@ protected:
         WriteFile(BuildMessageFile(messages, sys.codepage));
     }
     void WriteFile(const std::vector<std::uint8_t>& bytes) {
-        std::ofstream out(dir + "/fj7temsg.ifx", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        test::WriteFileBytes(dir + "/fj7temsg.ifx", bytes);
     }
 
     test::TempDir temp{"qv97-msg"};

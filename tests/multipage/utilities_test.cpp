@@ -1,6 +1,7 @@
 /** @file utilities_test.cpp The rule helpers: least of three, never negative, blanks, file
  * existence and the clearing of the per-form input flags. */
 #include "multipage/utilities.h"
+#include "support/real.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -12,9 +13,7 @@
 namespace qv97::multipage {
 namespace {
 
-Real48 R(double v) {
-    return Real48::FromDouble(v);
-}
+using test::R;
 
 TEST(RuleHelpers, MTakesTheLeastOfThree) {
     const struct {

@@ -9,6 +9,8 @@
 #include "messages/message_builder.h"
 #include "multipage/page_store.h"
 #include "support/file_contents.h"
+#include "support/page_lists.h"
+#include "support/real.h"
 #include "support/temp_dir.h"
 #include "support/vocabulary.h"
 
@@ -27,10 +29,6 @@
 namespace qv97::test {
 
 namespace fs = std::filesystem;
-
-inline Real48 R(double v) {
-    return Real48::FromDouble(v);
-}
 
 inline constexpr const char* kClient = "123456789";
 inline constexpr double kModelValue = 999;
@@ -72,6 +70,10 @@ struct ClientBuilder {
             R(mark);
         c.SetPerson(1);
     }
+    /// Appends a cleared page to a person's list of a form and returns it for filling.
+    Forms& NewPage(std::uint8_t form, char typDeclar, std::uint8_t person) {
+        return test::NewPage(ctx.pages, person, form, typDeclar);
+    }
     /// Saves as client `number` in `dir`, under last year's name when `lastYear`.
     void Save(const fs::path& dir, std::string_view number, bool lastYear) {
         c.NoClient.Assign(number);
@@ -92,6 +94,11 @@ struct Converted {
     bool FlagTp1(int form, int person = 1) const { return (*r.client.TabInputTp1)[person][form]; }
     double T1(int person, int field) const { return (*r.client.NT1)[person][field].ToDouble(); }
     double Tp1(int person, int field) const { return (*r.client.NTp1)[person][field].ToDouble(); }
+    /// The pages of a person's list of a form, in list order.
+    std::vector<Forms> PagesOf(std::uint8_t form, char typDeclar, std::uint8_t person) {
+        return test::PagesOf(r.pages, person, form, typDeclar);
+    }
+    /// The marks of a person's pages of a form (ClientBuilder::Page), in list order.
     std::vector<double> Pages(std::uint8_t form, char typDeclar, std::uint8_t person) {
         r.client.SetPerson(person);
         std::vector<double> marks;
@@ -121,9 +128,7 @@ protected:
         };
         const std::vector<std::uint8_t> file = messages::BuildMessageFile(
             notices, platform::CodePage(platform::Settings::FromEnvironment().oemCodePage));
-        std::ofstream(root / "host" / "FJ7TEMSG.IFX", std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()),
-                   static_cast<std::streamsize>(file.size()));
+        WriteFileBytes(root / "host" / "FJ7TEMSG.IFX", file);
     }
 
     /// The host's parameters: language and edition code ("J": a client with a Quebec return).

@@ -1,10 +1,12 @@
-/** @file file_contents.h The whole content of a file, as text or as bytes, for the tests. */
+/** @file file_contents.h The whole content of a file, as text or as bytes, read and written for
+ * the tests. */
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -29,6 +31,13 @@ inline std::string ReadFileText(const std::filesystem::path& path) {
 inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
     const std::string text = ReadFileText(path);
     return {text.begin(), text.end()};
+}
+
+/// Writes the bytes as the whole content of the file, made or emptied first.
+inline void WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace qv97::test

@@ -8,10 +8,10 @@
 #include "model/page.h"
 #include "multipage/page_store.h"
 #include "platform/ui.h"
+#include "support/page_lists.h"
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,22 +48,12 @@ protected:
     /// Appends a cleared page to a person's list of a form and returns it for filling. A form
     /// without a list in that return is a mistake of the test.
     Forms& AddPage(std::uint8_t form, char TypDeclar = kFederal, std::uint8_t person = 1) {
-        TypFormsPtr last = LastPage(GetPtrMultiPage(ctx.pages, person, form, TypDeclar, true));
-        if (last == nullptr) {
-            throw std::logic_error("form " + std::to_string(form) + " has no list in return " +
-                                   TypDeclar);
-        }
-        return last->Page;
+        return test::NewPage(ctx.pages, person, form, TypDeclar);
     }
     /// The pages of a person's list of a form, in order.
     std::vector<Forms> PagesOf(std::uint8_t form, char TypDeclar = kFederal,
                                std::uint8_t person = 1) {
-        std::vector<Forms> pages;
-        for (TypFormsPtr p = GetPtrMultiPage(ctx.pages, person, form, TypDeclar, false);
-             p != nullptr; p = p->Next) {
-            pages.push_back(p->Page);
-        }
-        return pages;
+        return test::PagesOf(ctx.pages, person, form, TypDeclar);
     }
 
     ConversionContext ctx;

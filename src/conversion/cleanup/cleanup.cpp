@@ -16,9 +16,6 @@
 namespace qv97::conversion {
 
 namespace {
-constexpr std::uint8_t kTaxpayer = 1;
-constexpr std::uint8_t kSpouse = 2;
-
 // Federal fields of the survivor of a couple.
 constexpr int kMaritalStatus = 1; ///< 3: widowed
 constexpr double kWidowed = 3;

@@ -33,13 +33,13 @@ std::string NotesFailureText(const NotesFileError& error, const std::string& fil
     return Text(TextId::NotesCannotList, language, {file});
 }
 
-std::vector<platform::DirEntry> SearchNotes(ConversionContext& ctx, std::string_view pattern,
-                                            bool described) {
+} // namespace
+
+std::vector<platform::DirEntry> FindNotes(ConversionContext& ctx, std::string_view pattern) {
     auto& files = ctx.sys.files;
     files.ExpectNothingPending();
-    const std::string searched = ctx.store.SwapFile + std::string(pattern);
     std::vector<platform::DirEntry> found =
-        described ? files.FindFiles(searched) : files.FindNames(searched);
+        files.FindNames(ctx.store.SwapFile + std::string(pattern));
     // A search that finds nothing, even no directory, is no error; any other failure is.
     const std::uint16_t status = files.IoResult();
     if (status != 0 && status != platform::status::kFileNotFound &&
@@ -52,19 +52,9 @@ std::vector<platform::DirEntry> SearchNotes(ConversionContext& ctx, std::string_
     });
     return found;
 }
-} // namespace
 
 std::string DirectoryOf(const platform::DirEntry& entry) {
     return entry.path.substr(0, entry.path.size() - entry.name.size());
-}
-
-std::vector<platform::DirEntry> FindNotes(ConversionContext& ctx, std::string_view pattern) {
-    return SearchNotes(ctx, pattern, false);
-}
-
-std::vector<platform::DirEntry> FindNotesDescribed(ConversionContext& ctx,
-                                                   std::string_view pattern) {
-    return SearchNotes(ctx, pattern, true);
 }
 
 void DeleteNote(ConversionContext& ctx, const std::string& path) {

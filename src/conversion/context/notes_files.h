@@ -44,9 +44,6 @@ void ReportNotesFileError(const NotesFileError& error, messages::Reporting& r,
 /// left where they are, to mix with the next client's.
 /// The entries give the names and paths alone: no note is looked at.
 std::vector<platform::DirEntry> FindNotes(ConversionContext& ctx, std::string_view pattern);
-/// FindNotes with each entry's kind and size (one look at each note).
-std::vector<platform::DirEntry> FindNotesDescribed(ConversionContext& ctx,
-                                                   std::string_view pattern);
 /// The directory of an entry found by FindNotes, with its separator.
 std::string DirectoryOf(const platform::DirEntry& entry);
 /// Deletes one note. Throws NotesFileError.

@@ -4,6 +4,7 @@
 
 #include "clientstore/reader.h"
 #include "conversion/quebec/tab_tp1_to_t1.h"
+#include "conversion/toolkit/gift_rows.h"
 #include "conversion/toolkit/pair_table.h"
 #include "conversion/toolkit/statement_slots.h"
 #include "conversion/transfer/tab_alpha_t1.h"
@@ -24,12 +25,6 @@ namespace {
 using Trace = ConversionTrace;
 using Event = ConversionTrace::FormEvent;
 
-constexpr std::uint8_t kTaxpayer = 1;
-constexpr std::uint8_t kSpouse = 2;
-constexpr std::uint8_t kDonationsForm = 182; ///< the couple's gifts, one page
-constexpr int kFirstGiftRow = 19;
-constexpr int kLastGiftRow = 50;
-constexpr int kGiftAmountSlot = 99;          ///< the amount of row i is in slot 99 + i
 constexpr std::uint8_t kFederalInUse = 0x01; ///< packed flag of the taxpayer; the spouse's next
 constexpr std::uint8_t kQuebecInUse = 0x10;
 
@@ -330,7 +325,7 @@ FileFacts FactsOfClient(const ClientModel& c, const PageStore& pages,
     TableValues(TabNumTP1, *c.NTp1, side, facts.quebecNumbers, number);
     TableValues(TabTP1ToT1, side == TableSide::LastYear ? *c.NTp1 : *c.NT1, side,
                 facts.quebecToFederal, number);
-    if (const HeadIndex head = HeadFor(kDonationsForm, kFederal, 1);
+    if (const HeadIndex head = HeadFor(kGiftsForm, kFederal, kTaxpayer);
         head != kNoList && pages.heads[head] != nullptr) {
         const Forms& page = FirstPage(pages.heads[head])->Page;
         for (int row = kFirstGiftRow; row <= kLastGiftRow; ++row) {
@@ -354,12 +349,8 @@ FileFacts FactsOfRecords(ConversionContext& ctx, std::span<const FicClient> reco
     client.SetEditionCode(kEditionWithQuebecReturn); // every return the file holds is read
     client.NoClient = ctx.client.NoClient;
     client.SelectDeclaration(kFederal);
-    DecodeOptions options;
-    options.DataCode = ClientValuesScrambled(client.NoClient.view());
-    options.ShowMessages = false;
-    options.PrintCmdT1FromTP1 = false;
     MemoryNoteSink sink;
-    DecodeClientFile(store, records, sink, options);
+    DecodeClientFile(store, records, sink, DecodeOptions::ToLookAt(client.NoClient.view()));
     std::vector<std::string> notes;
     notes.reserve(sink.notes.size());
     for (const Note& n : sink.notes) {

@@ -4,6 +4,7 @@
 #include "conversion/federal/exception_t1_tables.h"
 #include "conversion/federal/form19_form78_tables.h"
 #include "conversion/federal/statement_tables.h"
+#include "conversion/toolkit/gift_rows.h"
 #include "model/tax_year.h"
 #include "model/well_known_fields.h"
 
@@ -447,7 +448,6 @@ void SettleRow(const PersonView& p, double amount, int kindField, int codeField,
 
 constexpr std::uint8_t kForm220 = 220;
 constexpr std::uint8_t kMedicalExpenses = 43;
-constexpr std::uint8_t kDonations = 182;
 
 /// A joint form of the couple made anew with one page; both persons have it.
 void RecreateJointForm(ConversionContext& ctx, std::uint8_t form, const Forms& page) {
@@ -631,27 +631,24 @@ void Form220(const PersonView& p) {
 }
 
 void ConvDonsDeCharite(ConversionContext& ctx) {
-    constexpr int kFirstRow = 19;
-    constexpr int kLastRow = 50;
-    constexpr int kAmountOfRow = 99; ///< the amount of row i is in slot 99 + i
     const PersonView couple(ctx, 1);
     Forms packed;
     InitRecSummary(packed);
-    int j = kFirstRow;
-    if (const TypFormsPtr first = couple.FirstPage(kDonations)) {
+    int j = kFirstGiftRow;
+    if (const TypFormsPtr first = couple.FirstPage(kGiftsForm)) {
         const Forms& old = first->Page;
         // The filled rows close up from row 19 on, in their order; every other slot is dropped.
-        for (int i = kFirstRow; i <= kLastRow; ++i) {
-            if (!old.A[i].empty() || !old.N[kAmountOfRow + i].IsZero()) {
+        for (int i = kFirstGiftRow; i <= kLastGiftRow; ++i) {
+            if (!old.A[i].empty() || !old.N[kGiftAmountSlot + i].IsZero()) {
                 packed.A[j] = old.A[i];
-                packed.N[kAmountOfRow + j] = old.N[kAmountOfRow + i];
+                packed.N[kGiftAmountSlot + j] = old.N[kGiftAmountSlot + i];
                 ++j;
             }
         }
-        couple.DestroyPages(kDonations);
+        couple.DestroyPages(kGiftsForm);
     }
-    if (j > kFirstRow) {
-        RecreateJointForm(ctx, kDonations, packed);
+    if (j > kFirstGiftRow) {
+        RecreateJointForm(ctx, kGiftsForm, packed);
     }
 }
 

@@ -15,9 +15,6 @@ namespace qv97::conversion {
 
 namespace {
 
-constexpr std::uint8_t kTaxpayer = 1;
-constexpr std::uint8_t kSpouse = 2;
-
 // Last year's federal fields of the taxpayer that decide which selections are kept.
 constexpr int kSpouseWithTaxpayer = 1000; ///< 1: the spouse's return is prepared with it
 constexpr int kKeepSelections = 12;       ///< 1: the rebuilt selections are kept

@@ -112,29 +112,18 @@ protected:
     }
 };
 
-/// The entry an arrow key moves to in a group whose entries run down each of its columns:
-/// up and down to the entry before or after, left and right to the next column; none past the
-/// first or the last entry.
-int ArrowTarget(int current, int key, int count, int rows) {
-    int target = current;
+/// The arrow of a key, for a choice group.
+Arrow ArrowOf(int key) {
     switch (key) {
     case Qt::Key_Up:
-        target = current - 1;
-        break;
+        return Arrow::Up;
     case Qt::Key_Down:
-        target = current + 1;
-        break;
+        return Arrow::Down;
     case Qt::Key_Left:
-        target = current - rows;
-        break;
+        return Arrow::Left;
     default:
-        target = current + rows;
-        break;
+        return Arrow::Right;
     }
-    if (current < 0) {
-        return 0; // nothing selected yet: the first entry
-    }
-    return target >= 0 && target < count ? target : current;
 }
 
 QString ToQt(std::string_view ansi) {
@@ -262,7 +251,6 @@ private:
         QPointer<QWidget> widget;
         QPointer<ModelTabBar> tabs;                 // notebook and tab set
         std::vector<QPointer<QRadioButton>> radios; // radio group
-        int rows = 1;                               // radio group: entries per column
     };
 
     QWidget* Build(Control& control, QWidget* parent);
@@ -440,9 +428,7 @@ QWidget* QtPanelView::BuildOwn(Control& control, QWidget* parent, Entry& entry) 
         grid->setSpacing(0);
         // Entries run down each column, then on to the next one.
         const int count = static_cast<int>(group.items.size());
-        const int columns = std::max(1, group.columns);
-        const int rows = (count + columns - 1) / columns;
-        entry.rows = rows;
+        const int rows = group.Rows();
         for (int i = 0; i < count; ++i) {
             auto* radio = new ModelRadioButton(ToQt(group.items[static_cast<std::size_t>(i)]), box);
             radio->setObjectName(QString::fromStdString(group.Name() + "Item" + std::to_string(i)));
@@ -587,8 +573,7 @@ void QtPanelView::MoveInGroup(RadioGroup& group, int key) {
     if (it == entries_.end()) {
         return;
     }
-    const int count = static_cast<int>(it->second.radios.size());
-    const int target = ArrowTarget(group.ItemIndex(), key, count, it->second.rows);
+    const int target = group.EntryTowards(ArrowOf(key));
     group.Choose(target); // runs the group's click handler when the selection changes
     if (form_.Retired()) {
         return;

@@ -4,6 +4,7 @@
 #include "conversion/cleanup/tab101.h"
 #include "messages/error_reporting.h"
 #include "multipage/page_store.h"
+#include "support/real.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -21,9 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Real48 R(double v) {
-    return Real48::FromDouble(v);
-}
+using test::R;
 
 class CleanupTest : public ::testing::Test {
 protected:

@@ -170,25 +170,11 @@ TEST_F(CarryForwardTest, NotesFileThatCannotBeDeletedStopsWithoutSaving) {
     EXPECT_NE(err.find("supprimer le fichier de notes"), std::string::npos) << err;
 }
 
-/// Appends a page to a person's list of a form in last year's client and returns it for filling.
-Forms& NewPage(ClientBuilder& client, std::uint8_t form, char typDeclar, std::uint8_t person) {
-    return LastPage(GetPtrMultiPage(client.ctx.pages, person, form, typDeclar, true))->Page;
-}
-
-std::vector<Forms> PagesOf(Converted& out, std::uint8_t form, char typDeclar, std::uint8_t person) {
-    std::vector<Forms> pages;
-    for (TypFormsPtr p = GetPtrMultiPage(out.r.pages, person, form, typDeclar, false); p != nullptr;
-         p = p->Next) {
-        pages.push_back(p->Page);
-    }
-    return pages;
-}
-
 TEST_F(CarryForwardTest, FederalPagesAreRebuiltForThisYearAndThoseThatEndedDropped) {
     ClientBuilder& last = LastYear('A', ' ');
     // A statement whose period kept its dates (code 5), and one that ended on a code 3 without
     // its T1139 column.
-    Forms& kept = NewPage(last, 71, '1', 1);
+    Forms& kept = last.NewPage(71, '1', 1);
     kept.N[5] = R(5);
     kept.N[3] = R(19960315);
     kept.N[4] = R(19970314);
@@ -197,19 +183,19 @@ TEST_F(CarryForwardTest, FederalPagesAreRebuiltForThisYearAndThoseThatEndedDropp
     kept.A[4].Assign("Plomberie");
     kept.O[1].SetNoElem(53);
     kept.O[1].Cod = 2;
-    NewPage(last, 71, '1', 1).N[5] = R(3);
+    last.NewPage(71, '1', 1).N[5] = R(3);
     // Form 44 with every page closed, a form 165 of one page, a form 8 left empty.
-    NewPage(last, 44, '1', 1).N[117] = R(1);
-    NewPage(last, 165, '1', 1).N[61] = R(1);
-    NewPage(last, 8, '1', 2).N[1] = R(4);
+    last.NewPage(44, '1', 1).N[117] = R(1);
+    last.NewPage(165, '1', 1).N[61] = R(1);
+    last.NewPage(8, '1', 2).N[1] = R(4);
     // Form 103 of the spouse: each page keeps its field 3.
     for (int i = 1; i <= 3; ++i) {
-        NewPage(last, 103, '1', 2).N[3] = R(i);
+        last.NewPage(103, '1', 2).N[3] = R(i);
     }
 
     Converted out;
     ASSERT_NO_FATAL_FAILURE(Convert(out));
-    const std::vector<Forms> statements = PagesOf(out, 71, '1', 1);
+    const std::vector<Forms> statements = out.PagesOf(71, '1', 1);
     ASSERT_EQ(statements.size(), 1u);
     EXPECT_EQ(statements[0].N[5].ToDouble(), 2);
     EXPECT_EQ(statements[0].N[3].ToDouble(), 19960315);
@@ -220,16 +206,16 @@ TEST_F(CarryForwardTest, FederalPagesAreRebuiltForThisYearAndThoseThatEndedDropp
     EXPECT_EQ(statements[0].A[4].view(), "Plomberie");
     EXPECT_EQ(statements[0].O[1].NoElem(), 0); // no forced field is carried
     EXPECT_TRUE(out.Flag(71));
-    EXPECT_TRUE(PagesOf(out, 44, '1', 1).empty());
+    EXPECT_TRUE(out.PagesOf(44, '1', 1).empty());
     EXPECT_FALSE(out.Flag(44));
-    EXPECT_TRUE(PagesOf(out, 165, '1', 1).empty());
+    EXPECT_TRUE(out.PagesOf(165, '1', 1).empty());
     EXPECT_FALSE(out.Flag(165));
-    const std::vector<Forms> form8 = PagesOf(out, 8, '1', 2);
+    const std::vector<Forms> form8 = out.PagesOf(8, '1', 2);
     ASSERT_EQ(form8.size(), 1u);
     EXPECT_EQ(form8[0].A[1].view(), " ");
     EXPECT_TRUE(form8[0].N[1].IsZero());
     EXPECT_TRUE(out.Flag(8, 2));
-    const std::vector<Forms> form103 = PagesOf(out, 103, '1', 2);
+    const std::vector<Forms> form103 = out.PagesOf(103, '1', 2);
     ASSERT_EQ(form103.size(), 3u);
     EXPECT_EQ(form103[0].N[3].ToDouble(), 1);
     EXPECT_EQ(form103[2].N[3].ToDouble(), 3);
@@ -239,15 +225,15 @@ TEST_F(CarryForwardTest, QuebecStatementPagesAreFilteredAndForm63Rebuilt) {
     ClientBuilder& last = LastYear('A', 'J');
     // A Quebec statement page whose Quebec flag is set without an amount (and field 1372 is 0)
     // is dropped; the other is kept as it was, forced field included.
-    NewPage(last, 72, '3', 1).N[372] = R(1);
-    Forms& kept = NewPage(last, 72, '3', 1);
+    last.NewPage(72, '3', 1).N[372] = R(1);
+    Forms& kept = last.NewPage(72, '3', 1);
     kept.N[60] = R(75);
     kept.N[1] = R(3);
     kept.O[1].SetNoElem(60);
     kept.O[1].Cod = 2;
     // Form 63 lives in the Quebec list and is rebuilt by the federal pass: its second row moves
     // up, the first being closed.
-    Forms& form63 = NewPage(last, 63, '3', 1);
+    Forms& form63 = last.NewPage(63, '3', 1);
     form63.A[1].Assign("closed");
     form63.N[85] = R(1);
     form63.A[2].Assign("open");
@@ -257,14 +243,14 @@ TEST_F(CarryForwardTest, QuebecStatementPagesAreFilteredAndForm63Rebuilt) {
 
     Converted out;
     ASSERT_NO_FATAL_FAILURE(Convert(out));
-    const std::vector<Forms> statements = PagesOf(out, 72, '3', 1);
+    const std::vector<Forms> statements = out.PagesOf(72, '3', 1);
     ASSERT_EQ(statements.size(), 1u);
     EXPECT_EQ(statements[0].N[60].ToDouble(), 75);
     EXPECT_EQ(statements[0].N[1].ToDouble(), 3);
     EXPECT_TRUE(statements[0].N[208].IsZero()); // not rebuilt in the Quebec pass
     EXPECT_EQ(statements[0].O[1].NoElem(), 60);
     EXPECT_EQ(statements[0].O[1].Cod, 2);
-    const std::vector<Forms> rows = PagesOf(out, 63, '3', 1);
+    const std::vector<Forms> rows = out.PagesOf(63, '3', 1);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].A[1].view(), "open");
     EXPECT_EQ(rows[0].N[80].ToDouble(), 12);
@@ -275,15 +261,14 @@ TEST_F(CarryForwardTest, QuebecStatementPagesAreFilteredAndForm63Rebuilt) {
 
 /// Slot k of the first page of a form in this year's file, or -1 when the form has no pages.
 double FirstPageSlot(Converted& out, std::uint8_t form, int k, std::uint8_t person = 1) {
-    out.r.client.SetPerson(person);
-    const TypFormsPtr page = GetPtrMultiPage(out.r.pages, out.r.client, form, '1', false);
-    return page == nullptr ? -1 : page->Page.N[k].ToDouble();
+    const std::vector<Forms> pages = out.PagesOf(form, '1', person);
+    return pages.empty() ? -1 : pages.front().N[k].ToDouble();
 }
 
 TEST_F(CarryForwardTest, FederalRulesMoveDatesRecodeAndFoldLastYearsForms) {
     ClientBuilder& last = LastYear('A', 'J');
     const auto newPage = [&last](std::uint8_t form) -> Forms& {
-        return LastPage(GetPtrMultiPage(last.ctx.pages, 1, form, '1', true))->Page;
+        return last.NewPage(form, '1', 1);
     };
     TableNumerique& N = last.T1();
     N[1][3445] = R(290296); // 29 February 1996: a year on is the 28th

@@ -8,6 +8,8 @@
 #include "conversion/driver/driver.h"
 #include "messages/message_builder.h"
 #include "model/well_known_fields.h"
+#include "support/file_contents.h"
+#include "support/real.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -22,9 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Real48 R(double v) {
-    return Real48::FromDouble(v);
-}
+using test::R;
 
 class HandOverTest : public ::testing::Test {
 protected:
@@ -32,11 +32,12 @@ protected:
         for (const char* dir : {"host/tmp", "host/DATA", "96", "97", "prog", "windows"}) {
             fs::create_directories(root / dir);
         }
-        WriteFile(root / "prog" / "FJ7TEMSG.IFX",
-                  messages::BuildMessageFile({{32, 1, "Sauvegarde", "Saving"},
-                                              {121, 1, "Chargement", "Loading"},
-                                              {122, 1, "Client mod\xE8le", "Model client"}},
-                                             ctx.sys.codepage));
+        test::WriteFileBytes(
+            root / "prog" / "FJ7TEMSG.IFX",
+            messages::BuildMessageFile({{32, 1, "Sauvegarde", "Saving"},
+                                        {121, 1, "Chargement", "Loading"},
+                                        {122, 1, "Client mod\xE8le", "Model client"}},
+                                       ctx.sys.codepage));
         ctx.rep.ProgPath = (root / "prog").string() + "/";
         ctx.store.ExecutePath = (root / "host").string();
         ctx.store.SwapFile = ctx.store.ExecutePath + "\\tmp\\";
@@ -50,12 +51,6 @@ protected:
         ctx.client.NoClient.Assign("123456789");
     }
 
-    static void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-
     /// Writes the client `number` that `fill` makes to `path`, as the host would have saved it.
     void WriteClient(const fs::path& path, std::string_view number,
                      const std::function<void(ClientModel&)>& fill) {
@@ -67,7 +62,7 @@ protected:
         model.NoClient.Assign(number);
         model.TypeProduit = 'Q';
         fill(model);
-        WriteFile(path, BytesFromRecords(EncodeClientFile(store, {})));
+        test::WriteFileBytes(path, BytesFromRecords(EncodeClientFile(store, {})));
     }
     void WriteModel(const std::function<void(ClientModel&)>& fill) {
         WriteClient(root / "host" / "DATA" / "MODEL1__._J7", "MODEL1   ", fill);

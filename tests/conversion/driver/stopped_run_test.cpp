@@ -30,6 +30,8 @@ using test::Converted;
 using test::kClient;
 using test::kModelValue;
 using test::R;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
 
 /// A run that stops: this year's file is left byte for byte and the one message names the client
 /// and the file as it lies on the disk.
@@ -44,10 +46,6 @@ protected:
         thisYear = ReadFileBytes(ThisYearsFile());
     }
     fs::path LastYearsFile() const { return root / "96" / "12345678.9J6"; }
-    static std::vector<char> ReadFileBytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     /// Runs and checks what every stopped run must hold; returns the messages.
     std::string ExpectStopped(int status, const std::string& file,
                               const std::string& lastYearDir = {}) {
@@ -69,7 +67,7 @@ protected:
                                std::chrono::milliseconds(0), status),
                   platform::FileLock::Outcome::Held);
     }
-    std::vector<char> thisYear;
+    std::vector<std::uint8_t> thisYear;
 };
 
 TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
@@ -115,7 +113,7 @@ TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
          [&] { fs::remove_all(root / "host" / "tmp"), std::ofstream(root / "host" / "tmp"); }, 3,
          (root / "host" / "tmp" / "QV97CONV.LCK").string(), "Path not found"},
     };
-    const std::vector<char> good = ReadFileBytes(LastYearsFile());
+    const std::vector<std::uint8_t> good = ReadFileBytes(LastYearsFile());
     const std::string param = hostParam + "\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,8 +122,7 @@ TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         // Put back what the case damaged.
         fs::remove_all(LastYearsFile());
-        std::ofstream(LastYearsFile(), std::ios::binary)
-            .write(good.data(), static_cast<std::streamsize>(good.size()));
+        WriteFileBytes(LastYearsFile(), good);
         writeParam(param);
         if (!fs::is_directory(root / "host" / "tmp")) {
             fs::remove(root / "host" / "tmp");
@@ -173,10 +170,7 @@ protected:
         }
         return status;
     }
-    void PutThisYearsFileBack() {
-        std::ofstream(ThisYearsFile(), std::ios::binary | std::ios::trunc)
-            .write(thisYear.data(), static_cast<std::streamsize>(thisYear.size()));
-    }
+    void PutThisYearsFileBack() { WriteFileBytes(ThisYearsFile(), thisYear); }
     /// This year's name holds the previous file or a whole converted one.
     void ExpectAWholeFile(std::uintmax_t newSize) {
         if (ReadFileBytes(ThisYearsFile()) != thisYear) {

@@ -15,11 +15,6 @@ using test::R;
 
 using test::Selection;
 
-Forms& NewPage(test::ClientBuilder& client, std::uint8_t form, char typDeclar,
-               std::uint8_t person) {
-    return LastPage(GetPtrMultiPage(client.ctx.pages, person, form, typDeclar, true))->Page;
-}
-
 std::vector<Selection> SelectionsOf(const ClientModel& c) {
     std::vector<Selection> list;
     for (const TypTransfert& t : c.TransSel->items) {
@@ -28,16 +23,6 @@ std::vector<Selection> SelectionsOf(const ClientModel& c) {
         }
     }
     return list;
-}
-
-std::vector<Forms> PagesOf(test::Converted& out, std::uint8_t form, char typDeclar,
-                           std::uint8_t person) {
-    std::vector<Forms> pages;
-    for (TypFormsPtr p = GetPtrMultiPage(out.r.pages, person, form, typDeclar, false); p != nullptr;
-         p = p->Next) {
-        pages.push_back(p->Page);
-    }
-    return pages;
 }
 
 class QuebecConversionTest : public test::ConversionRun {
@@ -68,21 +53,21 @@ protected:
         Tp1[1][449] = R(20.5);
         T1[1][1561] = R(120.5);
         // Pages of form 106 (Quebec form 63) and statement 71 that differ in one amount each.
-        NewPage(last, 63, '3', 1).N[19] = R(300);
-        NewPage(last, 106, '1', 1).N[19] = R(250);
-        Forms& q71 = NewPage(last, 71, '3', 1);
+        last.NewPage(63, '3', 1).N[19] = R(300);
+        last.NewPage(106, '1', 1).N[19] = R(250);
+        Forms& q71 = last.NewPage(71, '3', 1);
         q71.N[5] = R(2);
         q71.N[352] = R(48200);
-        Forms& f71 = NewPage(last, 71, '1', 1);
+        Forms& f71 = last.NewPage(71, '1', 1);
         f71.N[5] = R(2);
         f71.N[302] = R(48000);
         f71.N[352] = R(48000);
         // Form 174 in both returns.
-        Forms& f174 = NewPage(last, 174, '1', 1);
+        Forms& f174 = last.NewPage(174, '1', 1);
         f174.N[4] = R(11);
         f174.N[116] = R(1);
         f174.N[117] = R(2);
-        NewPage(last, 174, '3', 1).N[4] = R(7);
+        last.NewPage(174, '3', 1).N[4] = R(7);
         return last;
     }
 };
@@ -120,17 +105,17 @@ TEST_F(QuebecConversionTest, QuebecValuesReachTheFederalReturnAndTheSelectionsAr
     EXPECT_TRUE(out.Flag(106));
 
     // The Quebec statement is dropped for its federal copy; Quebec form 63 stays.
-    EXPECT_TRUE(PagesOf(out, 71, '3', 1).empty());
-    EXPECT_EQ(PagesOf(out, 71, '1', 1).size(), 1u);
-    EXPECT_EQ(PagesOf(out, 63, '3', 1).size(), 1u);
+    EXPECT_TRUE(out.PagesOf(71, '3', 1).empty());
+    EXPECT_EQ(out.PagesOf(71, '1', 1).size(), 1u);
+    EXPECT_EQ(out.PagesOf(63, '3', 1).size(), 1u);
 
-    const std::vector<Forms> f174 = PagesOf(out, 174, '1', 1);
+    const std::vector<Forms> f174 = out.PagesOf(174, '1', 1);
     ASSERT_EQ(f174.size(), 1u);
     EXPECT_EQ(f174[0].N[55].ToDouble(), 11);
     EXPECT_EQ(f174[0].N[168].ToDouble(), 3);
     EXPECT_EQ(f174[0].N[4].ToDouble(), 0);
     EXPECT_TRUE(out.Flag(174));
-    const std::vector<Forms> q174 = PagesOf(out, 174, '3', 1);
+    const std::vector<Forms> q174 = out.PagesOf(174, '3', 1);
     ASSERT_EQ(q174.size(), 1u);
     EXPECT_EQ(q174[0].N[103].ToDouble(), 7);
 }
@@ -143,7 +128,7 @@ TEST_F(QuebecConversionTest, WithoutAQuebecReturnOnlyTheFederalForm174Moves) {
     EXPECT_EQ(out.T1(1, 1379), 0);
     EXPECT_FALSE(out.Flag(41));
     EXPECT_TRUE(SelectionsOf(out.r.client).empty());
-    const std::vector<Forms> f174 = PagesOf(out, 174, '1', 1);
+    const std::vector<Forms> f174 = out.PagesOf(174, '1', 1);
     ASSERT_EQ(f174.size(), 1u);
     EXPECT_EQ(f174[0].N[55].ToDouble(), 11);
     EXPECT_TRUE(out.Flag(174));

@@ -8,29 +8,27 @@ namespace qv97::conversion {
 namespace {
 
 TEST(StatementSlots, PinnedRows) {
-    const StatementForm* farming = StatementOfCode(1);
-    ASSERT_NE(farming, nullptr);
-    EXPECT_EQ(farming->form, 72);
-    EXPECT_EQ(farming->t1139, 212);
-    EXPECT_EQ(farming->columnOf, 358);
-
-    const StatementForm* last = StatementOfCode(5);
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->form, 75);
-    EXPECT_EQ(last->t1139, 215);
-    EXPECT_EQ(last->columnOf, 74);
-
-    const ReportSlots* first = ReportSlotsOf(71);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->montant, 220);
-    EXPECT_EQ(first->provision, 340);
-    EXPECT_EQ(first->revenu, 345);
-
-    const ReportSlots* t73 = ReportSlotsOf(73);
-    ASSERT_NE(t73, nullptr);
-    EXPECT_EQ(t73->montant, 17);
-    EXPECT_EQ(t73->provision, 284);
-    EXPECT_EQ(t73->revenu, 298);
+    // The first and the last row of each table, and one between.
+    const struct {
+        int code, form, t1139, columnOf;
+    } statements[] = {{1, 72, 212, 358}, {3, 73, 217, 382}, {5, 75, 215, 74}};
+    for (const auto& row : statements) {
+        const StatementForm* s = StatementOfCode(row.code);
+        ASSERT_NE(s, nullptr) << row.code;
+        EXPECT_EQ(s->form, row.form) << row.code;
+        EXPECT_EQ(s->t1139, row.t1139) << row.code;
+        EXPECT_EQ(s->columnOf, row.columnOf) << row.code;
+    }
+    const struct {
+        int form, montant, provision, revenu;
+    } slots[] = {{71, 220, 340, 345}, {73, 17, 284, 298}, {75, 19, 364, 365}};
+    for (const auto& row : slots) {
+        const ReportSlots* r = ReportSlotsOf(row.form);
+        ASSERT_NE(r, nullptr) << row.form;
+        EXPECT_EQ(r->montant, row.montant) << row.form;
+        EXPECT_EQ(r->provision, row.provision) << row.form;
+        EXPECT_EQ(r->revenu, row.revenu) << row.form;
+    }
 }
 
 TEST(StatementSlots, LookUpsAgreeAndRefuseOtherNumbers) {

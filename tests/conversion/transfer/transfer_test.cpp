@@ -4,6 +4,7 @@
 #include "conversion/transfer/tab_num_t1.h"
 #include "conversion/transfer/tab_num_tp1.h"
 #include "conversion/transfer/transfer.h"
+#include "support/real.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,9 +12,7 @@
 namespace qv97::conversion {
 namespace {
 
-Real48 R(double v) {
-    return Real48::FromDouble(v);
-}
+using test::R;
 
 class TransferTest : public ::testing::Test {
 protected:

@@ -28,7 +28,8 @@ enum class HostSetUp {
 /// The panel inside a host's QWidget, with posted messages travelling through Qt's queue.
 class QtPanel : public PanelTest {
 protected:
-    explicit QtPanel(HostSetUp setUp = HostSetUp::QtLoop) {
+    explicit QtPanel(HostSetUp setUp = HostSetUp::QtLoop)
+        : windows(Emulated().windows), layer(Emulated().layer) {
         library.makeView = QtViewFactory();
         layer.ensureLoop = [this] { return platform::EnsureQtEventLoop(windows); };
         if (setUp == HostSetUp::QtLoop) {
@@ -72,6 +73,10 @@ protected:
         return host.log;
     }
 
+    EmulatedWorld& Emulated() { return static_cast<EmulatedWorld&>(*world); }
+
+    platform::WindowSystem& windows;
+    SystemWindowLayer& layer;
     QWidget hostWidget;
     QWidget* root = nullptr;
 };
