@@ -73,26 +73,25 @@ void InterviewStart(Interview* interview, QvwHandle hostWindow) {
     GoTo(interview, 0);
 }
 
-/* The names of the panel's messages and commands, for the log. */
+/* The names of the panel's messages and commands, for the log: the header's names without their
+   STEPL97_ prefix. */
 typedef struct Named {
     uint16_t number;
     const char* name;
 } Named;
-/* clang-format off */
+#define NAMED(name)                                                                                \
+    { STEPL97_##name, #name }
 static const Named kMessages[] = {
-    {STEPL97_GM_VERIFYPAGE, "GM_VERIFYPAGE"},         {STEPL97_GM_INTERVIEWPAGE, "GM_INTERVIEWPAGE"},
-    {STEPL97_GM_PAGELEAVE, "GM_PAGELEAVE"},           {STEPL97_GM_STEPBEGIN, "GM_STEPBEGIN"},
-    {STEPL97_GM_NEXTSTEP, "GM_NEXTSTEP"},             {STEPL97_GM_PREVSTEP, "GM_PREVSTEP"},
-    {STEPL97_GM_SLIPCHOSEN, "GM_SLIPCHOSEN"},         {STEPL97_GM_STATEMENTCHOSEN, "GM_STATEMENTCHOSEN"},
-    {STEPL97_GM_HELP, "GM_HELP"},                     {STEPL97_GM_QUESTIONSHOWN, "GM_QUESTIONSHOWN"},
-    {STEPL97_GM_BALANCECHOSEN, "GM_BALANCECHOSEN"},   {STEPL97_GM_QUESTIONCHOSEN, "GM_QUESTIONCHOSEN"},
+    NAMED(GM_VERIFYPAGE),    NAMED(GM_INTERVIEWPAGE),   NAMED(GM_PAGELEAVE),
+    NAMED(GM_STEPBEGIN),     NAMED(GM_NEXTSTEP),        NAMED(GM_PREVSTEP),
+    NAMED(GM_SLIPCHOSEN),    NAMED(GM_STATEMENTCHOSEN), NAMED(GM_HELP),
+    NAMED(GM_QUESTIONSHOWN), NAMED(GM_BALANCECHOSEN),   NAMED(GM_QUESTIONCHOSEN),
 };
 static const Named kCommands[] = {
-    {STEPL97_CMD_PRINTRETURN, "CMD_PRINTRETURN"},     {STEPL97_CMD_PRINTERSETUP, "CMD_PRINTERSETUP"},
-    {STEPL97_CMD_PRINTTEST, "CMD_PRINTTEST"},         {STEPL97_CMD_FORMBYFORM, "CMD_FORMBYFORM"},
-    {STEPL97_CMD_GUIDEEND, "CMD_GUIDEEND"},           {STEPL97_CMD_SAVE, "CMD_SAVE"},
+    NAMED(CMD_PRINTRETURN), NAMED(CMD_PRINTERSETUP), NAMED(CMD_PRINTTEST),
+    NAMED(CMD_FORMBYFORM),  NAMED(CMD_GUIDEEND),     NAMED(CMD_SAVE),
 };
-/* clang-format on */
+#undef NAMED
 
 static const char* Find(const Named* names, size_t count, uint16_t number) {
     for (size_t i = 0; i < count; ++i) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,8 +47,9 @@ constexpr const char* kDescription =
 
 constexpr const char* kExitStatuses =
     "\nExit status: 0 when no client failed, 1 when a client failed or the batch was stopped or\n"
-    "could not run, 2 for a wrong command line or a QV97_OEM_CODEPAGE that names no code page\n"
-    "this system can convert. The log and the report are described in docs/BATCH.md.\n";
+    "could not run, 2 for a wrong command line, a QV97_OEM_CODEPAGE that names no code page\n"
+    "this system can convert, or a QV97_LOCK_WAIT, QV97_PRODUCT_CODE or QV97_WINDIR set to a\n"
+    "value it cannot take. The log and the report are described in docs/BATCH.md.\n";
 
 /// A directory given on the command line, made absolute so that it still names the same
 /// directory once the batch runs in the host's directory; empty when it is not a directory.
@@ -226,9 +228,7 @@ struct Outputs {
     }
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
+int BatchProgram(int argc, char** argv) {
     using namespace qv97::batch;
     BatchOptions options;
     std::string host, lastYear, thisYear, logPath, reportPath, csvPath;
@@ -265,9 +265,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // No client's texts are read in a code page other than the one the office set.
-    if (const std::string problem =
-            qv97::platform::OemCodePageProblem(qv97::platform::Settings::FromEnvironment());
+    // No client's texts are read in a code page other than the one the office set, nor a batch
+    // run on a default the office did not choose.
+    if (const std::string problem = qv97::platform::SettingsProblem(
+            qv97::platform::Settings::FromEnvironment(), qv97::batch::kBatchSettings);
         !problem.empty()) {
         std::fprintf(stderr, "qv97batch: %s; no client was converted\n", problem.c_str());
         return 2;
@@ -318,4 +319,20 @@ int main(int argc, char** argv) {
     const int status = outputs.Finish(summary, progress);
     signals.TakeOwnSignals();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A fault of the program outside the clients' conversions (which the batch records client by
+    // client) still ends in one line and an exit status: every client file is whole, saved by
+    // this batch or as it was.
+    try {
+        return BatchProgram(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qv97batch: unexpected failure: %s; the batch stopped\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "qv97batch: unexpected failure; the batch stopped\n");
+    }
+    return 1;
 }

@@ -2,11 +2,14 @@
  * Usage: qv97conv HOSTDIR LASTYEARDIR THISYEARDIR CLIENTNUMBER (qv97conv --help: the exit
  * statuses). */
 #include "conversion/driver/convert_client.h"
+#include "conversion/driver/exit_status.h"
 #include "platform/settings.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,17 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_MMAP_THRESHOLD, 8 << 20);
 #endif
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    return qv97::conversion::RunConversionProgram(arguments,
-                                                  qv97::platform::Settings::FromEnvironment());
+    // No exception leaves the run (RunConversionProgram): the last one here, of the settings'
+    // reading, ends the program with a line that says it.
+    try {
+        std::vector<std::string> arguments(argv + 1, argv + argc);
+        return qv97::conversion::RunConversionProgram(arguments,
+                                                      qv97::platform::Settings::FromEnvironment());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qv97conv: unexpected failure: %s; nothing was read or saved\n",
+                     error.what());
+    } catch (...) {
+        std::fprintf(stderr, "qv97conv: unexpected failure; nothing was read or saved\n");
+    }
+    return qv97::conversion::ExitCode(qv97::conversion::ExitStatus::UnexpectedFailure);
 }

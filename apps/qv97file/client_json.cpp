@@ -6,6 +6,7 @@
 #include "clientstore/scrambling.h"
 #include "clientstore/writer.h"
 #include "multipage/form_map.h"
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
 #include "platform/settings.h"
 #include "text_codec.h"
@@ -713,6 +714,19 @@ void NotesFromJson(const Json& v, std::vector<Note>& notes, const std::string& p
         }
         if (bytes->empty()) {
             Fail(at, "the note is empty: a client file holds no empty note");
+        }
+        // The host's notes directory, and the temporary directory a conversion recreates the
+        // notes in, see such names as one file: one of the two texts would take the other's
+        // place or run on after it.
+        const std::string folded = platform::FoldedName(*name);
+        const auto same = std::find_if(notes.begin(), notes.end(), [&](const Note& n) {
+            return platform::FoldedName(n.name) == folded;
+        });
+        if (same != notes.end()) {
+            Fail(at, "the notes " + Quoted(JsonTextFromAnsi(same->name)) + " and " + Quoted(key) +
+                         " differ only by the case of their letters, and the host's notes "
+                         "directory holds one file for both: rename one of them, or join their "
+                         "texts in one note");
         }
         notes.push_back({*name, std::move(*bytes)});
     }

@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/settings.h"
 
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -28,8 +29,9 @@ pack  writes the client file FILE from the JSON file JSON ("-" reads standard in
 
 The texts are in the OEM code page that QV97_OEM_CODEPAGE names (850 when it is not set).
 The JSON form is described in docs/FORMAT.md. Exit status 0 on success, 1 when the input
-is not a client file or not a valid JSON form, 2 for a wrong command line or a
-QV97_OEM_CODEPAGE that names no code page this system can convert.
+is not a client file or not a valid JSON form, 2 for a wrong command line, a
+QV97_OEM_CODEPAGE that names no code page this system can convert, or a QV97_PRODUCT_CODE
+that is not one character.
 )USAGE";
 
 int Fail(const std::string& what) {
@@ -108,9 +110,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         // The texts of a client file are never read or written in another code page than the
-        // one the office set.
+        // one the office set, nor its product code taken from a setting it cannot be.
+        constexpr std::array kUsed = {qv97::platform::Setting::OemCodePage,
+                                      qv97::platform::Setting::ProductCode};
         if (const std::string problem =
-                qv97::platform::OemCodePageProblem(qv97::platform::Settings::FromEnvironment());
+                qv97::platform::SettingsProblem(qv97::platform::Settings::FromEnvironment(), kUsed);
             !problem.empty()) {
             std::cerr << "qv97file: " << problem << "\n";
             return 2;
@@ -124,5 +128,7 @@ int main(int argc, char** argv) {
         return Usage();
     } catch (const std::exception& e) {
         return Fail(std::string("internal error: ") + e.what());
+    } catch (...) {
+        return Fail("internal error: an exception of no known kind");
     }
 }

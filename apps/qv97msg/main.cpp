@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -88,17 +89,15 @@ qv97::platform::OemCodePageChoice ChooseCodePage(const std::optional<std::string
     const auto [end, ec] = std::from_chars(given->data(), given->data() + given->size(), cp);
     if (ec != std::errc() || end != given->data() + given->size() || cp <= 0 || cp > 65535) {
         chosen.problem = "--codepage needs a code page number (1 to 65535), not \"" + *given + "\"";
-    } else if (!qv97::platform::CodePage::Converts(cp)) {
-        chosen.problem = "--codepage " + *given + " is not a code page this system can convert";
+    } else if (const std::string why = qv97::platform::CodePage::WhyUnusable(cp); !why.empty()) {
+        chosen.problem = "--codepage " + *given + " " + why;
     } else {
         chosen.codepage.emplace(cp);
     }
     return chosen;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int MessageProgram(int argc, char** argv) {
     std::optional<std::string> codePageGiven;
     bool dump = false;
     std::vector<std::string> files;
@@ -154,4 +153,16 @@ int main(int argc, char** argv) {
         return Fail("cannot write " + files[1] + ": " + std::strerror(errno));
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return MessageProgram(argc, argv);
+    } catch (const std::exception& e) {
+        return Fail(std::string("internal error: ") + e.what());
+    } catch (...) {
+        return Fail("internal error: an exception of no known kind");
+    }
 }

@@ -336,6 +336,38 @@ std::uint64_t MemoryShare(const Candidate& candidate) {
     return ConversionMemory(error ? 0 : static_cast<std::uint64_t>(bytes));
 }
 
+/// The record of a client whose conversion a fault of the program ended outside the conversion
+/// itself (which tells its own faults in the outcome).
+ClientRecord Unexpected(const Candidate& candidate, const std::string& what) {
+    ClientRecord record;
+    record.number = ShownNumber(candidate.number);
+    record.file = candidate.file;
+    record.result = ClientResult::Failed;
+    record.reason = "unexpected failure: " + what;
+    return record;
+}
+
+/// Runs the loop of one worker. A fault of the program in it (the caller's `done` included) stops
+/// the batch as a signal does, the clients in progress finished and no other started; the first
+/// such fault is kept in `fault` (under `mutex`) as the batch's error.
+void RunWorker(const std::function<void()>& loop, BatchControl& control, std::mutex& mutex,
+               std::string& fault) {
+    std::string what;
+    try {
+        loop();
+        return;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an exception of no known kind";
+    }
+    control.stop = true;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (fault.empty()) {
+        fault = "unexpected failure: " + what;
+    }
+}
+
 /// Converts a client once its memory share is taken, and gives the share back; nothing when the
 /// batch is stopped while the client waits for it. Any failure is the client's, with its reason.
 std::optional<ClientRecord> ConvertWithinBudget(const Shared& shared, DirectorySyncs& syncs,
@@ -351,10 +383,9 @@ std::optional<ClientRecord> ConvertWithinBudget(const Shared& shared, DirectoryS
     try {
         record = ConvertOne(shared, syncs, candidate, work);
     } catch (const std::exception& e) {
-        record.number = ShownNumber(candidate.number);
-        record.file = candidate.file;
-        record.result = ClientResult::Failed;
-        record.reason = std::string("unexpected failure: ") + e.what();
+        record = Unexpected(candidate, e.what());
+    } catch (...) {
+        record = Unexpected(candidate, "an exception of no known kind");
     }
     return record;
 }
@@ -425,7 +456,8 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
         MemoryBudget memory(summary.memoryBudget);
         std::atomic<std::size_t> next{0};
         std::mutex mutex;
-        const auto worker = [&](unsigned index) {
+        std::string fault; ///< the first fault of the program in a worker, which stops the batch
+        const auto work1 = [&](unsigned index) {
             for (;;) {
                 if (control.stop.load()) {
                     return;
@@ -463,6 +495,9 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
                 summary.clients.back().trace.thisYear = {};
             }
         };
+        const auto worker = [&](unsigned index) {
+            RunWorker([&] { work1(index); }, control, mutex, fault);
+        };
         std::vector<std::thread> threads;
         threads.reserve(jobs);
         for (unsigned i = 0; i < jobs; ++i) {
@@ -474,8 +509,11 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
         summary.memoryPeak = memory.Peak();
         summary.notStarted = summary.total - summary.clients.size();
         summary.interrupted = summary.notStarted > 0;
+        summary.error = fault;
     } catch (const std::exception& e) {
         summary.error = std::string("unexpected failure: ") + e.what();
+    } catch (...) {
+        summary.error = "unexpected failure: an exception of no known kind";
     }
     summary.seconds = MillisecondsSince(start) / 1000.0;
     return summary;

@@ -6,7 +6,9 @@
 #include "batch/vocabulary.h"
 #include "conversion/context/trace.h"
 #include "platform/fault_plan.h"
+#include "platform/settings.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,15 @@
 #include <vector>
 
 namespace qv97::batch {
+
+/// The settings a batch reads, those of a conversion but for the boxes it never shows (QV97_UI,
+/// QV97_MODULE_DIR): it refuses to start when one of them is set to a value it cannot take.
+inline constexpr std::array kBatchSettings = {
+    platform::Setting::OemCodePage,
+    platform::Setting::ProductCode,
+    platform::Setting::WindowsDir,
+    platform::Setting::LockWait,
+};
 
 struct BatchOptions {
     std::string hostDirectory;     ///< the host's directory: INFO97.PRM, DATA and tmp

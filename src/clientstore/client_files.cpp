@@ -159,6 +159,7 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
     const SaveNames names = NamesOfSave(fileName);
     s.FoundFileAtSave = false;
     s.FoundAtSave.clear();
+    s.SavedInPlace = false;
     platform::BinaryFile file(files, kRecordSize);
     file.Assign(names.fresh);
     // Made anew under its own name and locked until it has the client file's name: a second
@@ -217,6 +218,7 @@ std::uint16_t WriteClientFile(ClientStore& s, std::string_view fileName,
         files.ClearPending();
         return status;
     }
+    s.SavedInPlace = true;
     // Written and flushed before it took the name: a close that fails changes nothing of it.
     file.Close();
     files.ClearPending();

@@ -69,6 +69,9 @@ struct ClientStore {
     /// The file of the client found at the save that stopped it (its name or its backup's, in
     /// any case of their letters), as the disk names it.
     std::string FoundAtSave;
+    /// The last save's new file took the client file's name: from then on this year's file is
+    /// the one saved, whatever stops the run after it.
+    bool SavedInPlace = false;
 
     // State of the load or save under way that outlasts it: its status, and the form and page
     // last read or written. The reader and the writer keep their other working state to

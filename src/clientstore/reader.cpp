@@ -801,6 +801,31 @@ void CloseAllFile(ClientStore& s, platform::BinaryFile& f) {
     s.rep.sys.files.ClearPending();
 }
 
+/// Whether the client's file just opened (with `Status`) is not to be read, reported: a directory
+/// under its name, a failed open (a missing file is none: the model stands in), or a link to a
+/// file of another directory.
+bool RefusedAtOpen(ClientStore& s, platform::BinaryFile& f, std::uint16_t& Status) {
+    if (Status != 0 && f.FoundDirectory()) {
+        // A directory made under the client file's name (while a batch ran, say).
+        messages::ReportFileFailure(s.rep, s.rep.CurrentFile, Status,
+                                    messages::TextId::DirectoryNotClientFile);
+        return true;
+    }
+    if (Status != 0 && Status != platform::status::kFileNotFound) {
+        messages::DisplayWarningWindow(s.rep, s.rep.CurrentFile, Status);
+        return true;
+    }
+    if (Status == 0 && platform::LinkOutOfDirectory(f.OpenedPath())) {
+        // Another directory's client would be converted under this number, notes and all.
+        CloseAllFile(s, f);
+        Status = platform::status::kAccessDenied;
+        messages::ReportFileFailure(s.rep, s.rep.CurrentFile, Status,
+                                    messages::TextId::LinkOutOfDirectory);
+        return true;
+    }
+    return false;
+}
+
 /// Opens the client's file for reading (OuvreFichierClient, "open the client file"; AfficheMes:
 /// "show the message" of the load), falling back to the model client, and sets the scrambling
 /// mode of its texts.
@@ -825,16 +850,7 @@ void OuvreFichierClient(ClientStore& s, platform::BinaryFile& f, bool AfficheMes
         f.Assign(s.rep.CurrentFile);
         f.Reset(true);
         Status = files.IoResult();
-        if (Status != 0 && Status != platform::status::kFileNotFound) {
-            messages::DisplayWarningWindow(s.rep, s.rep.CurrentFile, Status);
-            return;
-        }
-        if (Status == 0 && platform::LinkOutOfDirectory(f.OpenedPath())) {
-            // Another directory's client would be converted under this number, notes and all.
-            CloseAllFile(s, f);
-            Status = platform::status::kAccessDenied;
-            messages::ReportFileFailure(s.rep, s.rep.CurrentFile, Status,
-                                        messages::TextId::LinkOutOfDirectory);
+        if (RefusedAtOpen(s, f, Status)) {
             return;
         }
     }

@@ -49,6 +49,9 @@ enum class TextId : std::uint8_t {
     FileTooLarge,
     LinkOutOfDirectory,
     ConfigNotText,
+    DirectoryNotClientFile,
+    UnexpectedFailure,
+    SavedBeforeFault,
     Count,
 };
 

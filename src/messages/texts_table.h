@@ -64,6 +64,9 @@ inline constexpr std::array kTextTable = {
     TextRow{TextId::FileTooLarge, "le fichier est plus grand que ne peut l'être un fichier de ce genre ; il n'a pas été lu", "the file is larger than a file of its kind can be; it was not read"},
     TextRow{TextId::LinkOutOfDirectory, "le fichier est un lien vers un fichier d'un autre répertoire ; un client n'est converti que depuis son propre répertoire", "the file is a link to a file of another directory; a client is converted only from its own directory"},
     TextRow{TextId::ConfigNotText, "la première ligne du fichier n'est pas un nom de répertoire (ce n'est pas du texte)", "the first line of the file is no directory name (it is not text)"},
+    TextRow{TextId::DirectoryNotClientFile, "c'est un répertoire, pas un fichier client", "it is a directory, not a client file"},
+    TextRow{TextId::UnexpectedFailure, "une erreur inattendue du programme l'a arrêté ({1})", "an unexpected fault of the program stopped it ({1})"},
+    TextRow{TextId::SavedBeforeFault, "Le client {1} a été enregistré, puis une erreur inattendue du programme a arrêté l'exécution ({2})\r\nFichier : {3}\r\nLe fichier de cette année est celui qui vient d'être enregistré, complet.", "Client {1} was saved, then an unexpected fault of the program stopped the run ({2})\r\nFile: {3}\r\nThis year's file is the one just saved, whole."},
 };
 // clang-format on
 

@@ -71,6 +71,7 @@ void BinaryFile::Open(const os::OpenMode& mode) {
         error = attempt(path);
         break;
     }
+    foundDirectory_ = error.failure == os::Failure::Directory;
     if (error.Failed()) {
         files_.SetPendingForPath(error, path);
         return;

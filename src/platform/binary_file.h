@@ -32,6 +32,8 @@ public:
     [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
     /// The path a file opened only for reading was opened under, as found on the disk.
     [[nodiscard]] const std::string& OpenedPath() const { return openedPath_; }
+    /// Whether the last open failed because a directory stands under the name (status 5).
+    [[nodiscard]] bool FoundDirectory() const { return foundDirectory_; }
     [[nodiscard]] std::size_t RecordSize() const { return recordSize_; }
 
     /// Opens an existing file at its start (a file already open is closed first); a directory
@@ -113,6 +115,7 @@ private:
     std::string openedPath_;
     os::FileState stateAtOpen_;
     std::string lockedPath_; ///< the path the open file was opened under, for TryLock
+    bool foundDirectory_ = false;
 };
 
 } // namespace qv97::platform

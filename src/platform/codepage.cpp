@@ -5,6 +5,9 @@
 #include "platform/codepage_converter.h"
 #include "platform/cp850_tables.h"
 #include "platform/settings.h"
+#include "platform/unicode_code_pages.h"
+
+#include <algorithm>
 
 namespace qv97::platform {
 
@@ -122,25 +125,41 @@ void CodePage::BuildWithConverter() {
     }
 }
 
-bool CodePage::Converts(int oemCodePage) {
+std::string CodePage::WhyUnusable(int oemCodePage) {
     if (oemCodePage == kDefaultOemCodePage) {
-        return true;
+        return {};
+    }
+    const std::string multibyte =
+        "is a multibyte code page; the suite's texts take one byte a character (a single-byte "
+        "code page such as 850 or 437)";
+    if (std::find(kUnicodeCodePages.begin(), kUnicodeCodePages.end(), oemCodePage) !=
+        kUnicodeCodePages.end()) {
+        return multibyte;
     }
     // The tables are built whenever the converters open (BuildConversionTable).
     constexpr int kAnsi = 1252;
-    return ConverterAvailable(kAnsi, oemCodePage) && ConverterAvailable(oemCodePage, kAnsi);
+    if (!ConverterAvailable(kAnsi, oemCodePage) || !ConverterAvailable(oemCodePage, kAnsi)) {
+        return "is not a code page this system can convert";
+    }
+    return SingleByteCodePage(oemCodePage) ? std::string() : multibyte;
+}
+
+std::string SettingsProblem(const Settings& settings, std::span<const Setting> used) {
+    if (std::string problem = settings.Problem(used); !problem.empty()) {
+        return problem;
+    }
+    if (std::find(used.begin(), used.end(), Setting::OemCodePage) == used.end()) {
+        return {};
+    }
+    if (const std::string why = CodePage::WhyUnusable(settings.oemCodePage); !why.empty()) {
+        return "QV97_OEM_CODEPAGE=" + std::to_string(settings.oemCodePage) + " " + why;
+    }
+    return {};
 }
 
 std::string OemCodePageProblem(const Settings& settings) {
-    if (!settings.invalidOemCodePage.empty()) {
-        return "QV97_OEM_CODEPAGE=" + settings.invalidOemCodePage +
-               " is not a code page number (1 to 65535)";
-    }
-    if (!CodePage::Converts(settings.oemCodePage)) {
-        return "QV97_OEM_CODEPAGE=" + std::to_string(settings.oemCodePage) +
-               " is not a code page this system can convert";
-    }
-    return {};
+    constexpr std::array kUsed = {Setting::OemCodePage};
+    return SettingsProblem(settings, kUsed);
 }
 
 OemCodePageChoice ChooseOemCodePage(const Settings& settings) {

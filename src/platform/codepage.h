@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,14 @@ class CodePage {
 public:
     /// Builds the translation tables for the given OEM code page (850 by default). A code page
     /// that the system cannot convert falls back to 850: a caller that takes the number from a
-    /// person asks Converts first (ChooseOemCodePage does).
+    /// person asks WhyUnusable first (ChooseOemCodePage does).
     explicit CodePage(int oemCodePage = 850);
-    /// Whether the system can convert between this OEM code page and Windows-1252 (850 always:
-    /// its tables are held as data).
-    [[nodiscard]] static bool Converts(int oemCodePage);
+    /// Why this OEM code page cannot serve the suite's texts, as the end of a sentence that
+    /// begins with its number: "is not a code page this system can convert" (no converter between
+    /// it and Windows-1252), or "is a multibyte code page; ..." (a character may take two bytes or
+    /// more, which tables of one byte for one byte cannot hold: 932, 936, 949, 950, 65001, ...).
+    /// Empty when it can (850 always: its tables are held as data).
+    [[nodiscard]] static std::string WhyUnusable(int oemCodePage);
     /// The tables as the system's converter builds them, also for code page 850, whose tables
     /// the program holds as data (for checking those).
     static CodePage FromConverter(int oemCodePage);
@@ -50,11 +54,18 @@ private:
 };
 
 struct Settings;
+enum class Setting : std::uint8_t;
+
+/// Why a program that reads the settings `used` cannot start with these: the first of them set
+/// to a value it cannot take (Settings::Problem), or else, when the OEM code page is among them,
+/// why the code page named cannot serve (below); empty when nothing stands in the way.
+[[nodiscard]] std::string SettingsProblem(const Settings& settings, std::span<const Setting> used);
 
 /// Why the OEM code page of these settings (QV97_OEM_CODEPAGE) cannot be used, as one line that
 /// names the setting as it was given: "QV97_OEM_CODEPAGE=abc is not a code page number (1 to
-/// 65535)" or "QV97_OEM_CODEPAGE=12345 is not a code page this system can convert"; empty when
-/// it can (850 when it is not set). A program that reads or writes the suite's texts refuses to
+/// 65535)", "QV97_OEM_CODEPAGE=12345 is not a code page this system can convert" or
+/// "QV97_OEM_CODEPAGE=932 is a multibyte code page; ..."; empty when it can (850 when it is not
+/// set). A program that reads or writes the suite's texts refuses to
 /// start with such a setting rather than read them in another code page.
 [[nodiscard]] std::string OemCodePageProblem(const Settings& settings);
 

@@ -14,5 +14,9 @@ namespace qv97::platform {
 bool BuildConversionTable(int toCodePage, int fromCodePage, std::array<std::uint8_t, 256>& table);
 /// Whether the system's converter converts from code page `fromCodePage` to `toCodePage`.
 bool ConverterAvailable(int toCodePage, int fromCodePage);
+/// Whether the system's converter reads every byte of code page `codePage` as one character of
+/// its own: false for a code page whose characters may take two bytes or more (932, 936, 949,
+/// 950, 1361, ...), which the tables of one byte for one byte cannot hold.
+bool SingleByteCodePage(int codePage);
 
 } // namespace qv97::platform

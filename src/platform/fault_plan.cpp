@@ -4,6 +4,8 @@
 #include "platform/os/process.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace qv97::platform {
 
@@ -14,6 +16,14 @@ bool FileCalls::Call(std::uint16_t& failure) {
             os::KillThisProcess();
         }
         --*plan_.callsBeforeKill;
+    }
+    if (plan_.callsBeforeThrow) {
+        if (*plan_.callsBeforeThrow == 0) {
+            plan_.callsBeforeThrow.reset();
+            throw std::runtime_error("a simulated fault of the program at file call " +
+                                     std::to_string(count_));
+        }
+        --*plan_.callsBeforeThrow;
     }
     if (plan_.callsBeforeFailure) {
         if (*plan_.callsBeforeFailure == 0) {

@@ -33,6 +33,9 @@ struct FaultPlan {
     /// Number of file calls that go through before the process is killed (SIGKILL) at the next
     /// one, as a power cut or a kill would stop it; crash tests arm it in a child process.
     std::optional<std::uint64_t> callsBeforeKill;
+    /// Number of file calls that go through before the next one throws a std::runtime_error
+    /// (once), as a fault of the program would end the operation at that point.
+    std::optional<std::uint64_t> callsBeforeThrow;
 };
 
 /// The file calls of one run counted against its fault plan (none in production: every call
@@ -43,8 +46,8 @@ public:
     void Arm(const FaultPlan& plan) { plan_ = plan; }
     /// File calls made so far.
     [[nodiscard]] std::uint64_t Count() const { return count_; }
-    /// Counts one file call: kills the process when the plan says so, and returns false, with
-    /// the status it is to fail with in `failure`, when the call is to fail.
+    /// Counts one file call: kills the process or throws when the plan says so, and returns
+    /// false, with the status it is to fail with in `failure`, when the call is to fail.
     bool Call(std::uint16_t& failure);
     /// Consumes the plan for one write call of `bytes`: how many of them may go to disk. Fewer
     /// than `bytes` means the write fails with status 101 after writing that many.

@@ -3,9 +3,11 @@
 #include "platform/ui.h"
 
 #include "platform/codepage.h"
+#include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/ui_backend.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -97,9 +99,12 @@ std::unique_ptr<UserInterface> MakeUserInterface() {
 
 std::unique_ptr<UserInterface> MakeUserInterface(const Settings& settings) {
     using Choice = Settings::UiChoice;
-    if (!settings.ignoredUi.empty()) {
-        std::fprintf(stderr, "%s: QV97_UI=%s is neither console nor gui; ignored\n",
-                     std::string(ProgramName()).c_str(), settings.ignoredUi.c_str());
+    // A program that reads QV97_UI refuses to start with a value it cannot take; any other
+    // that shows a box says that it goes by the default.
+    constexpr std::array kUi = {Setting::Ui};
+    if (const std::string problem = settings.Problem(kUi); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s; ignored\n", std::string(ProgramName()).c_str(),
+                     problem.c_str());
     }
     Choice choice = settings.ui;
     if (choice == Choice::Auto) {

@@ -402,6 +402,13 @@ TEST(Pack, RefusesBadDocumentsWithThePlaceOfTheFault) {
         {R"({"notes": {"../x.NOT": "YQ=="}})", "the note name \"../x.NOT\" cannot be carried"},
         {R"({"notes": {"LONGNAME9.NOT": "YQ=="}})", "cannot be carried"},
         {R"({"notes": {"CLIENT1.TXT": "YQ=="}})", "cannot be carried"},
+        // One file in the host's notes directory: one text would be lost or run on after the
+        // other.
+        {R"({"notes": {"CLIENT1.NOT": "YQ==", "client1.NOT": "Yg=="}})",
+         "/notes/client1.NOT: the notes \"CLIENT1.NOT\" and \"client1.NOT\" differ only by the "
+         "case of their letters"},
+        {R"({"notes": {"A.NOT": "YQ==", "B.NOT": "Yg==", "b.NOT": "Yw=="}})",
+         "the notes \"B.NOT\" and \"b.NOT\" differ only by the case"},
     };
     for (const Case& c : cases) {
         const std::string error = PackError(Json::parse(c.doc));

@@ -2,6 +2,7 @@
  * its refusal of options it cannot use, paths taken from where it is started, and a run that
  * prints nothing but what it was asked for. */
 #include "support/file_contents.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 #include <array>
@@ -18,15 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-    return test::ReadFileText(p);
-}
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test::ProgramRun;
+using test::ReadFileText;
 
 class GuideHostCli : public ::testing::Test {
 protected:
@@ -35,23 +29,17 @@ protected:
 
     /// Runs guidehost from `dir` with these arguments (plain words), without a session's
     /// run-time directory, as in a bare terminal or a CI job.
-    [[nodiscard]] RunResult GuideHost(const std::string& args,
-                                      const std::string& environment = "") const {
-        const std::string cmd = "cd '" + dir.string() + "' && env -u XDG_RUNTIME_DIR " +
-                                environment + " '" + GUIDEHOST_PROGRAM + "' " + args +
-                                " >stdout 2>stderr";
-        RunResult r;
-        const int rc = std::system(cmd.c_str());
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = ReadText(dir / "stdout");
-        r.err = ReadText(dir / "stderr");
-        return r;
+    [[nodiscard]] ProgramRun GuideHost(const std::string& args,
+                                       const std::string& environment = "") const {
+        return test::RunCommand("cd '" + dir.string() + "' && env -u XDG_RUNTIME_DIR " +
+                                    environment + " '" + GUIDEHOST_PROGRAM + "' " + args,
+                                dir);
     }
 };
 
 /// Width and height of a PNG file, from its header chunk.
 std::array<std::uint32_t, 2> PngSize(const fs::path& p) {
-    const std::string bytes = ReadText(p);
+    const std::string bytes = ReadFileText(p);
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) {
         return {0, 0};
     }
@@ -67,7 +55,7 @@ std::array<std::uint32_t, 2> PngSize(const fs::path& p) {
 
 TEST_F(GuideHostCli, HelpPrintsTheUsageAndEndsWell) {
     for (const char* help : {"--help", "-h"}) {
-        const RunResult r = GuideHost(help);
+        const ProgramRun r = GuideHost(help);
         EXPECT_EQ(r.status, 0) << help;
         EXPECT_EQ(r.out.rfind("usage: guidehost", 0), 0U) << r.out;
         EXPECT_EQ(r.err, "");
@@ -89,7 +77,7 @@ TEST_F(GuideHostCli, AnOptionItCannotUseIsAnErrorThatSaysWhy) {
         {"--screenshot out.jpg", "guidehost: --screenshot writes a PNG file"},
     };
     for (const auto& c : cases) {
-        const RunResult r = GuideHost(c.args);
+        const ProgramRun r = GuideHost(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_EQ(r.err.rfind(c.says, 0), 0U) << c.args << ": " << r.err;
         EXPECT_NE(r.err.find("usage: guidehost"), std::string::npos);
@@ -103,7 +91,7 @@ TEST_F(GuideHostCli, PathsAreTakenFromWhereItIsStartedAndNothingElseIsPrinted) {
     fs::copy_file(fs::path(SAMPLE_DIR) / "IntrvA.r", dir / "data" / "IntrvA.r");
     fs::copy_file(fs::path(SAMPLE_DIR) / "intrva_titles.txt", dir / "data" / "intrva_titles.txt");
     const std::string library = fs::relative(STEPL97_PATH, dir).string();
-    const RunResult r =
+    const ProgramRun r =
         GuideHost("--library " + library + " --data data --next 2 --screenshot shot.png");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, ""); // no Qt warnings
@@ -117,7 +105,7 @@ TEST_F(GuideHostCli, PathsAreTakenFromWhereItIsStartedAndNothingElseIsPrinted) {
 }
 
 TEST_F(GuideHostCli, WhatCannotBeFoundEndsTheRunWithStatusOne) {
-    RunResult r = GuideHost("--library ./none.so --screenshot s.png");
+    ProgramRun r = GuideHost("--library ./none.so --screenshot s.png");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("guidehost: cannot load " + (dir / "none.so").string(), 0), 0U) << r.err;
     r = GuideHost("--data nowhere --screenshot s.png");

@@ -2,6 +2,7 @@
  * the one error line and absent output file of every bad input. */
 #include "client_json.h"
 #include "support/file_contents.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -18,9 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-    return test::ReadFileText(p);
-}
+using test::ProgramRun;
+using test::ReadFileText;
 
 void WriteText(const fs::path& p, std::string_view text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -38,29 +38,14 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 class Qv97FileTest : public ::testing::Test {
 protected:
     test::TempDir tmp{"qv97file"};
     const fs::path dir = tmp.path();
 
     /// Runs qv97file with these arguments (each a plain word without quotes).
-    RunResult Qv97File(const std::string& args) const {
-        const std::string cmd = std::string(QV97FILE_PROGRAM) + " " + args + " >" +
-                                (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
-        RunResult r;
-        const int rc = std::system(cmd.c_str());
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = ReadText(dir / "stdout");
-        r.err = ReadText(dir / "stderr");
-        fs::remove(dir / "stdout");
-        fs::remove(dir / "stderr");
-        return r;
+    ProgramRun Qv97File(const std::string& args) const {
+        return test::RunCommand(std::string(QV97FILE_PROGRAM) + " " + args, dir);
     }
 
     [[nodiscard]] std::set<std::string> Entries() const {
@@ -80,13 +65,13 @@ constexpr std::string_view kClientJson = R"({
 
 TEST_F(Qv97FileTest, PacksAndDumpsAClientFile) {
     WriteText(dir / "in.json", kClientJson);
-    const RunResult pack =
+    const ProgramRun pack =
         Qv97File("pack " + (dir / "in.json").string() + " " + (dir / "c.9J7").string());
     EXPECT_EQ(pack.status, 0) << pack.err;
     EXPECT_EQ(pack.err, "");
     EXPECT_EQ(fs::file_size(dir / "c.9J7") % 506, 0U);
 
-    const RunResult dump = Qv97File("dump " + (dir / "c.9J7").string());
+    const ProgramRun dump = Qv97File("dump " + (dir / "c.9J7").string());
     EXPECT_EQ(dump.status, 0) << dump.err;
     EXPECT_EQ(dump.err, "");
     const Json j = Json::parse(dump.out);
@@ -96,7 +81,7 @@ TEST_F(Qv97FileTest, PacksAndDumpsAClientFile) {
 
     // Packing the dump again, from standard input, gives a file with the same content.
     WriteText(dir / "dump.json", dump.out);
-    const RunResult again =
+    const ProgramRun again =
         Qv97File("pack - " + (dir / "d.9J7").string() + " <" + (dir / "dump.json").string());
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(Qv97File("dump " + (dir / "d.9J7").string()).out, dump.out);
@@ -107,7 +92,7 @@ TEST_F(Qv97FileTest, EveryBadInputGivesOneErrorLineAndNoFile) {
     WriteText(dir / "good.json", kClientJson);
     ASSERT_EQ(
         Qv97File("pack " + (dir / "good.json").string() + " " + (dir / "good").string()).status, 0);
-    const std::string good = ReadText(dir / "good");
+    const std::string good = ReadFileText(dir / "good");
     WriteText(dir / "empty", "");
     WriteText(dir / "short", good.substr(0, 1000));
     WriteText(dir / "nofirst", "A" + good.substr(1));
@@ -149,7 +134,7 @@ TEST_F(Qv97FileTest, EveryBadInputGivesOneErrorLineAndNoFile) {
         {"pack " + d + "range.json " + d + "good", "field 9999 is out of range"},
     };
     for (const Case& c : cases) {
-        const RunResult r = Qv97File(c.args);
+        const ProgramRun r = Qv97File(c.args);
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
         const std::vector<std::string> lines = Lines(r.err);
@@ -158,16 +143,16 @@ TEST_F(Qv97FileTest, EveryBadInputGivesOneErrorLineAndNoFile) {
         EXPECT_NE(lines[0].find(c.error), std::string::npos) << c.args << "\n" << lines[0];
         EXPECT_EQ(Entries(), before) << c.args; // no output file, no temporary file left
     }
-    EXPECT_EQ(ReadText(dir / "good"), good);
+    EXPECT_EQ(ReadFileText(dir / "good"), good);
 }
 
 TEST_F(Qv97FileTest, AWrongCommandLineShowsTheUsage) {
     for (const char* args : {"", "dump", "pack x", "show x", "dump a b"}) {
-        const RunResult r = Qv97File(args);
+        const ProgramRun r = Qv97File(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("Usage: qv97file dump FILE"), std::string::npos) << args;
     }
-    const RunResult help = Qv97File("--help");
+    const ProgramRun help = Qv97File("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("(set)"), std::string::npos);
 }

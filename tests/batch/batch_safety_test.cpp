@@ -8,8 +8,10 @@
 #include "support/scoped_env.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <set>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -545,6 +547,35 @@ TEST_F(SafetyTest, AListingThatBreaksOffStopsTheBatchBeforeAnyClient) {
         EXPECT_TRUE(summary.clients.empty());
         EXPECT_EQ(Differences(before, Snapshot(current)), std::vector<std::string>{});
     }
+}
+
+// A fault of the program in a worker (here in what it tells of a client done) stops the batch as
+// a signal does, with the reason, instead of ending the process: the clients converted before it
+// are saved, the others untouched.
+TEST_F(SafetyTest, AFaultOfTheProgramInAWorkerStopsTheBatchInOrder) {
+    const ScopedVariable windows("QV97_WINDIR", (root / "windows").c_str());
+    batch::BatchOptions options;
+    options.hostDirectory = host.string() + "/";
+    options.lastYearDirectory = last.string() + "/";
+    options.thisYearDirectory = current.string() + "/";
+    options.jobs = 2;
+    batch::BatchControl control;
+    std::atomic<int> told{0};
+    const batch::BatchSummary summary = batch::RunBatch(
+        options, control, [&](const batch::ClientRecord&, std::size_t, std::size_t) {
+            if (++told == 3) {
+                throw std::logic_error("a fault of the program");
+            }
+        });
+    EXPECT_EQ(summary.error, "unexpected failure: a fault of the program");
+    EXPECT_TRUE(control.stop.load());
+    EXPECT_LT(summary.clients.size(), Numbers().size()) << "no client started after it";
+    EXPECT_GE(summary.clients.size(), 3U);
+    std::size_t saved = 0;
+    for (const std::string& name : Names(current)) {
+        saved += name.ends_with("J7") ? 1 : 0;
+    }
+    EXPECT_EQ(saved, summary.converted);
 }
 
 } // namespace

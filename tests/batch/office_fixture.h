@@ -8,6 +8,7 @@
 #include "file_io.h"
 #include "office.h"
 #include "support/file_contents.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/vocabulary.h"
 
@@ -29,12 +30,6 @@
 namespace qv97::test {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-    int status = -1; ///< exit status, or -1 when the program did not exit by itself
-    std::string out; ///< standard output
-    std::string err; ///< standard error
-};
 
 /// Runs a program in `dir` with the office's environment, standard input empty, as the user
 /// `user` when it is not 0. When `eachLine` is given it is called with each line of standard

@@ -103,7 +103,11 @@ TEST(CodePageTest, TheSettingChoosesTheOemCodePageOrSaysWhyItCannot) {
     };
     const Case cases[] = {
         {nullptr, 850, ""},
-        {"", 850, ""},
+#ifdef _WIN32
+        {"", 850, ""}, // Windows keeps no variable of an empty value
+#else
+        {"", 0, "QV97_OEM_CODEPAGE=\"\" is not a code page number (1 to 65535)"},
+#endif
         {"437", 437, ""},
         {"0850", 850, ""},
         {"abc", 0, "QV97_OEM_CODEPAGE=abc is not a code page number (1 to 65535)"},
@@ -114,6 +118,28 @@ TEST(CodePageTest, TheSettingChoosesTheOemCodePageOrSaysWhyItCannot) {
         {"99999999999999999999", 0,
          "QV97_OEM_CODEPAGE=99999999999999999999 is not a code page number (1 to 65535)"},
         {"12345", 0, "QV97_OEM_CODEPAGE=12345 is not a code page this system can convert"},
+        // A character of these may take two bytes or more: tables of one byte for one byte
+        // would split them.
+        {"932", 0,
+         "QV97_OEM_CODEPAGE=932 is a multibyte code page; the suite's texts take one byte a "
+         "character (a single-byte code page such as 850 or 437)"},
+        {"936", 0,
+         "QV97_OEM_CODEPAGE=936 is a multibyte code page; the suite's texts take one byte a "
+         "character (a single-byte code page such as 850 or 437)"},
+        {"949", 0,
+         "QV97_OEM_CODEPAGE=949 is a multibyte code page; the suite's texts take one byte a "
+         "character (a single-byte code page such as 850 or 437)"},
+        {"950", 0,
+         "QV97_OEM_CODEPAGE=950 is a multibyte code page; the suite's texts take one byte a "
+         "character (a single-byte code page such as 850 or 437)"},
+        {"65001", 0,
+         "QV97_OEM_CODEPAGE=65001 is a multibyte code page; the suite's texts take one byte a "
+         "character (a single-byte code page such as 850 or 437)"},
+        {"1200", 0,
+         "QV97_OEM_CODEPAGE=1200 is a multibyte code page; the suite's texts take one byte a "
+         "character (a single-byte code page such as 850 or 437)"},
+        // Single-byte, the letter of a combining accent included.
+        {"1258", 1258, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");

@@ -125,6 +125,38 @@ ConversionOutcome Run(ConversionContext& ctx, const std::vector<std::string>& pa
     return Stopped(ctx, converted);
 }
 
+/// A run ended by a fault of the program (an exception no step expects): the files it had open
+/// are closed and the host's lock given back on the way out, and this year's file stands whole:
+/// the previous one, or the one just saved when the fault came after the save put it in place
+/// (a save switches its new file in, in one step, at its very end). The person is told once,
+/// with the client, the file the run was working on and which of the two this year's file is.
+ConversionOutcome Unexpected(ConversionContext& ctx, bool tell, const std::string& what) {
+    const std::string file =
+        !ctx.rep.CurrentFile.empty() ? ctx.rep.CurrentFile : ctx.PathCurrentYear;
+    const bool saved = ctx.store.SavedInPlace;
+    if (tell) {
+        try {
+            const char language = ctx.rep.Language;
+            const std::string detail = platform::CodePage::Utf8ToAnsi(what);
+            const std::string fault =
+                messages::Text(messages::TextId::UnexpectedFailure, language, {detail});
+            ShowStop(ctx, saved ? messages::Text(messages::TextId::SavedBeforeFault, language,
+                                                 {ShownClient(ctx), detail, ShownPath(file)})
+                                : messages::Text(messages::TextId::NotConverted, language,
+                                                 {ShownClient(ctx), fault, ShownPath(file)}));
+        } catch (...) {
+            // The box itself failed: the line on standard error stands in for it.
+            std::fprintf(stderr, "qv97conv: client %s: unexpected failure: %s (%s); %s\n",
+                         platform::CodePage::AnsiToUtf8(ShownClient(ctx)).c_str(), what.c_str(),
+                         platform::DisplayPath(file).c_str(),
+                         saved ? "this year's file was saved before it" : "nothing was saved");
+        }
+    }
+    return Stopped(ExitStatus::UnexpectedFailure, platform::status::kHardwareFailure,
+                   "unexpected failure: " + what + " (at " + platform::DisplayPath(file) + "); " +
+                       (saved ? "this year's file was saved before it" : "nothing was saved"));
+}
+
 /// The usage and the exit statuses, as `qv97conv --help` prints them.
 std::string HelpText() {
     std::string text =
@@ -175,22 +207,15 @@ ConversionOutcome RunConversion(ConversionContext& ctx, const std::vector<std::s
         return Stopped(ExitStatus::OutOfMemory, platform::status::kInsufficientMemory,
                        StatusText(platform::status::kInsufficientMemory) + "; nothing was saved");
     } catch (const std::exception& error) {
-        if (tell) {
-            throw; // qv97conv ends on it as before: no exit status tells an unknown failure
-        }
-        // No exit status of qv97conv names it; nothing was saved, this year's file is as it was.
-        return Stopped(ExitStatus::SaveFailed, platform::status::kHardwareFailure,
-                       std::string("unexpected failure: ") + error.what() + "; nothing was saved");
+        return Unexpected(ctx, tell, error.what());
+    } catch (...) {
+        return Unexpected(ctx, tell, "an exception of no known kind");
     }
 }
 
-int RunConversionProgram(const std::vector<std::string>& arguments,
-                         const platform::Settings& settings) {
-    const std::vector<std::string> parameters = SplitParameters(arguments);
-    if (parameters.size() == 1 && parameters.front() == "--help") {
-        std::fputs(HelpText().c_str(), stdout);
-        return ExitCode(ExitStatus::Converted);
-    }
+namespace {
+
+int ProgramRun(const std::vector<std::string>& parameters, const platform::Settings& settings) {
     std::unique_ptr<platform::UserInterface> ui = platform::MakeUserInterface(settings);
     if (parameters.empty()) {
         // The host's own refusal: the language is not known yet.
@@ -199,8 +224,10 @@ int RunConversionProgram(const std::vector<std::string>& arguments,
                        platform::mb::kOk | platform::mb::kIconStop);
         return ExitCode(ExitStatus::Converted);
     }
-    // The suite's texts are never read in a code page other than the one the office set.
-    if (const std::string problem = platform::OemCodePageProblem(settings); !problem.empty()) {
+    // The suite's texts are never read in a code page other than the one the office set, nor a
+    // run made on a default the office did not choose.
+    if (const std::string problem = platform::SettingsProblem(settings, kConversionSettings);
+        !problem.empty()) {
         ui->MessageBox(0, platform::CodePage::Utf8ToAnsi(problem + ". No file was converted."),
                        messages::Caption('A'), platform::mb::kOk | platform::mb::kIconStop);
         return ExitCode(ExitStatus::SettingRefused);
@@ -215,6 +242,38 @@ int RunConversionProgram(const std::vector<std::string>& arguments,
     ctx.rep.MainWindow = mainUi.CreateMainWindow("Conversion");
     mainUi.RunMainWindow(ctx.rep.MainWindow);
     return ExitCode(ExitStatus::Converted);
+}
+
+/// The last word of a run that a fault of the program ended outside the conversion itself (the
+/// user interface, the main window): on standard error, naming the client and the directories
+/// as given.
+int EndedByAFault(const std::vector<std::string>& arguments, const std::string& what) {
+    std::string given;
+    for (const std::string& p : arguments) {
+        given += " " + p;
+    }
+    std::fprintf(stderr, "qv97conv:%s: unexpected failure: %s\n", given.c_str(), what.c_str());
+    return ExitCode(ExitStatus::UnexpectedFailure);
+}
+
+} // namespace
+
+int RunConversionProgram(const std::vector<std::string>& arguments,
+                         const platform::Settings& settings) {
+    // The conversion tells its own faults (RunConversion); the host's lock and the files of a run
+    // are given back by then, and this year's file stands whole.
+    try {
+        const std::vector<std::string> parameters = SplitParameters(arguments);
+        if (parameters.size() == 1 && parameters.front() == "--help") {
+            std::fputs(HelpText().c_str(), stdout);
+            return ExitCode(ExitStatus::Converted);
+        }
+        return ProgramRun(parameters, settings);
+    } catch (const std::exception& error) {
+        return EndedByAFault(arguments, error.what());
+    } catch (...) {
+        return EndedByAFault(arguments, "an exception of no known kind");
+    }
 }
 
 } // namespace qv97::conversion

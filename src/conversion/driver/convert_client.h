@@ -8,12 +8,20 @@
 #include "conversion/driver/exit_status.h"
 #include "platform/settings.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qv97::conversion {
+
+/// The settings qv97conv reads: it refuses to start when one of them is set to a value it
+/// cannot take (platform::SettingsProblem).
+inline constexpr std::array kConversionSettings = {
+    platform::Setting::Ui,          platform::Setting::ModuleDir,  platform::Setting::OemCodePage,
+    platform::Setting::ProductCode, platform::Setting::WindowsDir, platform::Setting::LockWait,
+};
 
 /// What became of one client's conversion.
 struct ConversionOutcome {

@@ -24,6 +24,7 @@
 #include "messages/message_file.h"
 #include "messages/texts.h"
 #include "model/host_parameters.h"
+#include "model/restored_on_exit.h"
 #include "model/tax_year.h"
 #include "model/well_known_fields.h"
 #include "multipage/utilities.h"
@@ -352,11 +353,13 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     const PString<9> number = c.NoClient;
 
     s.Conversion = false;
+    // The client's number comes back however the model's part of the load ends: every report of
+    // the run names the client, never the model.
+    model::RestoredOnExit<PString<9>> client(c.NoClient);
     c.NoClient.Assign(kModelClient1);
     LoadClient(s, ctx.PathModelCurrentYear, status, kThisYearShort);
     ctx.LoadStatus = status;
     if (status != 0) {
-        c.NoClient = number;
         return status; // without this year's model nothing can be converted
     }
     SwapNotToMod(ctx, '1');
@@ -367,6 +370,7 @@ std::uint16_t Chargement(ConversionContext& ctx) {
     ctx.ATp1Model = SparseTable<TableAlpha>(*c.ATp1);
 
     c.NoClient = number;
+    client.Release();
     s.Conversion = true;
     InitTabNum(c);
     InitTabAlpha(c);

@@ -21,6 +21,7 @@ enum class ExitStatus : int {
     MessageFile = 8,
     OutOfMemory = 9,
     SettingRefused = 10,
+    UnexpectedFailure = 11,
 };
 
 struct ExitStatusRow {
@@ -29,7 +30,7 @@ struct ExitStatusRow {
 };
 
 // Columns: the status, what it tells (as `qv97conv --help` and the README list them). Every
-// status but 0 means that nothing was saved and this year's file is as it was.
+// status but 0 and 11 means that nothing was saved and this year's file is as it was.
 // clang-format off
 inline constexpr std::array kExitStatuses = {
     ExitStatusRow{ExitStatus::Converted,           "the client was converted and saved; also a start without parameters, refused as the host expects"},
@@ -42,7 +43,8 @@ inline constexpr std::array kExitStatuses = {
     ExitStatusRow{ExitStatus::NotesFailed,         "a note of the host's temporary directory could not be listed, deleted or renamed while last year's notes were put in order"},
     ExitStatusRow{ExitStatus::MessageFile,         "the message file FJ7TEMSG.IFX could not be read, is a pipe or a device, or holds an empty message where one was needed (a damaged file)"},
     ExitStatusRow{ExitStatus::OutOfMemory,         "the memory ran out"},
-    ExitStatusRow{ExitStatus::SettingRefused,      "QV97_OEM_CODEPAGE names no code page this system can convert (not a number from 1 to 65535, or a code page it has no tables for); nothing was read"},
+    ExitStatusRow{ExitStatus::SettingRefused,      "a setting of the environment cannot be used: QV97_OEM_CODEPAGE names no code page this system can convert (not a number from 1 to 65535, a code page it has no tables for, or a multibyte one), or QV97_LOCK_WAIT, QV97_PRODUCT_CODE, QV97_UI, QV97_WINDIR or QV97_MODULE_DIR is set to a value it cannot take (an empty one included); nothing was read"},
+    ExitStatusRow{ExitStatus::UnexpectedFailure,   "a fault of the program stopped the run (its message names it, with the client and the file); this year's file is whole: as it was, or the one just saved when the message says so"},
 };
 // clang-format on
 

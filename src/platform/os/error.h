@@ -18,6 +18,7 @@ enum class Failure : std::uint8_t {
     Exists,        ///< an entry of that name is there already
     AccessDenied,  ///< the entry is there but may not be opened so
     NotAFile,      ///< a pipe, a device or a socket where a regular file was to be opened
+    Directory,     ///< a directory where a regular file was to be opened (status 5)
     Other,
 };
 

@@ -38,7 +38,8 @@ struct OpenMode {
 Error OpenFile(const std::string& path, const OpenMode& mode, Descriptor& file);
 /// Opens `path` as OpenFile does, without ever waiting, and keeps it only when it is a regular
 /// file (through a link, unless `mode` says not to follow one): a pipe, a device or a socket is
-/// closed again unread (Failure::NotAFile, status 163), a directory fails with status 5. The file
+/// closed again unread (Failure::NotAFile, status 163), a directory fails with status 5
+/// (Failure::Directory). The file
 /// kept is handed back to be read and written as any other; `state` is its state at the open.
 /// Every file the programs read or update is opened so, that no input holds a run (and the
 /// host's lock) for ever.

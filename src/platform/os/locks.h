@@ -6,13 +6,8 @@
 #include "platform/os/descriptor.h"
 #include "platform/os/error.h"
 
-#include <string>
-
 namespace qv97::platform::os {
 
-/// Opens the lock file `path` for locking, never following a link; `create` makes it when it is
-/// missing.
-Error OpenLockFile(const std::string& path, bool create, Descriptor& file);
 /// Takes the exclusive lock of the open lock file without waiting: `held` false when another
 /// process holds it (no failure).
 Error TryLock(const Descriptor& file, bool& held);

@@ -28,21 +28,20 @@ public:
 
     /// The single byte that `byte` becomes, or nothing when it has no one-byte counterpart.
     std::optional<std::uint8_t> Convert(std::uint8_t byte) const {
-        if (!Valid()) {
-            return std::nullopt;
-        }
-        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
-        char in = static_cast<char>(byte);
         char out[8];
-        char* inPtr = &in;
-        char* outPtr = out;
-        std::size_t inLeft = 1;
-        std::size_t outLeft = sizeof out;
-        const std::size_t rc = ::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-        if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof out - outLeft != 1) {
+        const Alone alone = ConvertAlone(byte, out);
+        if (!alone.converted || alone.produced != 1) {
             return std::nullopt;
         }
         return static_cast<std::uint8_t>(out[0]);
+    }
+
+    /// Whether `byte` alone begins a character of more than one byte: the conversion asks for
+    /// the rest of it (EINVAL, an incomplete sequence).
+    [[nodiscard]] bool BeginsLongerCharacter(std::uint8_t byte) const {
+        char out[8];
+        const Alone alone = ConvertAlone(byte, out);
+        return !alone.converted && alone.error == EINVAL;
     }
 
     /// Whether a letter converted alone comes out at once. A conversion that holds a letter back
@@ -89,6 +88,31 @@ public:
     }
 
 private:
+    /// What the conversion of one byte alone did.
+    struct Alone {
+        bool converted = false; ///< the byte was taken whole
+        std::size_t produced = 0;
+        int error = 0; ///< errno of a failed conversion
+    };
+    /// Converts `byte` alone, from the initial state, into `out`.
+    Alone ConvertAlone(std::uint8_t byte, char (&out)[8]) const {
+        if (!Valid()) {
+            return {};
+        }
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        char in = static_cast<char>(byte);
+        char* inPtr = &in;
+        char* outPtr = out;
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        const std::size_t rc = ::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+        Alone alone;
+        alone.error = errno;
+        alone.converted = rc != static_cast<std::size_t>(-1) && inLeft == 0;
+        alone.produced = sizeof out - outLeft;
+        return alone;
+    }
+
     iconv_t cd_;
 };
 
@@ -137,6 +161,19 @@ std::string OemName(int codePage) {
 
 bool ConverterAvailable(int toCodePage, int fromCodePage) {
     return Converter(OemName(toCodePage), OemName(fromCodePage)).Valid();
+}
+
+bool SingleByteCodePage(int codePage) {
+    const Converter toUnicode("UTF-8", OemName(codePage));
+    if (!toUnicode.Valid()) {
+        return false;
+    }
+    for (unsigned b = 0; b < 256; ++b) {
+        if (toUnicode.BeginsLongerCharacter(static_cast<std::uint8_t>(b))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool BuildConversionTable(int toCodePage, int fromCodePage, std::array<std::uint8_t, 256>& table) {

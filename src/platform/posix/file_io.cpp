@@ -72,14 +72,15 @@ Error OpenRegularFile(const std::string& path, const OpenMode& mode, Descriptor&
     probing.waitOnDevice = false;
     Descriptor opened;
     if (const Error error = OpenFile(path, probing, opened); error.Failed()) {
-        return error;
+        // A directory is refused by the open itself when it is to be written.
+        return error.native == EISDIR ? Error{Failure::Directory, error.status, EISDIR} : error;
     }
     EntryStatus status;
     if (const Error error = StateOf(opened, status); error.Failed()) {
         return error;
     }
     if (status.kind == EntryKind::Directory) {
-        return posix::ErrorOf(EISDIR);
+        return {Failure::Directory, status::kAccessDenied, EISDIR};
     }
     if (status.kind != EntryKind::PlainFile) {
         return {Failure::NotAFile, status::kNotAFile, 0};

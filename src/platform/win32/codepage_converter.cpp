@@ -36,6 +36,11 @@ bool ConverterAvailable(int toCodePage, int fromCodePage) {
            ::IsValidCodePage(static_cast<UINT>(fromCodePage)) != FALSE;
 }
 
+bool SingleByteCodePage(int codePage) {
+    CPINFO info{};
+    return ::GetCPInfo(static_cast<UINT>(codePage), &info) != FALSE && info.MaxCharSize == 1;
+}
+
 bool BuildConversionTable(int toCodePage, int fromCodePage, std::array<std::uint8_t, 256>& table) {
     if (::IsValidCodePage(static_cast<UINT>(toCodePage)) == FALSE ||
         ::IsValidCodePage(static_cast<UINT>(fromCodePage)) == FALSE) {

@@ -116,7 +116,14 @@ Error OpenRegularFile(const std::string& path, const OpenMode& mode, Descriptor&
                       FileState& state) {
     Descriptor opened;
     if (const Error error = OpenFile(path, mode, opened); error.Failed()) {
-        // A directory is not opened as a file: the system says only that access is denied.
+        // A directory is not opened as a file: the system says only that access is denied,
+        // and the entry tells why.
+        const DWORD attributes = error.native == ERROR_ACCESS_DENIED
+                                     ? ::GetFileAttributesW(win32::Wide(path).c_str())
+                                     : INVALID_FILE_ATTRIBUTES;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return {Failure::Directory, error.status, error.native};
+        }
         return error;
     }
     EntryStatus status;
@@ -124,7 +131,7 @@ Error OpenRegularFile(const std::string& path, const OpenMode& mode, Descriptor&
         return error;
     }
     if (status.kind == EntryKind::Directory) {
-        return win32::ErrorOf(ERROR_ACCESS_DENIED);
+        return {Failure::Directory, status::kAccessDenied, ERROR_ACCESS_DENIED};
     }
     if (status.kind != EntryKind::PlainFile) {
         return {Failure::NotAFile, status::kNotAFile, 0};

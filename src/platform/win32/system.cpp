@@ -1,6 +1,7 @@
 /** @file system.cpp The process's small services on Windows. */
 #include "platform/system.h"
 
+#include "platform/os/file_io.h"
 #include "platform/os/locks.h"
 #include "platform/private_directories.h"
 #include "platform/win32/wide.h"
@@ -230,9 +231,12 @@ void SweepLeftOutputs(const std::string& path, std::string_view mark) {
         // A lock that this sweep takes is no running batch's; a batch making a new file never
         // takes an existing name.
         os::Descriptor file;
+        os::FileState state;
         bool held = false;
-        if (os::OpenLockFile(part, false, file).Failed() || os::TryLock(file, held).Failed() ||
-            !held) {
+        if (os::OpenRegularFile(
+                part, {os::Access::ReadWrite, os::Disposition::Existing, false, false}, file, state)
+                .Failed() ||
+            os::TryLock(file, held).Failed() || !held) {
             continue;
         }
         file.Reset();

@@ -99,7 +99,7 @@ TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
         {"no first record", [&] { setByte(0, 'A'); }, 4, last, "not a whole client file"},
         {"another product", [&] { setByte(371, 'X'); }, 4, last, "another product"},
         {"a directory", [&] { fs::remove(LastYearsFile()), fs::create_directory(LastYearsFile()); },
-         4, last, "File access denied"},
+         4, last, "it is a directory, not a client file"},
         {"last year's file missing", [&] { fs::remove(LastYearsFile()); }, 5, last,
          "not replaced by the model client"},
         {"this year's model missing", [&] { fs::remove(root / "host" / "DATA" / "MODEL1__._J7"); },
@@ -112,6 +112,9 @@ TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
         {"temporary directory that is a file",
          [&] { fs::remove_all(root / "host" / "tmp"), std::ofstream(root / "host" / "tmp"); }, 3,
          (root / "host" / "tmp" / "QV97CONV.LCK").string(), "Path not found"},
+        {"the host's lock file a link to a device",
+         [&] { fs::create_symlink("/dev/zero", root / "host" / "tmp" / "QV97CONV.LCK"); }, 3,
+         (root / "host" / "tmp" / "QV97CONV.LCK").string(), "Not a regular file"},
     };
     const std::vector<std::uint8_t> good = ReadFileBytes(LastYearsFile());
     const std::string param = hostParam + "\r\n";
@@ -127,6 +130,9 @@ TEST_F(StoppedRunTest, ALoadThatFailsNeverOverwritesThisYearsFile) {
         if (!fs::is_directory(root / "host" / "tmp")) {
             fs::remove(root / "host" / "tmp");
             fs::create_directory(root / "host" / "tmp");
+        }
+        if (fs::is_symlink(root / "host" / "tmp" / "QV97CONV.LCK")) {
+            fs::remove(root / "host" / "tmp" / "QV97CONV.LCK");
         }
         if (!fs::exists(root / "host" / "DATA" / "MODEL1__._J7")) {
             WriteModel(hostParam);
@@ -230,6 +236,68 @@ TEST_F(FaultedRunTest, AKillAtAnyFileCallLeavesAWholeFileAndTheNextRunRecovers) 
     RecordProperty("killPoints", killed);
 }
 
+// A fault of the program (an exception no step expects) at any file call of a run: one box names
+// the client and the file, the exit status says it, this year's file is whole, the host's lock is
+// free again and the next run recovers.
+TEST_F(FaultedRunTest, AFaultOfTheProgramAtAnyFileCallIsToldOnceAndLosesNothing) {
+    const auto [calls, newSize] = MeasureRun();
+    int faulted = 0;
+    int afterTheSave = 0;
+    for (std::uint64_t n = 0; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        PutThisYearsFileBack();
+        auto ui = std::make_unique<platform::ScriptedUserInterface>();
+        platform::ScriptedUserInterface& boxes = *ui;
+        ConversionOutcome outcome;
+        {
+            ConversionContext ctx(settings, std::move(ui));
+            platform::FaultPlan plan;
+            plan.callsBeforeThrow = n;
+            ctx.sys.files.ArmFaults(plan);
+            outcome = conversion::RunConversion(ctx, parameters);
+            if (outcome.exit == ExitStatus::UnexpectedFailure) {
+                ++faulted;
+                ASSERT_EQ(boxes.boxes.size(), 1U) << "told once";
+                const std::string& text = boxes.boxes.back().text;
+                EXPECT_NE(text.find("File: " + root.string()), std::string::npos) << text;
+                EXPECT_NE(outcome.reason.find("unexpected failure: a simulated fault"),
+                          std::string::npos)
+                    << outcome.reason;
+                if (ReadFileBytes(ThisYearsFile()) == thisYear) {
+                    EXPECT_NE(text.find("Client 123456789 was not converted: an unexpected fault "
+                                        "of the program stopped it (a simulated fault of the "
+                                        "program at file call"),
+                              std::string::npos)
+                        << text;
+                    EXPECT_NE(outcome.reason.find("; nothing was saved"), std::string::npos);
+                } else {
+                    // The fault came once the new file was in place: the box says so.
+                    ++afterTheSave;
+                    EXPECT_NE(text.find("Client 123456789 was saved, then an unexpected fault of "
+                                        "the program stopped the run"),
+                              std::string::npos)
+                        << text;
+                    EXPECT_NE(outcome.reason.find("; this year's file was saved before it"),
+                              std::string::npos);
+                }
+            } else {
+                EXPECT_EQ(outcome.exit, ExitStatus::Converted) << outcome.reason;
+            }
+        }
+        platform::FileLock lock;
+        std::uint16_t status = 0;
+        EXPECT_EQ(lock.Acquire((root / "host" / "tmp" / "QV97CONV.LCK").string(),
+                               std::chrono::milliseconds(0), status),
+                  platform::FileLock::Outcome::Held)
+            << "the host's lock is given back";
+        lock.Release();
+        ExpectAWholeFile(newSize);
+        ExpectTheNextRunRecovers();
+    }
+    EXPECT_EQ(faulted, static_cast<int>(calls)) << "a fault at every file call of the run";
+    EXPECT_GT(afterTheSave, 0) << "the calls that only make the save last through a power cut";
+}
+
 TEST_F(FaultedRunTest, ACallerThatHoldsTheHostsLockRunsWithinIt) {
     platform::FileLock held;
     ASSERT_NO_FATAL_FAILURE(HoldHostLock(held));
@@ -329,6 +397,19 @@ TEST_F(FaultedRunTest, ANoteThatCannotBeWrittenIsToldAsAWriteOfTheNote) {
     EXPECT_NE(outcome.reason.find((root / "host" / "tmp").string()), std::string::npos);
     EXPECT_NE(outcome.reason.find(".NOT: Disk full !; nothing was saved"), std::string::npos)
         << outcome.reason;
+    EXPECT_EQ(ReadFileBytes(ThisYearsFile()), thisYear);
+}
+
+TEST_F(FaultedRunTest, ADirectoryInPlaceOfLastYearsFileIsToldAsOneInTheBatchsReason) {
+    // Put there after the batch listed the office's files.
+    fs::remove(LastYearsFile());
+    fs::create_directory(LastYearsFile());
+    ConversionContext ctx(settings, std::make_unique<platform::ScriptedUserInterface>());
+    const ConversionOutcome outcome =
+        conversion::RunConversion(ctx, parameters, RunOptions::BatchWorker({}));
+    EXPECT_EQ(outcome.exit, ExitStatus::LoadFailed);
+    EXPECT_EQ(outcome.reason, "cannot read " + LastYearsFile().string() +
+                                  ": it is a directory, not a client file; nothing was saved");
     EXPECT_EQ(ReadFileBytes(ThisYearsFile()), thisYear);
 }
 
