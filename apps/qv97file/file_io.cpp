@@ -2,18 +2,21 @@
 #include "file_io.h"
 
 #include "client_json.h"
+#include "platform/os/directories.h"
 #include "platform/os/error.h"
 #include "platform/os/file_io.h"
+#include "platform/os/names.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <random>
+#include <string_view>
 
 namespace qv97::clientjson {
 
 namespace {
+
+namespace os = qv97::platform::os;
 
 std::string SystemReason(int err) {
     return std::strerror(err);
@@ -28,36 +31,49 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-/// Closes a descriptor and removes a temporary file unless released.
+/// A new file beside the one it is to replace, removed unless kept: its name the file's, after
+/// a dot, with six letters or digits that no other file has.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string pattern) : path_(std::move(pattern)) {
-        fd_ = ::mkstemp(path_.data());
+    explicit TemporaryFile(const std::string& prefix) {
+        constexpr std::string_view kLetters =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        std::random_device random;
+        os::OpenMode mode;
+        mode.access = os::Access::ReadWrite;
+        mode.disposition = os::Disposition::CreateNew;
+        mode.followLink = false;
+        constexpr int kTries = 100;
+        for (int i = 0; i < kTries; ++i) {
+            path_ = prefix;
+            for (int k = 0; k < 6; ++k) {
+                path_ += kLetters[random() % kLetters.size()];
+            }
+            error_ = os::OpenFile(path_, mode, file_);
+            if (error_.failure != os::Failure::Exists) {
+                break;
+            }
+        }
     }
     ~TemporaryFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        if (!kept_) {
-            ::unlink(path_.c_str());
+        file_.Reset();
+        if (!kept_ && error_.failure == os::Failure::None) {
+            os::RemoveFile(path_);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    [[nodiscard]] int fd() const { return fd_; }
+    /// Why it could not be made (no failure when it was).
+    [[nodiscard]] const os::Error& error() const { return error_; }
+    [[nodiscard]] os::Descriptor& file() { return file_; }
     [[nodiscard]] const std::string& path() const { return path_; }
-    /// Closes the descriptor; returns false (errno set) when the close reports an error.
-    bool Close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0;
-    }
     void Keep() { kept_ = true; }
 
 private:
     std::string path_;
-    int fd_ = -1;
+    os::Descriptor file_;
+    os::Error error_;
     bool kept_ = false;
 };
 
@@ -65,7 +81,6 @@ private:
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     // Never waits on a pipe or reads a device without end: only a regular file is read.
-    namespace os = qv97::platform::os;
     os::Descriptor file;
     os::FileState state;
     if (const os::Error opened = os::OpenRegularFile(path, {}, file, state); opened.Failed()) {
@@ -99,43 +114,33 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     if (base.empty()) {
         throw Error(path + ": names a directory, not a file");
     }
-    TemporaryFile tmp(dir + "/." + base + ".XXXXXX");
-    if (tmp.fd() < 0) {
-        throw Error(path + ": cannot create a file in " + dir + ": " + SystemReason(errno));
-    }
-    // mkstemp creates the file for its owner only; give it the mode a plain create would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(tmp.fd(), 0666 & ~mask) != 0) {
-        throw Error(path + ": cannot set the file mode: " + SystemReason(errno));
+    TemporaryFile tmp(dir + "/." + base + ".");
+    if (tmp.error().Failed()) {
+        throw Error(path + ": cannot create a file in " + dir + ": " + os::Describe(tmp.error()));
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(tmp.fd(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw Error(path + ": cannot write: " + SystemReason(errno));
+        std::size_t put = 0;
+        const os::Error wrote =
+            os::WriteSome(tmp.file(), bytes.data() + done, bytes.size() - done, put);
+        if (wrote.Failed() || put == 0) {
+            throw Error(path + ": cannot write: " +
+                        (wrote.Failed() ? os::Describe(wrote) : SystemReason(ENOSPC)));
         }
-        done += static_cast<std::size_t>(n);
+        done += put;
     }
-    if (::fsync(tmp.fd()) != 0) {
-        throw Error(path + ": cannot flush to the disk: " + SystemReason(errno));
+    if (const os::Error flushed = os::Flush(tmp.file()); flushed.Failed()) {
+        throw Error(path + ": cannot flush to the disk: " + os::Describe(flushed));
     }
-    if (!tmp.Close()) {
-        throw Error(path + ": cannot write: " + SystemReason(errno));
+    if (const os::Error closed = tmp.file().Close(); closed.Failed()) {
+        throw Error(path + ": cannot write: " + os::Describe(closed));
     }
-    if (::rename(tmp.path().c_str(), path.c_str()) != 0) {
-        throw Error(path + ": cannot put the file in place: " + SystemReason(errno));
+    if (const os::Error renamed = os::RenameReplace(tmp.path(), path); renamed.Failed()) {
+        throw Error(path + ": cannot put the file in place: " + os::Describe(renamed));
     }
     tmp.Keep();
     // The rename itself reaches the disk only with its directory.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    os::FlushDirectory(dir);
 }
 
 } // namespace qv97::clientjson
