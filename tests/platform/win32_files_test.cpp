@@ -229,6 +229,7 @@ TEST_F(Win32FilesTest, EveryServiceTakesThePathsAsAWindowsHostWritesThem) {
         {"another case", base + "\\D", lower + "\\d\\"},
         {"a name that goes up", base + "\\E", base + "\\A\\..\\E\\"},
         {"the long-path prefix", base + "\\F", "\\\\?\\" + base + "\\F\\"},
+        {"the device prefix", base + "\\G", "\\\\.\\" + base + "\\G\\"},
         {"letters of Windows-1252 beyond ASCII", base + "\\R\xC9PERTOIRE \x80\x8C",
          base + "\\r\xC9pertoire \x80\x8C\\"},
         {"longer than 260 characters", base + "\\" + longName + "\\" + longName + "\\" + longName,
