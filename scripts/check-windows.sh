@@ -86,12 +86,14 @@ case_status() {
   rm -rf "$office"
   cp -r "$work/office" "$office"
   (cd "$office" && eval "$make")
-  local params=("$office/host/" "$office/96/" "$office/97/")
+  local params=("$office/host/" "$office/96/" "$office/97/") program=qv97conv
   [ -n "$number" ] && params+=("$number")
   [ "$number" = EMPTY ] && params[3]=""
   [ "$number" = NONE ] && params=()
+  # BATCH: the whole office by qv97batch.
+  [ "$number" = BATCH ] && program=qv97batch && params=(--quiet "${params[@]:0:3}")
   if [ "$side" = linux ]; then
-    (cd "$office/host" && QV97_WINDIR="$office/windows" QV97_LOCK_WAIT=0 "$linux/bin/qv97conv" \
+    (cd "$office/host" && QV97_WINDIR="$office/windows" QV97_LOCK_WAIT=0 "$linux/bin/$program" \
       "${params[@]}" </dev/null >/dev/null 2>&1) || status=$?
   else
     local winparams=()
@@ -102,7 +104,7 @@ case_status() {
       esac
     done
     (cd "$office/host" && QV97_WINDIR="$(win "$office/windows")" QV97_LOCK_WAIT=0 \
-      wine "$windows/bin/qv97conv.exe" "${winparams[@]}" </dev/null >/dev/null 2>&1) || status=$?
+      wine "$windows/bin/$program.exe" "${winparams[@]}" </dev/null >/dev/null 2>&1) || status=$?
   fi
   echo "$status"
 }
@@ -118,6 +120,11 @@ cases=(
   "no-message-file|rm host/FJ7TEMSG.IFX && head -c 100 96/12345678.9J6 >cut && mv cut 96/12345678.9J6|123456789"
   "no-this-year-dir|rm -r 97|123456789"
   "no-model|rm host/DATA/MODEL1__._J7|123456789"
+  # A client file that is a link (a Unix link, which Wine shows as the file itself): one to a file
+  # of another directory is another office's client, one within the directory the client's own.
+  "link-out-of-directory|mkdir other && mv 96/12345678.9J6 other/ && ln -s ../other/12345678.9J6 96/12345678.9J6|123456789"
+  "link-within-directory|mv 96/12345678.9J6 96/KEPT.BIN && ln -s KEPT.BIN 96/12345678.9J6|123456789"
+  "batch-link-out-of-directory|mkdir other && mv 96/12345678.9J6 other/ && ln -s ../other/12345678.9J6 96/12345678.9J6|BATCH"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r name make number <<<"$entry"
@@ -130,6 +137,32 @@ for entry in "${cases[@]}"; do
   echo "  $name: exit status $on_linux on both" >&2
 done
 
+# An office, and the user's temporary folder, in directories named with letters beyond ASCII (as
+# a preparer's own name may be): qv97batch.exe finds them as the host names them and converts
+# every client as on Linux. Wine takes the names from the UTF-8 locale.
+accented="$work/Impôts-Hélène"
+mkdir -p "$accented/Temp"
+cp -r "$work/office" "$accented/office"
+status=0
+(cd "$accented/office/host" && LC_ALL=C.UTF-8 QV97_WINDIR="$(win "$accented/office/windows")" \
+  wine cmd /c "set TEMP=$(win "$accented/Temp")&& set TMP=$(win "$accented/Temp")&& \
+$(win "$windows/bin/qv97batch.exe") --quiet $(win "$accented/office/host/") \
+$(win "$accented/office/96/") $(win "$accented/office/97/")" </dev/null >/dev/null 2>&1) ||
+  status=$?
+if [ "$status" != 0 ] || [ "$(ls "$work/linux/97")" != "$(ls "$accented/office/97")" ]; then
+  echo "check-windows.sh: qv97batch.exe in $accented ended with $status" \
+    "and made $(ls "$accented/office/97" | wc -l) files" >&2
+  differ=1
+fi
+for file in "$work"/linux/97/*; do
+  name=${file##*/}
+  if ! shown "$accented/office/97/$name" >"$work/other.json" 2>/dev/null ||
+    ! cmp -s <(shown "$file") "$work/other.json"; then
+    echo "check-windows.sh: $name converted in $accented differs from the Linux one" >&2
+    differ=1
+  fi
+done
+
 [ "$differ" = 0 ] || exit 1
 echo "Windows build: $compared clients converted by qv97conv.exe and qv97batch.exe as on Linux;" \
-  "${#cases[@]} bad-input cases end with the same exit status"
+  "${#cases[@]} bad-input cases end with the same exit status; an office named beyond ASCII too"

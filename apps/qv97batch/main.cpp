@@ -11,7 +11,9 @@
 #include "batch/season.h"
 #include "batch/signals.h"
 #include "platform/codepage.h"
+#include "platform/os/names.h"
 #include "platform/settings.h"
+#include "platform/system.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -22,7 +24,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -54,13 +55,14 @@ constexpr const char* kExitStatuses =
 /// directory once the batch runs in the host's directory; empty when it is not a directory.
 std::string AbsoluteDirectory(const std::string& given) {
     std::error_code ec;
-    const fs::path path = fs::absolute(given, ec);
+    const fs::path path = fs::absolute(qv97::platform::PathOf(given), ec);
     if (ec || !fs::is_directory(path, ec)) {
         return {};
     }
-    std::string text = path.lexically_normal().string();
-    if (text.empty() || text.back() != '/') {
-        text += '/';
+    std::string text = qv97::platform::TextOf(path.lexically_normal());
+    if (text.empty() ||
+        (text.back() != '/' && text.back() != static_cast<char>(fs::path::preferred_separator))) {
+        text += static_cast<char>(fs::path::preferred_separator);
     }
     return text;
 }
@@ -68,12 +70,7 @@ std::string AbsoluteDirectory(const std::string& given) {
 /// The local time as a person reads it: "2027-01-02 09:15".
 std::string Now() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = qv97::platform::LocalTime(now);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;
@@ -140,7 +137,8 @@ bool OutputsAllowed(const qv97::batch::BatchOptions& options, std::string& logPa
         if (path->empty()) {
             continue;
         }
-        *path = fs::absolute(*path, ec).lexically_normal().string();
+        *path = qv97::platform::TextOf(
+            fs::absolute(qv97::platform::PathOf(*path), ec).lexically_normal());
         if (const std::string refused = RefusedOutput(*path, options); !refused.empty()) {
             std::fprintf(
                 stderr, "qv97batch: %s: the log and the report go elsewhere, and so does the CSV\n",
@@ -151,7 +149,8 @@ bool OutputsAllowed(const qv97::batch::BatchOptions& options, std::string& logPa
     for (const auto& [a, b] : {std::pair{&logPath, &reportPath}, std::pair{&logPath, &csvPath},
                                std::pair{&reportPath, &csvPath}}) {
         if (!a->empty() && !b->empty() &&
-            fs::weakly_canonical(*a, ec) == fs::weakly_canonical(*b, ec)) {
+            fs::weakly_canonical(qv97::platform::PathOf(*a), ec) ==
+                fs::weakly_canonical(qv97::platform::PathOf(*b), ec)) {
             std::fprintf(stderr, "qv97batch: two outputs cannot both be %s\n", a->c_str());
             return false;
         }
@@ -290,7 +289,7 @@ int BatchProgram(int argc, char** argv) {
     if (!OutputsAllowed(options, logPath, reportPath, csvPath)) {
         return 2;
     }
-    if (::chdir(options.hostDirectory.c_str()) != 0) {
+    if (qv97::platform::os::ChangeDirectory(options.hostDirectory).Failed()) {
         std::fprintf(stderr, "qv97batch: cannot work in %s\n", options.hostDirectory.c_str());
         return 1;
     }

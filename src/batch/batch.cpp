@@ -18,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/os/directories.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
@@ -67,24 +68,23 @@ public:
             error = "cannot make a temporary directory under " + base;
             return;
         }
-        if (!lock_.Take(root_.string())) {
-            error = "cannot lock the temporary directory " + root_.string();
+        if (!lock_.Take(root_)) {
+            error = "cannot lock the temporary directory " + root_;
             return;
         }
+        const char separator = static_cast<char>(fs::path::preferred_separator);
         for (unsigned i = 1; i <= workers; ++i) {
-            const fs::path dir = root_ / std::to_string(i);
-            std::error_code ec;
-            fs::create_directory(dir, ec);
-            if (ec) {
-                error = "cannot make the temporary directory " + dir.string();
+            const std::string dir = root_ + separator + std::to_string(i);
+            if (platform::os::MakeDirectory(dir).Failed()) {
+                error = "cannot make the temporary directory " + dir;
                 return;
             }
-            dirs_.push_back(dir.string() + static_cast<char>(fs::path::preferred_separator));
+            dirs_.push_back(dir + separator);
         }
     }
     ~WorkDirectories() {
         if (!root_.empty()) {
-            lock_.RemoveWithDirectory(root_.string());
+            lock_.RemoveWithDirectory(root_);
         }
     }
     WorkDirectories(const WorkDirectories&) = delete;
@@ -93,7 +93,7 @@ public:
     [[nodiscard]] const std::string& Of(unsigned worker) const { return dirs_[worker]; }
 
 private:
-    fs::path root_;
+    std::string root_;
     platform::PrivateDirectoryLock lock_;
     std::vector<std::string> dirs_;
 };
@@ -106,7 +106,7 @@ std::vector<std::string> EmptyDirectory(const std::string& dir, std::string& err
     std::vector<std::string> left;
     for (const std::string& name : ListDirectory(dir, error)) {
         std::error_code failed;
-        fs::remove_all(fs::path(dir) / name, failed);
+        fs::remove_all(platform::PathOf(dir) / platform::PathOf(name), failed);
         if (failed) {
             left.push_back(name);
         }
@@ -331,7 +331,8 @@ std::uint64_t MemoryShare(const Candidate& candidate) {
         return 0;
     }
     std::error_code error;
-    const std::uintmax_t bytes = std::filesystem::file_size(candidate.file, error);
+    const std::uintmax_t bytes =
+        std::filesystem::file_size(platform::PathOf(candidate.file), error);
     return ConversionMemory(error ? 0 : static_cast<std::uint64_t>(bytes));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/os/directories.h"
 #include "platform/os/file_io.h"
 #include "platform/os/names.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -164,9 +165,9 @@ std::string KindProblem(const std::string& path) {
     }
     if (os::StatusOf(path, os::Follow::Link, entry).Failed()) {
         std::error_code ec;
-        const auto target = std::filesystem::read_symlink(path, ec);
+        const auto target = std::filesystem::read_symlink(platform::PathOf(path), ec);
         return "a link to " +
-               (ec ? std::string("nothing") : target.string() + ", which is not there");
+               (ec ? std::string("nothing") : platform::TextOf(target) + ", which is not there");
     }
     return entry.kind == os::EntryKind::Directory ? "a link to a directory, not a client file"
                                                   : std::string();

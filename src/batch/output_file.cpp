@@ -31,7 +31,8 @@ std::string Failure(const std::string& what, const std::string& path, const os::
 }
 
 /// A path made absolute, with its links and "." and ".." steps resolved as far as it exists.
-fs::path Resolved(const fs::path& path) {
+fs::path Resolved(const std::string& text) {
+    const fs::path path = platform::PathOf(text);
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
     return ec ? fs::absolute(path, ec).lexically_normal() : resolved;
@@ -153,15 +154,15 @@ bool OutputFile::Commit(std::string& error) {
         error = Failure(what_, path_, err);
         return false;
     }
-    const std::string dir = fs::path(path_).parent_path().string();
+    const std::string dir = platform::TextOf(platform::PathOf(path_).parent_path());
     os::FlushDirectory(dir.empty() ? "." : dir);
     return true;
 }
 
 std::string RefusedOutput(const std::string& path, const BatchOptions& options) {
     const fs::path resolved = Resolved(path);
-    if (ClientFileLike(resolved.filename().string()) ||
-        ClientFileLike(fs::path(path).filename().string())) {
+    if (ClientFileLike(platform::TextOf(resolved.filename())) ||
+        ClientFileLike(platform::TextOf(platform::PathOf(path).filename()))) {
         return path + " is named like a client file";
     }
     for (const auto& [directory, which] :

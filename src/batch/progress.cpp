@@ -2,8 +2,9 @@
 #include "batch/progress.h"
 
 #include "batch/printable.h"
+#include "platform/system.h"
 
-#include <unistd.h>
+#include <cstdio>
 
 namespace qv97::batch {
 
@@ -36,7 +37,7 @@ Progress::Mode Progress::ModeFor(std::FILE* out, bool quiet) {
     if (quiet) {
         return Mode::Quiet;
     }
-    return ::isatty(::fileno(out)) != 0 ? Mode::Terminal : Mode::Lines;
+    return platform::IsTerminal(::fileno(out)) ? Mode::Terminal : Mode::Lines;
 }
 
 void Progress::ClearLine() {

@@ -1,22 +1,14 @@
 /** @file season.cpp The season's record read, added to as clients are done, and written whole. */
 #include "batch/season.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include "platform/os/file_io.h"
+
+#include <cstdint>
 #include <fstream>
-#include <unistd.h>
 
 namespace qv97::batch {
 
-namespace {
-// Appended to as bytes, and never inherited by a program started later.
-#ifdef _WIN32
-constexpr int kAppendFlags = O_WRONLY | O_CREAT | O_APPEND | O_BINARY | O_NOINHERIT;
-#else
-constexpr int kAppendFlags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
-#endif
-} // namespace
+namespace os = platform::os;
 
 std::string SeasonRecord::PathFor(const std::string& thisYearDirectory) {
     std::string dir = thisYearDirectory;
@@ -26,11 +18,7 @@ std::string SeasonRecord::PathFor(const std::string& thisYearDirectory) {
     return dir + ".qv97season.jsonl";
 }
 
-SeasonRecord::~SeasonRecord() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
+SeasonRecord::~SeasonRecord() = default;
 
 bool SeasonRecord::Open(const std::string& path, std::string& error) {
     path_ = path;
@@ -64,32 +52,35 @@ bool SeasonRecord::Add(const ClientSummary& client) {
     if (!writable_) {
         return true; // told once, when the record was opened
     }
-    if (fd_ < 0) {
-        fd_ = ::open(path_.c_str(), kAppendFlags, 0644);
-        if (fd_ < 0) {
+    // Opened once (never inherited by a program started later), and each line put at its end:
+    // the batch holds the host's lock, so no other program adds to it meanwhile.
+    if (!appended_.IsOpen()) {
+        os::OpenMode mode;
+        mode.access = os::Access::ReadWrite;
+        mode.disposition = os::Disposition::OpenOrCreate;
+        if (os::OpenFile(path_, mode, appended_).Failed()) {
             return false;
         }
+    }
+    std::int64_t end = 0;
+    if (os::Seek(appended_, 0, os::From::End, end).Failed()) {
+        return false;
     }
     // The line begins with a line feed: after a line cut short by a crash, it starts afresh.
     std::size_t written = 0;
     while (written < line.size()) {
-        const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
+        std::size_t put = 0;
+        if (os::WriteSome(appended_, line.data() + written, line.size() - written, put).Failed() ||
+            put == 0) {
             return false;
         }
-        written += static_cast<std::size_t>(n);
+        written += put;
     }
     return true;
 }
 
 bool SeasonRecord::Close(std::string& error) {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    appended_.Reset();
     if (!writable_ || !added_) {
         return true;
     }

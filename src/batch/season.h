@@ -6,6 +6,7 @@
 #include "batch/output_file.h"
 #include "batch/review.h"
 #include "batch/vocabulary.h"
+#include "platform/os/descriptor.h"
 
 #include <map>
 #include <optional>
@@ -39,7 +40,7 @@ public:
 
 private:
     std::string path_;
-    int fd_ = -1;
+    platform::os::Descriptor appended_; ///< the record as it is added to, once a client is done
     OutputFile whole_; ///< the record written anew, made at the start beside its name
     bool writable_ = false;
     bool added_ = false;

@@ -6,11 +6,11 @@
 
 #include "batch/batch.h"
 #include "batch/vocabulary.h"
+#include "platform/stop_signals.h"
 
 #include <atomic>
 #include <csignal>
 #include <functional>
-#include <thread>
 
 namespace qv97::batch {
 
@@ -41,15 +41,9 @@ private:
 
     BatchControl& control_;
     std::function<void(int, int)> notice_;
-#ifdef _WIN32
-    friend struct ConsoleEvents;
-#else
-    sigset_t signals_{};
-#endif
-    std::atomic<bool> done_{false};
     std::atomic<int> received_{0};
     std::atomic<int> count_{0};
-    std::thread thread_;
+    platform::StopSignals signals_; ///< last: it calls Deliver from the moment it is made
 };
 
 } // namespace qv97::batch

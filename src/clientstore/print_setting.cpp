@@ -9,10 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#ifndef _WIN32
-#include <ini.h>
-#include <strings.h>
-#endif
 
 namespace qv97::store {
 
@@ -21,40 +17,6 @@ std::string WindowsDirectory() {
 }
 
 namespace {
-#ifndef _WIN32
-struct Lookup {
-    std::string value;
-    bool found = false;
-};
-
-int OnEntry(void* user, const char* section, const char* name, const char* value) {
-    auto* lookup = static_cast<Lookup*>(user);
-    // Profile sections and keys are found whatever the case of their letters; the first
-    // occurrence of the key wins.
-    if (!lookup->found && strcasecmp(section, "PRINT_TP1") == 0 &&
-        strcasecmp(name, "T1FromTP1") == 0) {
-        lookup->value = value;
-        lookup->found = true;
-    }
-    return 1;
-}
-
-/// Hands out the lines of a text held in memory exactly as fgets hands out those of a file: at
-/// most `size` - 1 characters, up to and with the line end.
-char* NextLine(char* line, int size, void* stream) {
-    auto& rest = *static_cast<std::string_view*>(stream);
-    if (rest.empty() || size < 1) {
-        return nullptr;
-    }
-    const std::size_t end = rest.find('\n');
-    const std::size_t take = std::min(end == std::string_view::npos ? rest.size() : end + 1,
-                                      static_cast<std::size_t>(size - 1));
-    std::memcpy(line, rest.data(), take);
-    line[take] = '\0';
-    rest.remove_prefix(take);
-    return line;
-}
-#endif
 
 /// The profile value as an integer the way the suite converts it: the text (at most three
 /// characters, as its 4-byte buffer holds) must be a whole decimal number, else it counts as 0.
@@ -98,19 +60,12 @@ PrintCmdSetting ReadPrintCmdT1FromTP1(platform::FileServices& files,
         }
         return setting;
     }
-#ifdef _WIN32
-    // The system's own reader of initialisation files, on the file just found to be one; it
-    // reads the value into the suite's buffer of 4 bytes: 3 characters and the terminator.
+    // The system's reader of initialisation files, on the file just found to be one; it reads
+    // the value into the suite's buffer of 4 bytes: 3 characters and the terminator.
     constexpr std::size_t kValueCharacters = 3;
-    const std::optional<std::string> value =
-        platform::ReadProfileString(setting.path, "PRINT_TP1", "T1FromTP1", kValueCharacters);
+    const std::optional<std::string> value = platform::ReadProfileString(
+        setting.path, bytes, "PRINT_TP1", "T1FromTP1", kValueCharacters);
     setting.on = value && ProfileInteger(*value) == 1;
-#else
-    Lookup lookup;
-    std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    ini_parse_stream(NextLine, &rest, OnEntry, &lookup);
-    setting.on = lookup.found && ProfileInteger(lookup.value) == 1;
-#endif
     return setting;
 }
 

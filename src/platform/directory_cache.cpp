@@ -255,7 +255,12 @@ void DirectoryCache::Changed(const DosPath& path, bool added) {
     }
     std::string name(path.Name());
     std::vector<std::string>& names = listing.names;
-    const auto at = std::find(names.begin(), names.end(), name);
+    // Where the system finds names without regard to case, the entry changed is the one its
+    // name finds, in whatever case it is listed.
+    const bool anyCase = os::NamesIgnoreCase();
+    const auto at = std::find_if(names.begin(), names.end(), [&](const std::string& entry) {
+        return entry == name || (anyCase && EqualNoCase(entry, name));
+    });
     if (added && at == names.end()) {
         names.push_back(std::move(name));
     } else if (!added && at != names.end()) {

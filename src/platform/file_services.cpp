@@ -18,6 +18,7 @@
 #include "platform/os/directories.h"
 #include "platform/os/file_io.h"
 #include "platform/os/names.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <cassert>
@@ -161,35 +162,51 @@ std::string ResolvePath(std::string_view dosPath) {
 
 std::string DisplayPath(std::string_view dosPath) {
     const std::string resolved = ResolvePath(dosPath);
-    std::filesystem::path path(resolved.empty() ? "." : resolved);
+    std::filesystem::path path = PathOf(resolved.empty() ? "." : resolved);
     if (path.is_relative()) {
-        path = std::filesystem::path(FileServices::CurrentDirectory()) / path;
+        path = PathOf(FileServices::CurrentDirectory()) / path;
     }
     path = path.lexically_normal();
     // Without a trailing separator, of either kind ("\" on Windows), except at a root.
     if (!path.has_filename() && path.has_relative_path()) {
         path = path.parent_path();
     }
-    return std::string(DosPath::FromHost(path.string()).Bare());
+    return std::string(DosPath::FromHost(TextOf(path)).Bare());
+}
+
+bool LiesDirectlyIn(std::string_view file, std::string_view dir) {
+    const DosPath shown = DosPath::FromDos(DisplayPath(file));
+    return shown.NamesEntry() && DirectoryKey(shown.Directory()) == NormalizePath(DisplayPath(dir));
 }
 
 std::optional<std::string> LinkOutOfDirectory(const std::string& path) {
-    os::EntryStatus entry;
-    if (os::StatusOf(path, os::Follow::No, entry).Failed() || entry.kind != os::EntryKind::Link) {
+    // The directory of a path with its separator ("/a/", "C:\\a\\", a root as it is), of either
+    // kind on Windows.
+    const auto directoryOf = [](std::string_view of) {
+        std::size_t end = of.size();
+        while (end > 0 && of[end - 1] != '/' &&
+               of[end - 1] != static_cast<char>(std::filesystem::path::preferred_separator)) {
+            --end;
+        }
+        return of.substr(0, end);
+    };
+    // The file the name leads to and the directory that holds the name, each with every link
+    // followed: a name whose file lies in another directory is a link out of it, whether or not
+    // the system shows the name itself as a link (Wine shows a Unix link to a file as the file).
+    std::string target;
+    if (os::RealPath(path, target).Failed()) {
         return std::nullopt;
     }
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::canonical(path, error);
-    if (error) {
+    const std::string_view holder = directoryOf(path);
+    std::string home;
+    if (os::RealPath(holder.empty() ? std::string(".") : std::string(holder), home).Failed()) {
         return std::nullopt;
     }
-    const std::filesystem::path name(path);
-    const std::filesystem::path home =
-        std::filesystem::canonical(name.has_parent_path() ? name.parent_path() : ".", error);
-    if (error || target.parent_path() == home) {
+    const std::string_view where = directoryOf(target);
+    if (where == home || (where.size() == home.size() + 1 && where.starts_with(home))) {
         return std::nullopt;
     }
-    return target.string();
+    return target;
 }
 
 // --- 3. The pending status, operations and the count of calls --------------------------------

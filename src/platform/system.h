@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,16 @@ std::string_view ProgramName();
 /// The system's Windows directory (GetWindowsDirectoryW), where the suite's tavrel7.ini lies;
 /// empty on a system without one (Linux).
 std::string SystemWindowsDirectory();
+
+/// A path as the programs hold it (in the system's Windows code page on Windows, as a host
+/// passes it) as a std::filesystem::path, and back. The library's own conversion of a narrow
+/// path on Windows reads it as Latin-1 and gives it back in UTF-8: a name with a letter beyond
+/// ASCII would name another file.
+std::filesystem::path PathOf(std::string_view text);
+std::string TextOf(const std::filesystem::path& path);
+
+/// The calendar time `time` in the local time zone (localtime_r; Windows localtime_s).
+std::tm LocalTime(std::time_t time);
 
 /// Whether descriptor `fd` is a terminal (a console on Windows).
 bool IsTerminal(int fd);

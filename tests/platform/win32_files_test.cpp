@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -165,6 +167,88 @@ TEST_F(Win32FilesTest, NamesBeyondAsciiReachTheSystemInUtf16) {
     ASSERT_EQ(files.IoResult(), status::kOk);
     EXPECT_EQ(Names(At("r\xC9sum\xC9.not")), (std::vector<std::string>{name}));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / L"R\u00C9SUM\u00C9.NOT"));
+}
+
+/// Every service of the file layer on one directory named `prefix` (with its separator): a
+/// record file made, found, read, renamed and erased, a directory made, the host lock taken, and
+/// the names shown as a person reads them. Failures are reported under `form`.
+void UseEveryService(FileServices& files, const std::string& prefix, const std::string& form) {
+    SCOPED_TRACE(form + ": " + prefix);
+    BinaryFile out(files, 4);
+    out.Assign(prefix + "REC.DAT");
+    out.Rewrite();
+    out.Write("abcd");
+    out.Close();
+    ASSERT_EQ(files.IoResult(), status::kOk);
+    EXPECT_TRUE(files.Exists(prefix + "rec.dat"));
+    const std::vector<DirEntry> found = files.FindFiles(prefix + "*.DAT");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "REC.DAT");
+    EXPECT_TRUE(found[0].isPlainFile);
+    EXPECT_EQ(found[0].size, 4u);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(files.ReadPlainFile(found[0].path, 100, bytes), PlainFileRead::Read);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abcd");
+    EXPECT_FALSE(LinkOutOfDirectory(prefix + "REC.DAT").has_value());
+    files.Rename(prefix + "REC.DAT", prefix + "REN.DAT");
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    files.Erase(prefix + "ren.dat");
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_FALSE(files.Exists(prefix + "REN.DAT"));
+    files.MakeDirectory(prefix + "SUB");
+    EXPECT_EQ(files.IoResult(), status::kOk);
+    EXPECT_EQ(files.FindFiles(prefix + "SUB\\*.*").size(), 0u);
+    EXPECT_EQ(files.IoResult(), status::kFileNotFound) << "an empty directory, found";
+    FileLock lock;
+    std::uint16_t status = 1;
+    EXPECT_EQ(lock.Acquire(prefix + "RUN.LCK", std::chrono::milliseconds(0), status),
+              FileLock::Outcome::Held);
+}
+
+// A directory written every way a Windows host may write it. Wine serves no UNC name
+// (\\localhost\C$\... and \\?\UNC\localhost\C$\... are "path not found" to it): their form is
+// checked by NormalizePath above.
+TEST_F(Win32FilesTest, EveryServiceTakesThePathsAsAWindowsHostWritesThem) {
+    const std::string base = dir.path().string();
+    std::string forward = base;
+    std::replace(forward.begin(), forward.end(), '\\', '/');
+    std::string lower = base;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Beyond 260 characters: three directories of 100 letters.
+    const std::string longName(100, 'L');
+    struct Case {
+        const char* form;
+        std::string made;   ///< the directory as made
+        std::string prefix; ///< the directory as given to the services
+    };
+    const Case cases[] = {
+        {"backslashes", base + "\\A", base + "\\A\\"},
+        {"forward slashes", base + "\\B", forward + "/B/"},
+        {"mixed separators, doubled", base + "\\C", base + "\\\\C//"},
+        {"another case", base + "\\D", lower + "\\d\\"},
+        {"a name that goes up", base + "\\E", base + "\\A\\..\\E\\"},
+        {"the long-path prefix", base + "\\F", "\\\\?\\" + base + "\\F\\"},
+        {"the device prefix", base + "\\G", "\\\\.\\" + base + "\\G\\"},
+        {"letters of Windows-1252 beyond ASCII", base + "\\R\xC9PERTOIRE \x80\x8C",
+         base + "\\r\xC9pertoire \x80\x8C\\"},
+        {"longer than 260 characters", base + "\\" + longName + "\\" + longName + "\\" + longName,
+         base + "\\" + longName + "\\" + longName + "\\" + longName + "\\"},
+    };
+    for (const Case& c : cases) {
+        // Each directory of the path is made by the file layer itself.
+        std::size_t at = base.size();
+        while (at != std::string::npos) {
+            at = c.made.find('\\', at + 1);
+            files.MakeDirectory(c.made.substr(0, at));
+            ASSERT_EQ(files.IoResult(), status::kOk) << c.form << ": " << c.made.substr(0, at);
+        }
+        UseEveryService(files, c.prefix, c.form);
+    }
+    EXPECT_EQ(DisplayPath(base + "/B/REC.DAT"), base + "\\B\\REC.DAT");
+    EXPECT_EQ(DisplayPath(base + "\\A\\..\\E\\X.DAT"), base + "\\E\\X.DAT");
+    EXPECT_EQ(DisplayPath(base + "\\R\xC9PERTOIRE \x80\x8C\\X.DAT"),
+              base + "\\R\xC9PERTOIRE \x80\x8C\\X.DAT");
 }
 
 TEST_F(Win32FilesTest, TheHostLockIsHeldByOneRunAtATime) {

@@ -1,4 +1,5 @@
-/** @file names.cpp Names on a POSIX system: lstat and stat, unlink, renameat2, link, getcwd. */
+/** @file names.cpp Names on a POSIX system: lstat and stat, unlink, renameat2, link, realpath,
+ * getcwd. */
 #include "platform/os/names.h"
 
 #include "platform/posix/errno_status.h"
@@ -6,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +62,28 @@ Error RenameReplace(const std::string& from, const std::string& to) {
 
 Error MakeLink(const std::string& from, const std::string& to) {
     return ::link(from.c_str(), to.c_str()) == 0 ? Error{} : posix::LastError();
+}
+
+Error RealPath(const std::string& path, std::string& real) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    if (!resolved) {
+        return posix::LastError();
+    }
+    real = resolved.get();
+    return {};
+}
+
+Error ChangeDirectory(const std::string& path) {
+    return ::chdir(path.c_str()) == 0 ? Error{} : posix::LastError();
+}
+
+std::string_view PathSeparators() {
+    return "/";
+}
+
+bool NamesIgnoreCase() {
+    return false;
 }
 
 std::string CurrentDirectory() {

@@ -23,6 +23,20 @@ std::string SystemWindowsDirectory() {
     return {};
 }
 
+std::filesystem::path PathOf(std::string_view text) {
+    return {std::string(text)};
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    return path.native();
+}
+
+std::tm LocalTime(std::time_t time) {
+    std::tm local{};
+    ::localtime_r(&time, &local);
+    return local;
+}
+
 bool IsTerminal(int fd) {
     return ::isatty(fd) != 0;
 }

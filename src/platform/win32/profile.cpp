@@ -9,8 +9,10 @@
 
 namespace qv97::platform {
 
-std::optional<std::string> ReadProfileString(std::string_view dosPath, std::string_view section,
-                                             std::string_view key, std::size_t maxLength) {
+std::optional<std::string> ReadProfileString(std::string_view dosPath,
+                                             std::span<const std::uint8_t> /*bytes*/,
+                                             std::string_view section, std::string_view key,
+                                             std::size_t maxLength) {
     std::string given(dosPath);
     std::replace(given.begin(), given.end(), '/', '\\');
     const std::wstring path = win32::Wide(given);

@@ -51,6 +51,20 @@ std::string SystemWindowsDirectory() {
     return Narrow(path);
 }
 
+std::filesystem::path PathOf(std::string_view text) {
+    return {Wide(text)};
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    return Narrow(path.native());
+}
+
+std::tm LocalTime(std::time_t time) {
+    std::tm local{};
+    ::localtime_s(&local, &time);
+    return local;
+}
+
 bool IsTerminal(int fd) {
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
     DWORD mode = 0;
@@ -114,6 +128,36 @@ std::string MakePrivateDirectory(const std::string& base, std::string_view prefi
 }
 
 namespace {
+/// Removes the directory `dir` with everything in it, never through a link: a reparse point in
+/// it (a symbolic link, a junction) stays where it is, and so do the directories that hold it,
+/// since removing the point itself is not sure to spare what it leads to (Wine removes a Unix
+/// link's target). What cannot be removed stays.
+void RemoveTree(const std::wstring& dir) {
+    WIN32_FIND_DATAW data{};
+    HANDLE find = ::FindFirstFileExW((dir + L"\\*").c_str(), FindExInfoBasic, &data,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring_view name(data.cFileName);
+            const DWORD attributes = data.dwFileAttributes;
+            if (name == L"." || name == L".." || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+                continue;
+            }
+            const std::wstring path = dir + L"\\" + data.cFileName;
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                RemoveTree(path);
+                continue;
+            }
+            if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+                ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+            }
+            ::DeleteFileW(path.c_str());
+        } while (::FindNextFileW(find, &data) != 0);
+        ::FindClose(find);
+    }
+    ::RemoveDirectoryW(dir.c_str());
+}
+
 /// Opens the mark of the private directory `dir` with no sharing at all: held so, it tells every
 /// other batch that the directory is in use.
 HANDLE OpenMark(const std::string& dir, DWORD disposition) {
@@ -150,8 +194,7 @@ bool PrivateDirectoryLock::Take(const std::string& dir) {
 
 void PrivateDirectoryLock::RemoveWithDirectory(const std::string& dir) {
     Release(); // an open mark would keep the directory
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(Wide(dir)), ignored);
+    RemoveTree(Wide(dir));
 }
 
 void SweepPrivateDirectories(const std::string& base, std::string_view prefix) {
@@ -169,8 +212,7 @@ void SweepPrivateDirectories(const std::string& base, std::string_view prefix) {
             continue;
         }
         ::CloseHandle(mark);
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(Wide(path)), ignored);
+        RemoveTree(Wide(path));
     }
 }
 
