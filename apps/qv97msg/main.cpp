@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/whole_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -145,12 +146,9 @@ int MessageProgram(int argc, char** argv) {
     } catch (const std::invalid_argument& e) {
         return Fail(files[0] + ": " + e.what());
     }
-    std::ofstream out(files[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        return Fail("cannot write " + files[1] + ": " + std::strerror(errno));
+    // A failed write leaves the message file that was there as it was.
+    if (const std::optional<std::string> failed = qv97::platform::WriteWholeFile(files[1], bytes)) {
+        return Fail(*failed);
     }
     return 0;
 }

@@ -174,6 +174,11 @@ std::string DisplayPath(std::string_view dosPath) {
     return std::string(DosPath::FromHost(TextOf(path)).Bare());
 }
 
+bool LiesDirectlyIn(std::string_view file, std::string_view dir) {
+    const DosPath shown = DosPath::FromDos(DisplayPath(file));
+    return shown.NamesEntry() && DirectoryKey(shown.Directory()) == NormalizePath(DisplayPath(dir));
+}
+
 std::optional<std::string> LinkOutOfDirectory(const std::string& path) {
     // The directory of a path with its separator ("/a/", "C:\\a\\", a root as it is), of either
     // kind on Windows.

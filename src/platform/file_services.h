@@ -33,6 +33,10 @@ std::string ResolvePath(std::string_view dosPath);
 /// separator.
 std::string DisplayPath(std::string_view dosPath);
 
+/// Whether the file named `file` lies directly in the directory named `dir`, both taken as
+/// DisplayPath shows them, whichever separators the system writes there.
+bool LiesDirectlyIn(std::string_view file, std::string_view dir);
+
 /// Where the file named `path` really lies when its name is a symbolic link (or a chain of them)
 /// that leads out of the directory holding the name: the real path of the file then. Nothing
 /// when the name is no link, a link to a file of the same directory, or a link that leads

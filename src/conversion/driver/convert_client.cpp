@@ -53,11 +53,8 @@ std::string WhatFailed(const ConversionContext& ctx, std::uint16_t status) {
 /// Whether the file of the first failure lies in the temporary directory of the notes: a load
 /// that fails there was writing last year's notes, not reading.
 bool FailedInNotesDirectory(const ConversionContext& ctx) {
-    const std::string file = ctx.rep.failure ? ctx.rep.failure->file : ctx.rep.CurrentFile;
-    const std::string notes = platform::DisplayPath(ctx.store.SwapFile);
-    const std::string shown = platform::DisplayPath(file);
-    return shown.size() > notes.size() && shown.compare(0, notes.size(), notes) == 0 &&
-           shown[notes.size()] == '/' && shown.find('/', notes.size() + 1) == std::string::npos;
+    const std::string& file = ctx.rep.failure ? ctx.rep.failure->file : ctx.rep.CurrentFile;
+    return platform::LiesDirectlyIn(file, ctx.store.SwapFile);
 }
 
 /// The reason of a conversion that ended without a saved file.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qv97::platform::os {
 
@@ -38,6 +39,8 @@ Error RealPath(const std::string& path, std::string& real);
 /// Whether the system finds a name without regard to the case of its letters (Windows): one
 /// entry then answers to every way of writing its name, and keeps the case it was made with.
 bool NamesIgnoreCase();
+/// The characters that separate the names of a path: "/" on POSIX, "\\" and "/" on Win32.
+std::string_view PathSeparators();
 /// The process's current directory ("." when it cannot be told).
 std::string CurrentDirectory();
 /// Makes `path` the process's current directory (POSIX chdir, Win32 SetCurrentDirectoryW).

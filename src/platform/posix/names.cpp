@@ -78,6 +78,10 @@ Error ChangeDirectory(const std::string& path) {
     return ::chdir(path.c_str()) == 0 ? Error{} : posix::LastError();
 }
 
+std::string_view PathSeparators() {
+    return "/";
+}
+
 bool NamesIgnoreCase() {
     return false;
 }

@@ -96,6 +96,10 @@ Error ChangeDirectory(const std::string& path) {
     return ::SetCurrentDirectoryW(win32::Wide(path).c_str()) != 0 ? Error{} : win32::LastError();
 }
 
+std::string_view PathSeparators() {
+    return "\\/";
+}
+
 bool NamesIgnoreCase() {
     return true;
 }
