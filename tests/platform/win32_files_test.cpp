@@ -3,6 +3,8 @@
  * FindFirstFileExW, the replace that keeps a reader's file, and what is refused. */
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/os/names.h"
+#include "platform/win32/wide.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 namespace qv97::platform {
 namespace {
@@ -244,6 +247,13 @@ TEST_F(Win32FilesTest, EveryServiceTakesThePathsAsAWindowsHostWritesThem) {
             ASSERT_EQ(files.IoResult(), status::kOk) << c.form << ": " << c.made.substr(0, at);
         }
         UseEveryService(files, c.prefix, c.form);
+        // What the services made is removed here, by the system: the library that removes the
+        // test's directory reaches neither a path this long nor, under Wine, these letters.
+        os::RemoveFile(c.made + "\\RUN.LCK");
+        for (std::string made = c.made + "\\SUB"; made.size() > base.size();
+             made.resize(made.rfind('\\'))) {
+            EXPECT_NE(::RemoveDirectoryW(win32::Wide(made).c_str()), 0) << made;
+        }
     }
     EXPECT_EQ(DisplayPath(base + "/B/REC.DAT"), base + "\\B\\REC.DAT");
     EXPECT_EQ(DisplayPath(base + "\\A\\..\\E\\X.DAT"), base + "\\E\\X.DAT");
