@@ -7,6 +7,7 @@
  * once, a loaded machine can leave it still being started when the program ends, and 32-bit Wine
  * then kills the program with SIGSEGV (exit status 139) after every test has passed. Started and
  * waited for here, the thread is blocked in its wait long before the end, which Wine handles. */
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -26,13 +27,15 @@ void NTAPI OnThreadEvent(PVOID /*module*/, DWORD reason, PVOID /*reserved*/) {
 }
 
 /// Starts GoogleTest's watcher of the main thread and waits until it runs. The wait is bounded:
-/// should the thread never be seen, the tests run as GoogleTest's own main would run them.
+/// should the thread not be seen starting, the tests run as GoogleTest's own main would run
+/// them, after a note that tells why this program took the longest wait.
 void StartWatcherOfMainThread() {
     const HANDLE started = ThreadStarted();
     { const testing::ScopedTrace firstUse(__FILE__, __LINE__, "starts the watcher"); }
-    if (started != nullptr) {
-        constexpr DWORD kLongest = 60'000; // milliseconds
-        ::WaitForSingleObject(started, kLongest);
+    constexpr DWORD kLongest = 10'000; // milliseconds
+    if (started == nullptr || ::WaitForSingleObject(started, kLongest) != WAIT_OBJECT_0) {
+        std::fputs("windows_test_main: GoogleTest's watcher thread was not seen starting\n",
+                   stderr);
     }
 }
 
