@@ -6,6 +6,7 @@
 #include "batch/discovery.h"
 #include "batch/memory_budget.h"
 #include "batch/recording_ui.h"
+#include "batch/workers.h"
 #include "clientstore/client_files.h"
 #include "clientstore/host_files.h"
 #include "clientstore/names.h"
@@ -33,7 +34,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 namespace qv97::batch {
 
@@ -498,14 +498,7 @@ BatchSummary RunBatch(const BatchOptions& options, BatchControl& control, const 
         const auto worker = [&](unsigned index) {
             RunWorker([&] { work1(index); }, control, mutex, fault);
         };
-        std::vector<std::thread> threads;
-        threads.reserve(jobs);
-        for (unsigned i = 0; i < jobs; ++i) {
-            threads.emplace_back(worker, i);
-        }
-        for (std::thread& t : threads) {
-            t.join();
-        }
+        RunWorkers(jobs, worker);
         summary.memoryPeak = memory.Peak();
         summary.notStarted = summary.total - summary.clients.size();
         summary.interrupted = summary.notStarted > 0;
