@@ -7,9 +7,9 @@
 #include "platform/os/locks.h"
 #include "platform/os/names.h"
 #include "platform/system.h"
+#include "platform/whole_file.h"
 
 #include <filesystem>
-#include <random>
 
 namespace qv97::batch {
 
@@ -73,22 +73,12 @@ bool OutputFile::Create(const std::string& path, const char* what, std::string& 
     // What batches that were killed left beside the name goes first.
     constexpr std::string_view kMark = ".part-";
     platform::SweepLeftOutputs(path, kMark);
-    // A name of its own beside `path`: ".part-" and six characters, made anew while one is taken.
-    constexpr std::string_view kLetters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // A name of its own beside `path`: ".part-" and six characters, made anew while one that
+    // was made cannot be held.
     constexpr int kTries = 100;
-    std::random_device random;
     os::Error failed;
     for (int i = 0; i < kTries; ++i) {
-        temporary_ = path + std::string(kMark);
-        for (int k = 0; k < 6; ++k) {
-            temporary_ += kLetters[random() % kLetters.size()];
-        }
-        failed =
-            os::OpenFile(temporary_, {os::Access::ReadWrite, os::Disposition::CreateNew}, file_);
-        if (failed.failure == os::Failure::Exists) {
-            continue;
-        }
+        failed = platform::MakeNewFile(path + std::string(kMark), file_, temporary_);
         if (failed.Failed() || Locked()) {
             break;
         }
@@ -123,13 +113,9 @@ bool OutputFile::Locked() {
 }
 
 bool OutputFile::Write(std::string_view bytes) {
-    while (file_.IsOpen() && !writeError_.Failed() && !bytes.empty()) {
+    if (file_.IsOpen() && !writeError_.Failed()) {
         std::size_t put = 0;
-        writeError_ = os::WriteSome(file_, bytes.data(), bytes.size(), put);
-        if (!writeError_.Failed() && put == 0) {
-            writeError_ = {os::Failure::Other, platform::status::kDiskFull, 0};
-        }
-        bytes.remove_prefix(put);
+        writeError_ = os::WriteAll(file_, bytes.data(), bytes.size(), put);
     }
     return file_.IsOpen() && !writeError_.Failed();
 }

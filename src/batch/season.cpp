@@ -67,16 +67,8 @@ bool SeasonRecord::Add(const ClientSummary& client) {
         return false;
     }
     // The line begins with a line feed: after a line cut short by a crash, it starts afresh.
-    std::size_t written = 0;
-    while (written < line.size()) {
-        std::size_t put = 0;
-        if (os::WriteSome(appended_, line.data() + written, line.size() - written, put).Failed() ||
-            put == 0) {
-            return false;
-        }
-        written += put;
-    }
-    return true;
+    std::size_t put = 0;
+    return !os::WriteAll(appended_, line.data(), line.size(), put).Failed();
 }
 
 bool SeasonRecord::Close(std::string& error) {

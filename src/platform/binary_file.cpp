@@ -176,20 +176,9 @@ std::size_t BinaryFile::WriteBytes(const void* data, std::size_t bytes) {
 }
 
 std::size_t BinaryFile::WriteAllowed(const void* data, std::size_t bytes) {
-    const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
-    while (done < bytes) {
-        std::size_t put = 0;
-        if (const os::Error error = os::WriteSome(file_, in + done, bytes - done, put);
-            error.Failed()) {
-            files_.SetPending(error.status);
-            break;
-        }
-        if (put == 0) {
-            files_.SetPending(status::kDiskFull);
-            break;
-        }
-        done += put;
+    if (const os::Error error = os::WriteAll(file_, data, bytes, done); error.Failed()) {
+        files_.SetPending(error.status);
     }
     position_ += static_cast<std::int64_t>(done);
     return done;

@@ -24,30 +24,10 @@ std::string DirectoryOf(const std::string& path) {
     return separator == 0 ? path.substr(0, 1) : path.substr(0, separator);
 }
 
-/// A new file beside the one it is to replace, removed unless kept: its name the file's, after
-/// a dot, with six letters or digits that no other file has.
+/// A new file beside the one it is to replace, removed unless kept (MakeNewFile).
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& prefix) {
-        constexpr std::string_view kLetters =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        std::random_device random;
-        os::OpenMode mode;
-        mode.access = os::Access::ReadWrite;
-        mode.disposition = os::Disposition::CreateNew;
-        mode.followLink = false;
-        constexpr int kTries = 100;
-        for (int i = 0; i < kTries; ++i) {
-            path_ = prefix;
-            for (int k = 0; k < 6; ++k) {
-                path_ += kLetters[random() % kLetters.size()];
-            }
-            error_ = os::OpenFile(path_, mode, file_);
-            if (error_.failure != os::Failure::Exists) {
-                break;
-            }
-        }
-    }
+    explicit TemporaryFile(const std::string& prefix) : error_(MakeNewFile(prefix, file_, path_)) {}
     ~TemporaryFile() {
         file_.Reset();
         if (!kept_ && error_.failure == os::Failure::None) {
@@ -72,6 +52,29 @@ private:
 
 } // namespace
 
+os::Error MakeNewFile(const std::string& prefix, os::Descriptor& file, std::string& path) {
+    constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    os::OpenMode mode;
+    mode.access = os::Access::ReadWrite;
+    mode.disposition = os::Disposition::CreateNew;
+    mode.followLink = false;
+    constexpr int kTries = 100;
+    os::Error made;
+    for (int i = 0; i < kTries; ++i) {
+        path = prefix;
+        for (int k = 0; k < 6; ++k) {
+            path += kLetters[random() % kLetters.size()];
+        }
+        made = os::OpenFile(path, mode, file);
+        if (made.failure != os::Failure::Exists) {
+            break;
+        }
+    }
+    return made;
+}
+
 std::optional<std::string> WriteWholeFile(const std::string& path,
                                           std::span<const std::uint8_t> bytes) {
     const std::string dir = DirectoryOf(path);
@@ -84,18 +87,11 @@ std::optional<std::string> WriteWholeFile(const std::string& path,
     if (tmp.error().Failed()) {
         return path + ": cannot create a file in " + dir + ": " + os::Describe(tmp.error());
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        std::size_t put = 0;
-        const os::Error wrote =
-            os::WriteSome(tmp.file(), bytes.data() + done, bytes.size() - done, put);
-        if (wrote.Failed()) {
-            return path + ": cannot write: " + os::Describe(wrote);
-        }
-        if (put == 0) {
-            return path + ": cannot write: " + std::strerror(ENOSPC);
-        }
-        done += put;
+    std::size_t put = 0;
+    if (const os::Error wrote = os::WriteAll(tmp.file(), bytes.data(), bytes.size(), put);
+        wrote.Failed()) {
+        return path + ": cannot write: " +
+               (wrote.native == 0 ? std::string(std::strerror(ENOSPC)) : os::Describe(wrote));
     }
     if (const os::Error flushed = os::Flush(tmp.file()); flushed.Failed()) {
         return path + ": cannot flush to the disk: " + os::Describe(flushed);

@@ -54,6 +54,24 @@ Error ReadSomeAt(const Descriptor& file, void* data, std::size_t bytes, std::int
                  std::size_t& got);
 /// Writes up to `bytes` at the position and moves it; `put` 0 without a failure is a full disk.
 Error WriteSome(const Descriptor& file, const void* data, std::size_t bytes, std::size_t& put);
+/// Writes all `bytes` at the position, a WriteSome after another; `put` receives what was
+/// written before a failure. A write that takes nothing fails as a full disk (status 101).
+inline Error WriteAll(const Descriptor& file, const void* data, std::size_t bytes,
+                      std::size_t& put) {
+    const auto* from = static_cast<const char*>(data);
+    put = 0;
+    while (put < bytes) {
+        std::size_t now = 0;
+        if (const Error failed = WriteSome(file, from + put, bytes - put, now); failed.Failed()) {
+            return failed;
+        }
+        if (now == 0) {
+            return Error{Failure::Other, status::kDiskFull, 0};
+        }
+        put += now;
+    }
+    return {};
+}
 
 enum class From : std::uint8_t { Start, Current, End };
 /// Moves the position by `offset` from `from`; `at` receives the new position.
